@@ -1,0 +1,61 @@
+#include "cli/cli_options.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "workfiles/work_paths.h"
+
+namespace voxmelo {
+
+const char* const kCliUsage =
+    "usage: voxmelo-cli VERB [options]\n"
+    "  create [--root DIR] [--threads N]   create the music data from count.bin's rhythm\n"
+    "  thin [--root DIR] [--threads N]     halve the rhythm, then create\n"
+    "  check [--root DIR]                  test the song as the display does\n"
+    "  merge IN1 IN2 OUT                   two mono WAV files into one stereo file\n"
+    "  demo DIR                            write a complete demo work folder into DIR\n"
+    "  play FILE [--device NAME]           play a WAV file\n"
+    "  devices                             list the sound outputs\n"
+    "options: --quiet (no progress line)\n";
+
+CliOptions ParseCliOptions(const std::vector<std::string>& args) {
+    CliOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) {
+                throw std::invalid_argument(arg + " needs a value");
+            }
+            return args[++i];
+        };
+        if (arg == "--root") {
+            options.root = value();
+        } else if (arg == "--device") {
+            options.device = value();
+        } else if (arg == "--threads") {
+            const std::string& text = value();
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), options.threads);
+            if (error != std::errc() || end != text.data() + text.size() || options.threads < 0) {
+                throw std::invalid_argument("--threads needs a number of threads");
+            }
+        } else if (arg == "--quiet") {
+            options.quiet = true;
+        } else if (arg.starts_with("--")) {
+            throw std::invalid_argument("unknown option " + arg);
+        } else if (options.verb.empty()) {
+            options.verb = arg;
+        } else {
+            options.arguments.push_back(arg);
+        }
+    }
+    if (options.verb.empty()) {
+        throw std::invalid_argument("no verb given");
+    }
+    if (options.root.empty()) {
+        options.root = DefaultWorkRoot();
+    }
+    return options;
+}
+
+}  // namespace voxmelo

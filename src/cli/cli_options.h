@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace voxmelo {
+
+struct CliOptions {
+    std::string verb;
+    std::vector<std::string> arguments;  // what follows the verb, options taken out
+    std::string root;                    // --root DIR, else the Wine drive C
+    std::optional<std::string> device;   // --device NAME
+    int threads = 0;                     // --threads N, 0: one per core
+    bool quiet = false;                  // --quiet
+};
+
+// Throws std::invalid_argument with a message for the user on a malformed command line.
+CliOptions ParseCliOptions(const std::vector<std::string>& args);
+
+extern const char* const kCliUsage;
+
+}  // namespace voxmelo

@@ -1,0 +1,169 @@
+#include <cstdio>
+#include <string>
+
+#include "cli/progress_line.h"
+#include "cli/verbs.h"
+#include "merge/merge_channels.h"
+#include "musicdata/create_music.h"
+#include "rhythm/thinning.h"
+#include "songview/song_check.h"
+#include "workfiles/byte_source.h"
+#include "workfiles/demo_work_folder.h"
+#include "workfiles/file_error.h"
+#include "workfiles/wav_layout.h"
+#include "workfiles/work_files.h"
+#include "workfiles/work_paths.h"
+
+namespace voxmelo {
+
+namespace {
+
+class CliCreationObserver final : public CreationObserver {
+public:
+    explicit CliCreationObserver(bool quiet) : line_("creating", quiet) {}
+    void Progress(double fraction) override { line_.Update(fraction); }
+
+private:
+    ProgressLine line_;
+};
+
+// What start-up loads, in its order.
+struct LoadedWork {
+    WorkPaths paths;
+    BeatTable beats{};
+    ClickSample click{};
+    SettingsBytes settings{};
+};
+
+LoadedWork LoadWork(const std::string& root) {
+    LoadedWork work;
+    work.paths = BuildWorkPaths(root);
+    work.beats = LoadBeatTable(work.paths.beatPath);
+    work.click = LoadClickSample(work.paths.clickPath);
+    work.settings = LoadSettings(work.paths.settingsPath);
+    return work;
+}
+
+// The display's test; prints the refusal and returns nothing when the song is refused.
+std::optional<SongCheck> CheckSongFile(const std::string& path) {
+    const SongCheck check = CheckSong(ReadFileHead(FileByteSource(path)));
+    if (check.verdict != SongCheck::Verdict::kAccepted) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), SongCheckMessage(check.verdict));
+        return std::nullopt;
+    }
+    return check;
+}
+
+void PrintNoteText(const std::string& path) {
+    const auto text = ReadFilePrefix(path, 0, 1 << 20);
+    for (std::uint8_t byte : text) {
+        if (byte != 0 && byte != '\r') {
+            std::fputc(byte, stdout);
+        }
+    }
+}
+
+int CreateFrom(LoadedWork& work, const CliOptions& options) {
+    if (work.beats[4] == 0) {
+        std::fprintf(stderr, "%s: the song has no rhythm yet (fewer than four taps)\n",
+                     work.paths.beatPath.c_str());
+        return 1;
+    }
+    const auto check = CheckSongFile(work.paths.songPath);
+    if (!check) {
+        return 1;
+    }
+    CreationRequest request;
+    request.paths = &work.paths;
+    request.songPath = work.paths.songPath;
+    request.songDataOffset = check->dataOffset.value_or(0);
+    request.beats = &work.beats;
+    request.click = &work.click;
+    request.settings = SettingsAsControlsGiveThem(work.settings);
+    request.threads = options.threads;
+    {
+        CliCreationObserver observer(options.quiet);
+        CreateMusicData(request, observer);
+    }
+    PrintNoteText(work.paths.notesPath);
+    return 0;
+}
+
+// One clear line for every error the engine reports.
+template <typename Verb>
+int Guarded(Verb&& verb) {
+    try {
+        return verb();
+    } catch (const FileError& error) {
+        std::fprintf(stderr, "%s: %s\n", error.path().c_str(), error.cause().c_str());
+    } catch (const InputError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "error: %s\n", error.what());
+    }
+    return 1;
+}
+
+}  // namespace
+
+int RunCreate(const CliOptions& options) {
+    return Guarded([&] {
+        LoadedWork work = LoadWork(options.root);
+        return CreateFrom(work, options);
+    });
+}
+
+int RunThin(const CliOptions& options) {
+    return Guarded([&] {
+        LoadedWork work = LoadWork(options.root);
+        if (!ThinBeatTable(work.beats)) {
+            std::fprintf(stderr, "%s: fewer than eight taps; nothing to thin\n",
+                         work.paths.beatPath.c_str());
+            return 0;
+        }
+        return CreateFrom(work, options);
+    });
+}
+
+int RunCheck(const CliOptions& options) {
+    return Guarded([&] {
+        const WorkPaths paths = BuildWorkPaths(options.root);
+        const auto check = CheckSongFile(paths.songPath);
+        if (!check) {
+            return 1;
+        }
+        if (check->dataOffset) {
+            std::printf("length %u, data offset %u\n", check->length, *check->dataOffset);
+        } else {
+            std::printf("length %u, no \"data\" tag in the first 65536 bytes\n", check->length);
+        }
+        return 0;
+    });
+}
+
+int RunMerge(const CliOptions& options) {
+    if (options.arguments.size() != 3) {
+        std::fprintf(stderr, "merge needs IN1 IN2 OUT\n");
+        return 2;
+    }
+    return Guarded([&] {
+        MergeChannelFiles(options.arguments[0], options.arguments[1], options.arguments[2]);
+        return 0;
+    });
+}
+
+int RunDemo(const CliOptions& options) {
+    if (options.arguments.size() != 1) {
+        std::fprintf(stderr, "demo needs the folder to write into\n");
+        return 2;
+    }
+    return Guarded([&] {
+        WriteDemoWorkFolder(options.arguments[0]);
+        if (!options.quiet) {
+            std::fprintf(stderr, "demo work folder written to %s\n", options.arguments[0].c_str());
+        }
+        return 0;
+    });
+}
+
+}  // namespace voxmelo

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "cli/cli_options.h"
+
+namespace voxmelo {
+
+// Each verb returns the process exit code; errors are reported on stderr as one line.
+int RunCreate(const CliOptions& options);
+int RunThin(const CliOptions& options);
+int RunCheck(const CliOptions& options);
+int RunMerge(const CliOptions& options);
+int RunDemo(const CliOptions& options);
+
+}  // namespace voxmelo

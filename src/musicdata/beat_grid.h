@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "musicdata/pitch_estimator.h"
+#include "workfiles/work_files.h"
+
+namespace voxmelo {
+
+class ByteSource;
+
+// Analysis positions of the taps in samples: T[i] stands for tap i + 1, placed 100 ms before
+// the click and moved earlier by the click timing. T has N + 1 entries, one per bar.
+std::vector<double> ComputeTapPositions(const BeatTable& beats, int clickTiming);
+
+// A bar keeps at most this many windows; later windows of the bar are not analysed.
+inline constexpr int kMaxWindowsPerBar = 128;
+
+// One window to analyse: window t covers samples t * W to t * W + W - 1.
+struct PlannedWindow {
+    std::int64_t index = 0;
+    int bar = 0;
+};
+
+// The windows of every bar, laid end to end from the start of the sample data, in order.
+// Computed arithmetically, so huge tap values cost nothing.
+std::vector<PlannedWindow> PlanWindows(const std::vector<double>& tapPositions,
+                                       int windowSamples);
+
+struct WindowResult {
+    std::int32_t note = 0;
+    std::int32_t clarity = 0;
+};
+
+struct BarAnalysis {
+    std::vector<std::vector<WindowResult>> rows;  // one per bar, up to 128 windows each
+    std::array<std::int32_t, 2> passTotals{};
+    int chosenPass = 1;
+};
+
+// The pitch estimates of the planned windows in both passes, computed on `threads` threads
+// (0: one per core); the result does not depend on the thread count. progress, when given,
+// receives the share of windows done, from the calling thread.
+std::vector<std::array<PitchEstimate, 2>> EstimateWindows(
+    const ByteSource& song, std::uint64_t dataOffset, int windowSamples,
+    const std::vector<PlannedWindow>& plan, int threads,
+    const std::function<void(double)>& progress = {});
+
+// Sorts the estimates into bars and keeps the pass with the larger clarity total (pass 1 on a
+// tie).
+BarAnalysis ChoosePass(const std::vector<PlannedWindow>& plan,
+                       const std::vector<std::array<PitchEstimate, 2>>& estimates, int bars);
+
+}  // namespace voxmelo

@@ -1,0 +1,99 @@
+#include "musicdata/create_music.h"
+
+#include <algorithm>
+#include <span>
+
+#include "musicdata/beat_grid.h"
+#include "musicdata/click_track.h"
+#include "musicdata/note_text.h"
+#include "musicdata/step_notes.h"
+#include "workfiles/atomic_file.h"
+#include "workfiles/byte_source.h"
+#include "workfiles/file_error.h"
+
+namespace voxmelo {
+
+namespace {
+
+// Shares of the run, for progress: the mix is quick, the analysis is most of the work.
+constexpr double kMixShare = 0.1;
+
+int OptionAsRead(std::uint8_t byte) { return byte <= 1 ? byte : -1; }
+
+}  // namespace
+
+void RebaseBeatTable(BeatTable& beats, int tapCount) {
+    const std::int64_t start = beats[0];
+    const int count = std::clamp(tapCount, 0, kBeatEntries);
+    for (int i = 0; i < count; ++i) {
+        if (i == 0 || beats[i] != 0) {
+            beats[i] = static_cast<std::int32_t>(beats[i] - start);
+        }
+    }
+}
+
+CreationSettings SettingsAsControlsGiveThem(const SettingsBytes& settings) {
+    CreationSettings out;
+    out.clickTiming = std::min<int>(settings[0], 100);
+    out.noiseLevel = std::min<int>(settings[1], 100);
+    out.octaveMode = OptionAsRead(settings[3]);
+    out.samplingTime = OptionAsRead(settings[4]);
+    return out;
+}
+
+CreationResult CreateMusicData(const CreationRequest& request, CreationObserver& observer) {
+    const WorkPaths& paths = *request.paths;
+    BeatTable& beats = *request.beats;
+    CreationResult result;
+    result.directOctave = request.settings.octaveMode != 0;
+    result.windowSamples = request.settings.samplingTime != 0 ? 4410 : 2205;
+
+    if (request.capturing) {
+        RebaseBeatTable(beats, request.tapCount);
+    }
+
+    const FileByteSource song(request.songPath);
+    const SongData songData = LocateSongData(song);
+    MixDataBytes(songData);
+    if (beats[1] == 0 || beats[2] == 0) {
+        throw InputError("count.bin holds fewer than two taps; tap the bars first");
+    }
+
+    observer.MixStarted();
+    {
+        AtomicFileWriter mix(paths.mixPath);
+        const ClickTrackInput input{&beats, request.settings.clickTiming, request.click, 0};
+        WriteClickTrack(song, songData, input, mix,
+                        [&](double done) { observer.Progress(kMixShare * done); });
+        mix.Commit();
+    }
+    observer.MixFinished();
+
+    const auto taps = ComputeTapPositions(beats, request.settings.clickTiming);
+    const auto plan = PlanWindows(taps, result.windowSamples);
+    const auto estimates =
+        EstimateWindows(song, request.songDataOffset, result.windowSamples, plan,
+                        request.threads, [&](double done) {
+                            observer.Progress(kMixShare + (1.0 - kMixShare) * done);
+                        });
+    result.bars = static_cast<int>(taps.size());
+    const BarAnalysis analysis = ChoosePass(plan, estimates, result.bars);
+    result.chosenPass = analysis.chosenPass;
+    result.passTotals = analysis.passTotals;
+
+    result.stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
+    const StepNoteTable steps =
+        DecideStepNotes(analysis.rows, result.stepsPerBar, request.settings.noiseLevel);
+    const NoteText text =
+        WriteNoteText(steps, result.stepsPerBar, result.bars, result.directOctave);
+
+    SaveBeatTable(paths.beatPath, beats);
+    WriteFileAtomically(paths.notesPath, std::span(text.text).first(std::size_t(result.bars) *
+                                                                     kNoteTextBytesPerBar));
+    WriteFileAtomically(paths.octavePath, std::span(text.octaves).first(std::size_t(result.bars) *
+                                                                         kOctaveBytesPerBar));
+    observer.Progress(1.0);
+    return result;
+}
+
+}  // namespace voxmelo

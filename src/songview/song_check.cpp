@@ -1,0 +1,39 @@
+#include "songview/song_check.h"
+
+#include "res/strings.h"
+#include "workfiles/little_endian.h"
+
+namespace voxmelo {
+
+SongCheck CheckSong(const FileHead& head) {
+    SongCheck check;
+    const std::uint8_t* h = head.bytes.data();
+    check.length = ReadLe32(h + 4) + 8;
+    if (check.length < kMinimumSongLength) {
+        check.verdict = SongCheck::Verdict::kTooShort;
+        return check;
+    }
+    if (h[22] != 1 || h[24] != 0x44 || h[25] != 0xAC || h[34] != 16) {
+        check.verdict = SongCheck::Verdict::kWrongFormat;
+        return check;
+    }
+    check.verdict = SongCheck::Verdict::kAccepted;
+    if (const auto tag = FindDataTag(head.bytes)) {
+        check.dataOffset = static_cast<std::uint32_t>(*tag + 8);
+    }
+    return check;
+}
+
+const char* SongCheckMessage(SongCheck::Verdict verdict) {
+    switch (verdict) {
+        case SongCheck::Verdict::kTooShort:
+            return strings::kSongTooShort;
+        case SongCheck::Verdict::kWrongFormat:
+            return strings::kSongWrongFormat;
+        case SongCheck::Verdict::kAccepted:
+            break;
+    }
+    return "";
+}
+
+}  // namespace voxmelo

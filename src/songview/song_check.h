@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "workfiles/wav_layout.h"
+
+namespace voxmelo {
+
+// The display command's test of the song: the RIFF length and the format bytes of a
+// canonical 44-byte PCM header, and where the sample data begins.
+struct SongCheck {
+    enum class Verdict { kAccepted, kTooShort, kWrongFormat };
+    Verdict verdict = Verdict::kTooShort;
+    // RIFF chunk size + 8, as the header states it (not the size on disk).
+    std::uint32_t length = 0;
+    // First "data" tag + 8; nothing when the head holds no tag.
+    std::optional<std::uint32_t> dataOffset;
+};
+
+inline constexpr std::uint32_t kMinimumSongLength = 50000;
+
+SongCheck CheckSong(const FileHead& head);
+
+// The message box text for a refused song (UTF-8), empty when accepted.
+const char* SongCheckMessage(SongCheck::Verdict verdict);
+
+}  // namespace voxmelo

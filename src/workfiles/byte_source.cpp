@@ -1,0 +1,60 @@
+#include "workfiles/byte_source.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "workfiles/file_error.h"
+
+namespace voxmelo {
+
+void ByteSource::ReadZeroFilled(std::uint64_t offset, std::span<std::uint8_t> out) const {
+    const std::size_t got = ReadAt(offset, out);
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), std::uint8_t{0});
+}
+
+FileByteSource::FileByteSource(std::string path) : path_(std::move(path)) {
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        throw FileError::FromErrno(path_, errno);
+    }
+}
+
+FileByteSource::~FileByteSource() { ::close(fd_); }
+
+std::size_t FileByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+    std::size_t total = 0;
+    while (total < out.size()) {
+        const std::uint64_t at = offset + total;
+        if (at > static_cast<std::uint64_t>(INT64_MAX)) {
+            break;
+        }
+        const ssize_t got =
+            ::pread(fd_, out.data() + total, out.size() - total, static_cast<off_t>(at));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileError::FromErrno(path_, errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        total += static_cast<std::size_t>(got);
+    }
+    return total;
+}
+
+std::size_t MemoryByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+    if (offset >= bytes_.size()) {
+        return 0;
+    }
+    const std::size_t count = std::min<std::uint64_t>(out.size(), bytes_.size() - offset);
+    std::memcpy(out.data(), bytes_.data() + offset, count);
+    return count;
+}
+
+}  // namespace voxmelo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace voxmelo {
+
+// Random-access bytes of a file or a memory buffer. ReadAt is safe to call from several
+// threads at once.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+
+    // Reads up to out.size() bytes at offset and returns how many were read: fewer at the end
+    // of the data, none past it. Throws FileError when the underlying read fails.
+    virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const = 0;
+
+    // Like ReadAt, but the part of out that the data does not fill is set to zero.
+    void ReadZeroFilled(std::uint64_t offset, std::span<std::uint8_t> out) const;
+};
+
+class FileByteSource final : public ByteSource {
+public:
+    // Throws FileError when the file cannot be opened for reading.
+    explicit FileByteSource(std::string path);
+    ~FileByteSource() override;
+    FileByteSource(const FileByteSource&) = delete;
+    FileByteSource& operator=(const FileByteSource&) = delete;
+
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+class MemoryByteSource final : public ByteSource {
+public:
+    explicit MemoryByteSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override;
+
+private:
+    std::span<const std::uint8_t> bytes_;
+};
+
+}  // namespace voxmelo

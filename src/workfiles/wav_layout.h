@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace voxmelo {
+
+class ByteSource;
+
+// The "data" tag is searched for in this many bytes at the start of a WAV file.
+inline constexpr std::size_t kHeadSearchBytes = 65536;
+
+// The first kHeadSearchBytes of a file; bytes past the file's end are zero and never part of
+// a tag.
+struct FileHead {
+    std::array<std::uint8_t, kHeadSearchBytes> bytes{};
+    std::size_t filled = 0;
+};
+FileHead ReadFileHead(const ByteSource& source);
+
+// Position of the first "data" tag in head such that the tag and `trailing` more bytes lie
+// inside head; nothing when there is none.
+std::optional<std::size_t> FindDataTag(std::span<const std::uint8_t> head,
+                                       std::size_t trailing = 0);
+
+// The canonical header of a 44.1 kHz, 16-bit stereo PCM file holding dataBytes of frames.
+inline constexpr std::size_t kStereoHeaderBytes = 44;
+std::array<std::uint8_t, kStereoHeaderBytes> MakeStereoHeader(std::uint32_t dataBytes);
+
+// The largest data size that still fits a 32-bit RIFF size (data + 36).
+inline constexpr std::uint64_t kMaxStereoDataBytes = 0xFFFFFFFFull - 36;
+
+}  // namespace voxmelo

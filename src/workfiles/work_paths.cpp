@@ -1,0 +1,39 @@
+#include "workfiles/work_paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace voxmelo {
+
+namespace {
+
+std::string Folder(const std::string& root, const char* name) {
+    return (std::filesystem::path(root) / name).string() + "/";
+}
+
+}  // namespace
+
+WorkPaths BuildWorkPaths(const std::string& root) {
+    WorkPaths paths;
+    paths.outDir = Folder(root, "mftemp977");
+    paths.inDir = Folder(root, "mftemp976");
+    paths.songPath = paths.inDir + "s_wave1.wav";
+    paths.beatPath = paths.outDir + "count.bin";
+    paths.notesPath = paths.outDir + "voice1.bin";
+    paths.octavePath = paths.outDir + "voice2.bin";
+    paths.clickPath = paths.inDir + "oto2.wav";
+    paths.mixPath = paths.outDir + "s_wave3.wav";
+    paths.settingsPath = paths.inDir + "settei.bin";
+    paths.meterPath = paths.outDir + "sta.pmt";
+    return paths;
+}
+
+std::string DefaultWorkRoot() {
+    if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') {
+        return (std::filesystem::path(prefix) / "drive_c").string();
+    }
+    const char* home = std::getenv("HOME");
+    return (std::filesystem::path(home != nullptr ? home : ".") / ".wine" / "drive_c").string();
+}
+
+}  // namespace voxmelo

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace voxmelo {
+
+// The two work folders under ROOT and the eight files in them. The companion program writes
+// the song, the click sound and the meter file; this program writes the rest.
+struct WorkPaths {
+    std::string outDir;        // ROOT/mftemp977/
+    std::string inDir;         // ROOT/mftemp976/
+    std::string songPath;      // s_wave1.wav, the recorded song
+    std::string beatPath;      // count.bin, the beat table
+    std::string notesPath;     // voice1.bin, the note text
+    std::string octavePath;    // voice2.bin, the octave map
+    std::string clickPath;     // oto2.wav, the click sound
+    std::string mixPath;       // s_wave3.wav, the practice mix
+    std::string settingsPath;  // settei.bin
+    std::string meterPath;     // sta.pmt
+};
+
+WorkPaths BuildWorkPaths(const std::string& root);
+
+// Drive C of the user's Wine prefix, where a Windows companion writes its c:\ files:
+// $WINEPREFIX/drive_c, else ~/.wine/drive_c.
+std::string DefaultWorkRoot();
+
+}  // namespace voxmelo
