@@ -19,11 +19,11 @@ namespace voxmelo {
 namespace {
 
 class CliCreationObserver final : public CreationObserver {
-public:
+  public:
     explicit CliCreationObserver(bool quiet) : line_("creating", quiet) {}
     void Progress(double fraction) override { line_.Update(fraction); }
 
-private:
+  private:
     ProgressLine line_;
 };
 

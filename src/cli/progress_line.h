@@ -8,7 +8,7 @@ namespace voxmelo {
 // A progress line on stderr that appears only once a run has taken more than a second, so that
 // quick runs stay silent. Quiet lines never appear.
 class ProgressLine {
-public:
+  public:
     ProgressLine(std::string label, bool quiet);
     ~ProgressLine();
     ProgressLine(const ProgressLine&) = delete;
@@ -17,7 +17,7 @@ public:
     void Update(double fraction);
     void Update(const std::string& text);
 
-private:
+  private:
     std::string label_;
     bool quiet_;
     bool shown_ = false;

@@ -18,8 +18,7 @@ constexpr std::size_t kOutputBlockBytes = 2 * kInputBlockBytes;
 std::size_t DataTagOf(const FileHead& head, std::size_t trailing, const char* which) {
     const auto tag = FindDataTag(head.bytes, trailing);
     if (!tag) {
-        throw InputError(std::string(which) +
-                         " has no \"data\" chunk in its first 65,536 bytes");
+        throw InputError(std::string(which) + " has no \"data\" chunk in its first 65,536 bytes");
     }
     return *tag;
 }
@@ -31,7 +30,8 @@ void MergeChannels(const ByteSource& left, const ByteSource& right, ByteSink& ou
     const FileHead rightHead = ReadFileHead(right);
     const std::size_t rightTag = DataTagOf(rightHead, 4, "the second input");
     const std::uint64_t rightData = rightTag + 8;
-    const std::uint64_t dataBytes = 2 * std::uint64_t{ReadLe32(rightHead.bytes.data() + rightTag + 4)};
+    const std::uint64_t dataBytes =
+        2 * std::uint64_t{ReadLe32(rightHead.bytes.data() + rightTag + 4)};
     if (dataBytes > kMaxStereoDataBytes) {
         throw InputError("the second input declares more samples than a stereo WAV file can hold");
     }

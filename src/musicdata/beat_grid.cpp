@@ -78,9 +78,8 @@ std::vector<PlannedWindow> PlanWindows(const std::vector<double>& taps, int wind
 
     // The last bar is as long as the one before it; its limit is truncated to an integer.
     constexpr double kIntegerRange = 4.0e15;
-    const double limit = std::trunc(
-        std::clamp(taps[lastBar] + (taps[lastBar] - taps[lastBar - 1]), -kIntegerRange,
-                   kIntegerRange));
+    const double limit = std::trunc(std::clamp(taps[lastBar] + (taps[lastBar] - taps[lastBar - 1]),
+                                               -kIntegerRange, kIntegerRange));
     const std::int64_t end = std::max(next + 1, LastWindowStartingBy(limit, windowSamples) + 1);
     AddBar(plan, lastBar, next, end);
     return plan;
@@ -130,8 +129,8 @@ std::vector<std::array<PitchEstimate, 2>> EstimateWindows(
     };
 
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t count =
-        std::clamp<std::size_t>(threads > 0 ? std::size_t(threads) : cores, 1, std::max<std::size_t>(1, plan.size()));
+    const std::size_t count = std::clamp<std::size_t>(threads > 0 ? std::size_t(threads) : cores, 1,
+                                                      std::max<std::size_t>(1, plan.size()));
     if (count == 1 && !progress) {
         work();
     } else {

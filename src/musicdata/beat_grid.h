@@ -27,8 +27,7 @@ struct PlannedWindow {
 
 // The windows of every bar, laid end to end from the start of the sample data, in order.
 // Computed arithmetically, so huge tap values cost nothing.
-std::vector<PlannedWindow> PlanWindows(const std::vector<double>& tapPositions,
-                                       int windowSamples);
+std::vector<PlannedWindow> PlanWindows(const std::vector<double>& tapPositions, int windowSamples);
 
 struct WindowResult {
     std::int32_t note = 0;

@@ -18,7 +18,9 @@ namespace {
 // Shares of the run, for progress: the mix is quick, the analysis is most of the work.
 constexpr double kMixShare = 0.1;
 
-int OptionAsRead(std::uint8_t byte) { return byte <= 1 ? byte : -1; }
+int OptionAsRead(std::uint8_t byte) {
+    return byte <= 1 ? byte : -1;
+}
 
 }  // namespace
 
@@ -71,11 +73,9 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
 
     const auto taps = ComputeTapPositions(beats, request.settings.clickTiming);
     const auto plan = PlanWindows(taps, result.windowSamples);
-    const auto estimates =
-        EstimateWindows(song, request.songDataOffset, result.windowSamples, plan,
-                        request.threads, [&](double done) {
-                            observer.Progress(kMixShare + (1.0 - kMixShare) * done);
-                        });
+    const auto estimates = EstimateWindows(
+        song, request.songDataOffset, result.windowSamples, plan, request.threads,
+        [&](double done) { observer.Progress(kMixShare + (1.0 - kMixShare) * done); });
     result.bars = static_cast<int>(taps.size());
     const BarAnalysis analysis = ChoosePass(plan, estimates, result.bars);
     result.chosenPass = analysis.chosenPass;
@@ -89,9 +89,10 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
 
     SaveBeatTable(paths.beatPath, beats);
     WriteFileAtomically(paths.notesPath, std::span(text.text).first(std::size_t(result.bars) *
-                                                                     kNoteTextBytesPerBar));
-    WriteFileAtomically(paths.octavePath, std::span(text.octaves).first(std::size_t(result.bars) *
-                                                                         kOctaveBytesPerBar));
+                                                                    kNoteTextBytesPerBar));
+    WriteFileAtomically(
+        paths.octavePath,
+        std::span(text.octaves).first(std::size_t(result.bars) * kOctaveBytesPerBar));
     observer.Progress(1.0);
     return result;
 }

@@ -28,9 +28,9 @@ CreationSettings SettingsAsControlsGiveThem(const SettingsBytes& settings);
 
 struct CreationRequest {
     const WorkPaths* paths = nullptr;
-    std::string songPath;  // the file the dialog plays and shows
+    std::string songPath;              // the file the dialog plays and shows
     std::uint32_t songDataOffset = 0;  // where the display found the sample data
-    BeatTable* beats = nullptr;  // rebased in place when capturing, then saved
+    BeatTable* beats = nullptr;        // rebased in place when capturing, then saved
     bool capturing = false;
     int tapCount = 0;
     const ClickSample* click = nullptr;
@@ -49,7 +49,7 @@ struct CreationResult {
 
 // What a front end hears of a running creation; every call comes from the calling thread.
 class CreationObserver {
-public:
+  public:
     virtual ~CreationObserver() = default;
     // The mix is about to be written (the dialog shows the wait cursor).
     virtual void MixStarted() {}

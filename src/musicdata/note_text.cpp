@@ -51,7 +51,7 @@ char DirectOctaveDigit(int note) {
 
 // Places each note in the octave nearest to the note before it.
 class MelodyOctaves {
-public:
+  public:
     char Next(int note) {
         if (!started_) {
             started_ = true;
@@ -69,14 +69,14 @@ public:
         return nearest <= 4 ? '4' : DirectOctaveDigit(nearest);
     }
 
-private:
+  private:
     char First(int note) {
         struct FirstRule {
             int last;
             char digit;
             int shift;
         };
-        static constexpr FirstRule kRules[] = {{9, '4', 12},  {12, '3', 0},   {21, '4', 0},
+        static constexpr FirstRule kRules[] = {{9, '4', 12},   {12, '3', 0},   {21, '4', 0},
                                                {24, '3', -12}, {33, '4', -12}, {36, '3', -24},
                                                {38, '4', -24}};
         for (const auto& rule : kRules) {
@@ -93,7 +93,7 @@ private:
 };
 
 class TextWriter {
-public:
+  public:
     explicit TextWriter(std::uint8_t* at) : at_(at) {}
     void Put(const std::string& text) {
         std::memcpy(at_, text.data(), text.size());
@@ -101,7 +101,7 @@ public:
     }
     void Put(char c) { *at_++ = static_cast<std::uint8_t>(c); }
 
-private:
+  private:
     std::uint8_t* at_;
 };
 

@@ -8,14 +8,12 @@
 namespace voxmelo {
 
 const std::array<std::array<double, kNoteCount>, 2> kProbeDegreesPerSample = {{
-    {0.534, 0.565, 0.600, 0.635, 0.672, 0.712, 0.755, 0.800, 0.847, 0.898,
-     0.951, 1.008, 1.067, 1.131, 1.198, 1.269, 1.345, 1.425, 1.510, 1.600,
-     1.695, 1.796, 1.903, 2.016, 2.136, 2.263, 2.397, 2.540, 2.691, 2.851,
-     3.020, 3.200, 3.390, 3.592, 3.805, 4.032, 4.271, 4.525},
-    {0.550, 0.582, 0.617, 0.654, 0.692, 0.734, 0.777, 0.823, 0.872, 0.924,
-     0.979, 1.037, 1.099, 1.165, 1.234, 1.307, 1.385, 1.468, 1.555, 1.648,
-     1.746, 1.849, 1.959, 2.076, 2.199, 2.330, 2.469, 2.615, 2.771, 2.936,
-     3.110, 3.295, 3.491, 3.699, 3.919, 4.152, 4.398, 4.660},
+    {0.534, 0.565, 0.600, 0.635, 0.672, 0.712, 0.755, 0.800, 0.847, 0.898, 0.951, 1.008, 1.067,
+     1.131, 1.198, 1.269, 1.345, 1.425, 1.510, 1.600, 1.695, 1.796, 1.903, 2.016, 2.136, 2.263,
+     2.397, 2.540, 2.691, 2.851, 3.020, 3.200, 3.390, 3.592, 3.805, 4.032, 4.271, 4.525},
+    {0.550, 0.582, 0.617, 0.654, 0.692, 0.734, 0.777, 0.823, 0.872, 0.924, 0.979, 1.037, 1.099,
+     1.165, 1.234, 1.307, 1.385, 1.468, 1.555, 1.648, 1.746, 1.849, 1.959, 2.076, 2.199, 2.330,
+     2.469, 2.615, 2.771, 2.936, 3.110, 3.295, 3.491, 3.699, 3.919, 4.152, 4.398, 4.660},
 }};
 
 namespace {
@@ -107,8 +105,8 @@ void PitchEstimator::MeasureLevels(std::span<const std::int16_t> window,
     const ProbeTables& tables = ProbeTables::Get();
     alignas(64) double cosineSums[kLanes];
     alignas(64) double sineSums[kLanes];
-    AccumulateProbeSums(window.data(), windowSamples_, tables.cosines.data(),
-                        tables.sines.data(), cosineSums, sineSums);
+    AccumulateProbeSums(window.data(), windowSamples_, tables.cosines.data(), tables.sines.data(),
+                        cosineSums, sineSums);
     const double n = windowSamples_;
     for (int probe = 0; probe < kProbes; ++probe) {
         const double cosineMean = cosineSums[probe] / n;

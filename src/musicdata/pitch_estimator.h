@@ -31,7 +31,7 @@ PitchEstimate PickStrongestNote(const NoteLevels& levels);
 // sums run in sample order and the cos/sin values are the libm values of (n * v) * c, so the
 // levels are bit-identical to computing the formula term by term.
 class PitchEstimator {
-public:
+  public:
     // windowSamples: N, 1 to kMaxWindowSamples.
     explicit PitchEstimator(int windowSamples);
 
@@ -45,7 +45,7 @@ public:
     PitchEstimate Estimate(std::span<const std::int16_t> window, int pass,
                            NoteLevels* levels = nullptr) const;
 
-private:
+  private:
     int windowSamples_;
 };
 

@@ -23,8 +23,8 @@ AtomicFileWriter::AtomicFileWriter(std::string path)
     // A leftover of a killed run, or anything planted under this name, is replaced rather than
     // written through.
     ::unlink(temporaryPath_.c_str());
-    fd_ = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                 0666);
+    fd_ =
+        ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd_ < 0) {
         throw FileError::FromErrno(path_, errno);
     }

@@ -13,7 +13,7 @@ namespace voxmelo {
 // place. Without Commit (an error, an exception) the temporary file is removed and the
 // previous file stays untouched. A temporary file left by a killed run is replaced.
 class AtomicFileWriter final : public ByteSink {
-public:
+  public:
     // Throws FileError when the temporary file cannot be created.
     explicit AtomicFileWriter(std::string path);
     ~AtomicFileWriter() override;
@@ -27,7 +27,7 @@ public:
 
     static std::string TemporaryPathFor(const std::string& path);
 
-private:
+  private:
     std::string path_;
     std::string temporaryPath_;
     int fd_ = -1;

@@ -23,7 +23,9 @@ FileByteSource::FileByteSource(std::string path) : path_(std::move(path)) {
     }
 }
 
-FileByteSource::~FileByteSource() { ::close(fd_); }
+FileByteSource::~FileByteSource() {
+    ::close(fd_);
+}
 
 std::size_t FileByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
     std::size_t total = 0;

@@ -10,7 +10,7 @@ namespace voxmelo {
 // Random-access bytes of a file or a memory buffer. ReadAt is safe to call from several
 // threads at once.
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
 
     // Reads up to out.size() bytes at offset and returns how many were read: fewer at the end
@@ -22,7 +22,7 @@ public:
 };
 
 class FileByteSource final : public ByteSource {
-public:
+  public:
     // Throws FileError when the file cannot be opened for reading.
     explicit FileByteSource(std::string path);
     ~FileByteSource() override;
@@ -32,17 +32,17 @@ public:
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     int fd_ = -1;
 };
 
 class MemoryByteSource final : public ByteSource {
-public:
+  public:
     explicit MemoryByteSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override;
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
 };
 

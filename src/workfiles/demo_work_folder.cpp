@@ -17,7 +17,9 @@ namespace {
 
 constexpr int kRate = 44100;
 
-double NoteFrequency(int note) { return 440.0 * std::pow(2.0, (note - 34) / 12.0); }
+double NoteFrequency(int note) {
+    return 440.0 * std::pow(2.0, (note - 34) / 12.0);
+}
 
 std::vector<std::uint8_t> MonoWav(const std::vector<short>& samples, bool withFactChunk) {
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(2 * samples.size());
@@ -57,8 +59,8 @@ std::vector<short> ClickSound() {
     for (int n = 0; n < 2205; ++n) {
         const double t = double(n) / kRate;
         const double envelope = std::exp(-t * 90.0);
-        samples[n] = static_cast<short>(
-            14000.0 * envelope * std::sin(2.0 * std::numbers::pi * 1760.0 * t));
+        samples[n] =
+            static_cast<short>(14000.0 * envelope * std::sin(2.0 * std::numbers::pi * 1760.0 * t));
     }
     return samples;
 }
@@ -68,10 +70,9 @@ std::vector<short> ClickSound() {
 DemoSong StandardDemoSong() {
     DemoSong song;
     // C C G G | A A G - | F F E E | D D C - | G G F F | E E D - | C - - -
-    song.melody = {{25, 1}, {25, 1}, {32, 1}, {32, 1}, {34, 1}, {34, 1}, {32, 1}, {0, 1},
-                   {30, 1}, {30, 1}, {29, 1}, {29, 1}, {27, 1}, {27, 1}, {25, 1}, {0, 1},
-                   {32, 1}, {32, 1}, {30, 1}, {30, 1}, {29, 1}, {29, 1}, {27, 1}, {0, 1},
-                   {25, 2}, {0, 2}};
+    song.melody = {{25, 1}, {25, 1}, {32, 1}, {32, 1}, {34, 1}, {34, 1}, {32, 1}, {0, 1},  {30, 1},
+                   {30, 1}, {29, 1}, {29, 1}, {27, 1}, {27, 1}, {25, 1}, {0, 1},  {32, 1}, {32, 1},
+                   {30, 1}, {30, 1}, {29, 1}, {29, 1}, {27, 1}, {0, 1},  {25, 2}, {0, 2}};
     return song;
 }
 
@@ -96,7 +97,8 @@ std::vector<short> SynthesizeDemoSong(const DemoSong& song) {
                     std::min({1.0, double(n) / fade, double(length - 1 - n) / fade});
                 double value = 0.0;
                 for (int harmonic = 1; harmonic <= 4; ++harmonic) {
-                    value += std::sin(2.0 * std::numbers::pi * f * harmonic * t) / (harmonic * harmonic);
+                    value +=
+                        std::sin(2.0 * std::numbers::pi * f * harmonic * t) / (harmonic * harmonic);
                 }
                 samples[at + n] = static_cast<short>(9000.0 * envelope * value);
             }

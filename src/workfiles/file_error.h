@@ -8,9 +8,11 @@ namespace voxmelo {
 // A work file could not be opened, read or written. Names the file and the cause, so that
 // every front end can show one clear line.
 class FileError : public std::runtime_error {
-public:
+  public:
     FileError(std::string path, std::string cause)
-        : std::runtime_error(path + ": " + cause), path_(std::move(path)), cause_(std::move(cause)) {}
+        : std::runtime_error(path + ": " + cause),
+          path_(std::move(path)),
+          cause_(std::move(cause)) {}
 
     // The error of the last failed system call, as text.
     static FileError FromErrno(std::string path, int error);
@@ -18,14 +20,14 @@ public:
     const std::string& path() const { return path_; }
     const std::string& cause() const { return cause_; }
 
-private:
+  private:
     std::string path_;
     std::string cause_;
 };
 
 // Input that this program cannot work with (a song without sample data, a rhythm too short).
 class InputError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

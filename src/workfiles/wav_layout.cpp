@@ -20,7 +20,8 @@ std::optional<std::size_t> FindDataTag(std::span<const std::uint8_t> head, std::
         return std::nullopt;
     }
     const auto searched = head.first(head.size() - trailing);
-    const auto found = std::search(searched.begin(), searched.end(), std::begin(kTag), std::end(kTag));
+    const auto found =
+        std::search(searched.begin(), searched.end(), std::begin(kTag), std::end(kTag));
     if (found == searched.end()) {
         return std::nullopt;
     }

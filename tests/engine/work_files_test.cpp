@@ -1,0 +1,134 @@
+#include "workfiles/work_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "temp_dir.h"
+#include "workfiles/atomic_file.h"
+#include "workfiles/file_error.h"
+#include "workfiles/work_paths.h"
+
+namespace voxmelo {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+TEST(WorkPaths, PutsTheEightFilesInTheirFolders) {
+    const WorkPaths paths = BuildWorkPaths("/r");
+    EXPECT_EQ(paths.inDir, "/r/mftemp976/");
+    EXPECT_EQ(paths.outDir, "/r/mftemp977/");
+    EXPECT_EQ(paths.songPath, "/r/mftemp976/s_wave1.wav");
+    EXPECT_EQ(paths.clickPath, "/r/mftemp976/oto2.wav");
+    EXPECT_EQ(paths.settingsPath, "/r/mftemp976/settei.bin");
+    EXPECT_EQ(paths.beatPath, "/r/mftemp977/count.bin");
+    EXPECT_EQ(paths.notesPath, "/r/mftemp977/voice1.bin");
+    EXPECT_EQ(paths.octavePath, "/r/mftemp977/voice2.bin");
+    EXPECT_EQ(paths.mixPath, "/r/mftemp977/s_wave3.wav");
+    EXPECT_EQ(paths.meterPath, "/r/mftemp977/sta.pmt");
+}
+
+TEST(WorkPaths, DefaultRootIsTheWineDriveC) {
+    ::setenv("WINEPREFIX", "/prefix", 1);
+    EXPECT_EQ(DefaultWorkRoot(), "/prefix/drive_c");
+    ::unsetenv("WINEPREFIX");
+    ::setenv("HOME", "/home/singer", 1);
+    EXPECT_EQ(DefaultWorkRoot(), "/home/singer/.wine/drive_c");
+}
+
+TEST(WorkFiles, BeatTableIsLittleEndianAndShortFilesFillOnlyWhatTheyHold) {
+    TempDir dir;
+    // Entry 0 = 0x01020304, entry 1 = -1, then two bytes of entry 2.
+    WriteBytes(dir.File("count.bin"), {4, 3, 2, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0x20});
+    const BeatTable beats = LoadBeatTable(dir.File("count.bin"));
+    EXPECT_EQ(beats[0], 0x01020304);
+    EXPECT_EQ(beats[1], -1);
+    EXPECT_EQ(beats[2], 0x2010);
+    for (int i = 3; i < kBeatEntries; ++i) {
+        EXPECT_EQ(beats[i], 0) << i;
+    }
+}
+
+TEST(WorkFiles, BeatTableRoundTripsThroughCountBin) {
+    TempDir dir;
+    BeatTable beats{};
+    for (int i = 0; i < kBeatEntries; ++i) {
+        beats[i] = i * 1000 - 7;
+    }
+    SaveBeatTable(dir.File("count.bin"), beats);
+    EXPECT_EQ(ReadBytes(dir.File("count.bin")).size(), 384u);
+    EXPECT_EQ(LoadBeatTable(dir.File("count.bin")), beats);
+}
+
+TEST(WorkFiles, ClickSoundStartsAtByte56) {
+    TempDir dir;
+    std::vector<std::uint8_t> file(56 + 10, 0xAA);
+    for (int i = 0; i < 10; ++i) {
+        file[56 + i] = static_cast<std::uint8_t>(i + 1);
+    }
+    WriteBytes(dir.File("oto2.wav"), file);
+    const ClickSample click = LoadClickSample(dir.File("oto2.wav"));
+    EXPECT_EQ(click[0], 1);
+    EXPECT_EQ(click[9], 10);
+    EXPECT_EQ(click[10], 0);
+    EXPECT_EQ(click[kClickSampleBytes - 1], 0);
+}
+
+TEST(WorkFiles, SettingsRoundTripAndShortFilesReadAsZero) {
+    TempDir dir;
+    WriteBytes(dir.File("settei.bin"), {150, 7});
+    EXPECT_EQ(LoadSettings(dir.File("settei.bin")), (SettingsBytes{150, 7, 0, 0, 0, 0}));
+    SaveSettings(dir.File("settei.bin"), {1, 2, 3, 255, 0, 1});
+    EXPECT_EQ(ReadBytes(dir.File("settei.bin")), (std::vector<std::uint8_t>{1, 2, 3, 255, 0, 1}));
+}
+
+TEST(WorkFiles, MeterFileGivesItsFirstByteOrNothingWhenEmpty) {
+    TempDir dir;
+    WriteBytes(dir.File("sta.pmt"), {});
+    EXPECT_EQ(LoadMeterByte(dir.File("sta.pmt")), std::nullopt);
+    WriteBytes(dir.File("sta.pmt"), {7, 0});
+    EXPECT_EQ(LoadMeterByte(dir.File("sta.pmt")), 7);
+}
+
+TEST(WorkFiles, MissingFileNamesTheFileAndTheCause) {
+    TempDir dir;
+    try {
+        LoadBeatTable(dir.File("count.bin"));
+        FAIL() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), dir.File("count.bin"));
+        EXPECT_EQ(error.cause(), "No such file or directory");
+    }
+}
+
+TEST(AtomicFile, WithoutCommitThePreviousContentStaysAndNoTemporaryIsLeft) {
+    TempDir dir;
+    const std::string path = dir.File("voice1.bin");
+    WriteBytes(path, {1, 2, 3});
+    {
+        AtomicFileWriter writer(path);
+        writer.Write(std::vector<std::uint8_t>{9, 9});
+    }
+    EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(AtomicFileWriter::TemporaryPathFor(path)));
+}
+
+TEST(AtomicFile, CommitReplacesTheFileAndALeftoverTemporaryIsReplaced) {
+    TempDir dir;
+    const std::string path = dir.File("voice1.bin");
+    WriteBytes(AtomicFileWriter::TemporaryPathFor(path), {7, 7, 7, 7, 7});
+    WriteFileAtomically(path, std::vector<std::uint8_t>{4, 5});
+    EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{4, 5}));
+    EXPECT_FALSE(std::filesystem::exists(AtomicFileWriter::TemporaryPathFor(path)));
+}
+
+TEST(AtomicFile, MissingFolderIsAFileError) {
+    TempDir dir;
+    EXPECT_THROW(WriteFileAtomically(dir.File("absent/count.bin"), std::vector<std::uint8_t>{1}),
+                 FileError);
+}
+
+}  // namespace
+}  // namespace voxmelo

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: once in a release build and once
+# under AddressSanitizer and UndefinedBehaviorSanitizer, with a private sound server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
+cmake --preset release
+cmake --build --preset release -j "$jobs"
+bash tools/test-pulse.sh ctest --preset release -j "$jobs"
+
+if [ "${VOXMELO_SKIP_SANITIZERS:-0}" != 1 ]; then
+    cmake --preset sanitize
+    cmake --build --preset sanitize -j "$jobs"
+    ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        bash tools/test-pulse.sh ctest --preset sanitize -j "$jobs"
+fi
