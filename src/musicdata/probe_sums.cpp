@@ -1,6 +1,7 @@
 #include "musicdata/probe_sums.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -104,27 +105,53 @@ void GroupBaseline(const double* const* windows, int count, const ProbeTable& ta
     AccumulateGroup<Vector2, 2, kGroupBaseline>(windows, count, table, sums);
 }
 
+bool HasAvx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
+
+bool HasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+bool Always() {
+    return true;
+}
+
 struct Kernel {
+    const char* name;
+    bool (*supported)();
     void (*group)(const double* const*, int, const ProbeTable&, double (*)[kProbeLanes]);
     int size;
 };
 
-Kernel BestKernel() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) {
-        return {GroupAvx512, kGroupAvx512};
-    }
-    if (__builtin_cpu_supports("avx2")) {
-        return {GroupAvx2, kGroupAvx2};
-    }
-    return {GroupBaseline, kGroupBaseline};
+constexpr Kernel kKernels[] = {
+    {"avx512f", HasAvx512, GroupAvx512, kGroupAvx512},
+    {"avx2", HasAvx2, GroupAvx2, kGroupAvx2},
+    {"baseline", Always, GroupBaseline, kGroupBaseline},
+};
+
+bool Supported(const Kernel& kernel) {
+    return kernel.supported();
 }
+
+const Kernel* BestKernel() {
+    for (const auto& kernel : kKernels) {
+        if (Supported(kernel)) {
+            return &kernel;
+        }
+    }
+    return &kKernels[std::size(kKernels) - 1];
+}
+
+std::atomic<const Kernel*> selectedKernel{BestKernel()};
 
 }  // namespace
 
 void AccumulateProbeSums(std::span<const double* const> windows, int count,
                          std::span<double[kProbeLanes]> sums) {
-    static const Kernel kernel = BestKernel();
+    const Kernel& kernel = *selectedKernel.load();
     const ProbeTable& table = ProbeTable::Get();
     // A short group is filled up with silence, whose sums are thrown away.
     const std::vector<double> silence(count);
@@ -138,6 +165,16 @@ void AccumulateProbeSums(std::span<const double* const> windows, int count,
         kernel.group(group.data(), count, table, groupSums.data());
         std::memcpy(sums[2 * first], groupSums.data(), 2 * used * sizeof(double[kProbeLanes]));
     }
+}
+
+bool SelectProbeKernel(std::string_view name) {
+    for (const auto& kernel : kKernels) {
+        if (name == kernel.name && Supported(kernel)) {
+            selectedKernel = &kernel;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace voxmelo

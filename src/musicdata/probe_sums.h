@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace voxmelo {
 
@@ -14,5 +15,9 @@ inline constexpr int kProbeLanes = 80;
 // bit-identical to the term-by-term sum; vector lanes only run independent sums side by side.
 void AccumulateProbeSums(std::span<const double* const> windows, int count,
                          std::span<double[kProbeLanes]> sums);
+
+// The kernel is chosen for the processor at run time: "avx512f", "avx2" or "baseline". Tests
+// select each in turn; returns false when the processor lacks that instruction set.
+bool SelectProbeKernel(std::string_view name);
 
 }  // namespace voxmelo

@@ -35,14 +35,13 @@ std::string Slurp(const std::string& path) {
 CliRun Cli(const TempDir& scratch, const std::string& args) {
     const std::string out = scratch.File("stdout.txt");
     const std::string err = scratch.File("stderr.txt");
-    const std::string command =
-        std::string(VOXMELO_CLI) + " " + args + " >" + out + " 2>" + err;
+    const std::string command = std::string(VOXMELO_CLI) + " " + args + " >" + out + " 2>" + err;
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
 }
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(Cli(scratch, "demo " + root.path().string()).exitCode, 0);
         paths = BuildWorkPaths(root.path().string());
@@ -65,8 +64,8 @@ TEST_F(CliTest, CreatePrintsTheNoteText) {
 TEST_F(CliTest, CheckPrintsLengthAndOffset) {
     const CliRun run = Cli(scratch, "check " + RootOption());
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, "length " + std::to_string(ReadBytes(paths.songPath).size()) +
-                           ", data offset 44\n");
+    EXPECT_EQ(run.out,
+              "length " + std::to_string(ReadBytes(paths.songPath).size()) + ", data offset 44\n");
 }
 
 TEST_F(CliTest, RefusedSongWritesNothing) {

@@ -56,9 +56,9 @@ Mix MakeMix(const std::vector<std::uint8_t>& song, std::initializer_list<std::in
 TEST(ClickTrack, HeaderOfAMixOf200000Bytes) {
     const Mix mix = MakeMix(MonoWav(100000, 100000), {});
     const std::vector<std::uint8_t> expected = {
-        'R', 'I', 'F', 'F', 0x64, 0x0D, 0x03, 0x00, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-        0x10, 0, 0, 0, 1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 0x02, 0,
-        4, 0, 0x10, 0, 'd', 'a', 't', 'a', 0x40, 0x0D, 0x03, 0x00};
+        'R',  'I',  'F', 'F', 0x64, 0x0D, 0x03, 0x00, 'W', 'A',  'V',  'E',  'f',  'm',  't',
+        ' ',  0x10, 0,   0,   0,    1,    0,    2,    0,   0x44, 0xAC, 0,    0,    0x10, 0xB1,
+        0x02, 0,    4,   0,   0x10, 0,    'd',  'a',  't', 'a',  0x40, 0x0D, 0x03, 0x00};
     EXPECT_EQ(std::vector<std::uint8_t>(mix.bytes.begin(), mix.bytes.begin() + 44), expected);
     EXPECT_EQ(mix.bytes.size(), 200044u);
 }
@@ -70,8 +70,8 @@ TEST(ClickTrack, SizeFollowsTheDeclaredDataSize) {
         std::size_t fileSize;
     };
     const Case cases[] = {
-        {100000, 100000, 200044}, {65536, 65536, 131116}, {1000, 1000, 2044},
-        {0, 0, 44},               {200000, 1000, 400044},
+        {100000, 100000, 200044}, {65536, 65536, 131116}, {1000, 1000, 2044}, {0, 0, 44},
+        {200000, 1000, 400044},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MakeMix(MonoWav(c.declared, c.present), {}).bytes.size(), c.fileSize)
@@ -96,14 +96,16 @@ TEST(ClickTrack, ClicksStartAtTheTapMovedEarlierByTheTiming) {
         int timing;
         std::size_t frame;
     };
-    const Case cases[] = {{1000, 0, 44100}, {1000, 50, 38100}, {1000, 100, 32100}, {1234, 0, 54419}};
+    const Case cases[] = {
+        {1000, 0, 44100}, {1000, 50, 38100}, {1000, 100, 32100}, {1234, 0, 54419}};
     for (const auto& c : cases) {
         const Mix mix = MakeMix(song, {c.tapMs}, c.timing);
         ASSERT_EQ(mix.Clicks().size(), 1u) << c.tapMs << " " << c.timing;
         EXPECT_EQ(mix.Clicks()[0].first, c.frame);
         EXPECT_EQ(mix.Clicks()[0].second, 16384u);
         // The click plays the click sound from its first sample.
-        EXPECT_EQ(mix.Right(c.frame), static_cast<std::int16_t>(ReadLe16(RecognisableClick().data())));
+        EXPECT_EQ(mix.Right(c.frame),
+                  static_cast<std::int16_t>(ReadLe16(RecognisableClick().data())));
     }
 }
 

@@ -17,7 +17,7 @@ using testing::ReadBytes;
 using testing::WriteBytes;
 
 class CreateMusicTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WriteDemoWorkFolder(root.path().string());
         paths = BuildWorkPaths(root.path().string());

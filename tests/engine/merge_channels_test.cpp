@@ -88,8 +88,9 @@ TEST(MergeChannels, AFailedMergeLeavesTheOutputAsItWas) {
     testing::TempDir dir;
     testing::WriteBytes(dir.File("left.wav"), MonoWav(4000, 4000));
     testing::WriteBytes(dir.File("out.wav"), {1, 2, 3});
-    EXPECT_THROW(MergeChannelFiles(dir.File("left.wav"), dir.File("missing.wav"), dir.File("out.wav")),
-                 FileError);
+    EXPECT_THROW(
+        MergeChannelFiles(dir.File("left.wav"), dir.File("missing.wav"), dir.File("out.wav")),
+        FileError);
     EXPECT_EQ(testing::ReadBytes(dir.File("out.wav")), (std::vector<std::uint8_t>{1, 2, 3}));
     MergeChannelFiles(dir.File("left.wav"), dir.File("left.wav"), dir.File("out.wav"));
     EXPECT_EQ(testing::ReadBytes(dir.File("out.wav")).size(), 44u + 8000u);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "literal_estimator.h"
+#include "musicdata/probe_sums.h"
 
 namespace voxmelo {
 namespace {
@@ -18,8 +19,8 @@ using testing::LiteralNoteLevels;
 std::vector<std::int16_t> Sine(int count, double hz, double amplitude, int silentTail = 0) {
     std::vector<std::int16_t> window(count);
     for (int n = 0; n < count - silentTail; ++n) {
-        window[n] = static_cast<std::int16_t>(
-            amplitude * std::sin(2.0 * std::numbers::pi * hz * n / 44100.0));
+        window[n] = static_cast<std::int16_t>(amplitude *
+                                              std::sin(2.0 * std::numbers::pi * hz * n / 44100.0));
     }
     return window;
 }
@@ -57,7 +58,42 @@ std::vector<WindowCase> VariedWindows() {
     return cases;
 }
 
+void ExpectLiteralLevels();
+
 TEST(PitchEstimator, LevelsAreBitIdenticalToTheLiteralFormula) {
+    for (const char* kernel : {"baseline", "avx2", "avx512f"}) {
+        if (!SelectProbeKernel(kernel)) {
+            continue;
+        }
+        SCOPED_TRACE(kernel);
+        ExpectLiteralLevels();
+    }
+    SelectProbeKernel("avx512f") || SelectProbeKernel("avx2");
+}
+
+TEST(PitchEstimator, ABatchGivesEachWindowItsOwnLevels) {
+    const auto cases = VariedWindows();
+    std::vector<std::vector<double>> samples;
+    std::vector<const double*> windows;
+    for (const auto& [name, window] : cases) {
+        if (window.size() == 2205) {
+            samples.emplace_back(window.begin(), window.end());
+        }
+    }
+    for (const auto& s : samples) {
+        windows.push_back(s.data());
+    }
+    const PitchEstimator estimator(2205);
+    std::vector<std::array<NoteLevels, 2>> batch(windows.size());
+    estimator.MeasureBatch(windows, batch);
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+        std::array<NoteLevels, 2> alone;
+        estimator.MeasureBatch(std::span(&windows[w], 1), std::span(&alone, 1));
+        EXPECT_EQ(batch[w], alone) << w;
+    }
+}
+
+void ExpectLiteralLevels() {
     for (const auto& [name, window] : VariedWindows()) {
         const PitchEstimator estimator(static_cast<int>(window.size()));
         std::array<NoteLevels, 2> levels;
@@ -67,8 +103,8 @@ TEST(PitchEstimator, LevelsAreBitIdenticalToTheLiteralFormula) {
             for (int k = 0; k < kNoteCount; ++k) {
                 // Compare the bits: equal values with different signs or NaNs would slip by ==.
                 EXPECT_EQ(std::memcmp(&levels[pass][k], &expected[k], sizeof(double)), 0)
-                    << name << " pass " << pass << " note " << k + 1 << ": "
-                    << levels[pass][k] << " vs " << expected[k];
+                    << name << " pass " << pass << " note " << k + 1 << ": " << levels[pass][k]
+                    << " vs " << expected[k];
             }
         }
     }
@@ -83,11 +119,8 @@ struct SineCase {
 
 TEST(PitchEstimator, A440SineGivesTheKnownNotesAndClarities) {
     const SineCase cases[] = {
-        {4410, 0, 34, 572},
-        {4410, 1, 34, 252},
-        {2205, 0, 34, 387},
-        {2205, 1, 33, 275},
-        {2205, 2, 33, 275},  // any non-zero pass selects the midway probes
+        {4410, 0, 34, 572}, {4410, 1, 34, 252}, {2205, 0, 34, 387},
+        {2205, 1, 33, 275}, {2205, 2, 33, 275},  // any non-zero pass selects the midway probes
     };
     for (const auto& c : cases) {
         const PitchEstimator estimator(c.windowSamples);
