@@ -1,13 +1,12 @@
 #include "workfiles/atomic_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 
 #include "workfiles/file_error.h"
+#include "workfiles/file_write_calls.h"
 
 namespace voxmelo {
 
@@ -19,12 +18,14 @@ std::string AtomicFileWriter::TemporaryPathFor(const std::string& path) {
 }
 
 AtomicFileWriter::AtomicFileWriter(std::string path)
-    : path_(std::move(path)), temporaryPath_(TemporaryPathFor(path_)) {
+    : path_(std::move(path)),
+      temporaryPath_(TemporaryPathFor(path_)),
+      calls_(CurrentFileWriteCalls()) {
     // A leftover of a killed run, or anything planted under this name, is replaced rather than
     // written through.
-    ::unlink(temporaryPath_.c_str());
-    fd_ =
-        ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    calls_.Unlink(temporaryPath_.c_str());
+    fd_ = calls_.Open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                      0666);
     if (fd_ < 0) {
         throw FileError::FromErrno(path_, errno);
     }
@@ -32,15 +33,15 @@ AtomicFileWriter::AtomicFileWriter(std::string path)
 
 AtomicFileWriter::~AtomicFileWriter() {
     if (fd_ >= 0) {
-        ::close(fd_);
-        ::unlink(temporaryPath_.c_str());
+        calls_.Close(fd_);
+        calls_.Unlink(temporaryPath_.c_str());
     }
 }
 
 void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        const ssize_t wrote = calls_.Write(fd_, bytes.data() + done, bytes.size() - done);
         if (wrote < 0) {
             if (errno == EINTR) {
                 continue;
@@ -52,27 +53,26 @@ void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
 }
 
 void AtomicFileWriter::Commit(Flush flush) {
-    if (flush == Flush::kToDisk && ::fsync(fd_) != 0) {
+    if (flush == Flush::kToDisk && calls_.Fsync(fd_) != 0) {
         throw FileError::FromErrno(path_, errno);
     }
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) {
+    if (calls_.Close(fd) != 0) {
         const int error = errno;
-        ::unlink(temporaryPath_.c_str());
+        calls_.Unlink(temporaryPath_.c_str());
         throw FileError::FromErrno(path_, error);
     }
     // Swapping the names keeps the replacement atomic like a rename, but spares the file system
     // from writing out the whole new file at once when it sees an existing file replaced;
     // the previous content, now under the temporary name, is removed afterwards.
-    if (::renameat2(AT_FDCWD, temporaryPath_.c_str(), AT_FDCWD, path_.c_str(), RENAME_EXCHANGE) ==
-        0) {
-        ::unlink(temporaryPath_.c_str());
+    if (calls_.Exchange(temporaryPath_.c_str(), path_.c_str()) == 0) {
+        calls_.Unlink(temporaryPath_.c_str());
         return;
     }
-    if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
+    if (calls_.Rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
         const int error = errno;
-        ::unlink(temporaryPath_.c_str());
+        calls_.Unlink(temporaryPath_.c_str());
         throw FileError::FromErrno(path_, error);
     }
 }

@@ -8,10 +8,13 @@
 
 namespace voxmelo {
 
+class FileWriteCalls;
+
 // Writes a file so that readers only ever see its previous content or its complete new
 // content: the bytes go to a temporary file in the same folder, which Commit renames into
 // place. Without Commit (an error, an exception) the temporary file is removed and the
-// previous file stays untouched. A temporary file left by a killed run is replaced.
+// previous file stays untouched. A temporary file left by a killed run is replaced. The file
+// calls are those in use when the writer is made (file_write_calls.h).
 class AtomicFileWriter final : public ByteSink {
   public:
     // Throws FileError when the temporary file cannot be created.
@@ -24,15 +27,16 @@ class AtomicFileWriter final : public ByteSink {
     void Write(std::span<const std::uint8_t> bytes) override;
     // Renames the temporary file over the target, first flushing the data to disk unless told
     // otherwise (for large files that can be made again, where the flush costs more than the
-    // rest of the work).
+    // rest of the work). Throws FileError; the target then keeps its previous content.
     enum class Flush { kToDisk, kNone };
-    void Commit(Flush flush = Flush::kNone);
+    void Commit(Flush flush = Flush::kToDisk);
 
     static std::string TemporaryPathFor(const std::string& path);
 
   private:
     std::string path_;
     std::string temporaryPath_;
+    FileWriteCalls& calls_;
     int fd_ = -1;
 };
 
