@@ -1,5 +1,8 @@
 #include "songview/song_check.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "res/strings.h"
 #include "workfiles/little_endian.h"
 
@@ -8,8 +11,11 @@ namespace voxmelo {
 SongCheck CheckSong(const FileHead& head) {
     SongCheck check;
     const std::uint8_t* h = head.bytes.data();
-    check.length = ReadLe32(h + 4) + 8;
-    if (check.length < kMinimumSongLength) {
+    // Counted without wrapping: a recorder that never finished its header leaves 0xFFFFFFFF,
+    // which is no short file.
+    const std::uint64_t length = std::uint64_t{ReadLe32(h + 4)} + 8;
+    check.length = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, UINT32_MAX));
+    if (length < kMinimumSongLength) {
         check.verdict = SongCheck::Verdict::kTooShort;
         return check;
     }

@@ -12,7 +12,8 @@ namespace voxmelo {
 struct SongCheck {
     enum class Verdict { kAccepted, kTooShort, kWrongFormat };
     Verdict verdict = Verdict::kTooShort;
-    // RIFF chunk size + 8, as the header states it (not the size on disk).
+    // RIFF chunk size + 8, as the header states it (not the size on disk); 0xFFFFFFFF for the
+    // few sizes whose sum does not fit.
     std::uint32_t length = 0;
     // First "data" tag + 8; nothing when the head holds no tag.
     std::optional<std::uint32_t> dataOffset;
