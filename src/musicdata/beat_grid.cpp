@@ -113,8 +113,15 @@ std::vector<std::array<PitchEstimate, 2>> EstimateWindows(
                 for (std::size_t i = first; i < end; ++i) {
                     const std::uint64_t firstByte =
                         dataOffset + 2 * static_cast<std::uint64_t>(plan[i].index) * windowSamples;
-                    // Samples beyond the song's end are silence.
-                    song.ReadZeroFilled(firstByte, bytes);
+                    // Samples beyond the song's end are silence: silence has every level 0,
+                    // note 2, clarity 0, and a window wholly past the end needs no look.
+                    estimates[i] = {PitchEstimate{}, PitchEstimate{}};
+                    const std::size_t got = song.ReadAt(firstByte, bytes);
+                    if (got == 0) {
+                        continue;
+                    }
+                    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(),
+                              std::uint8_t{0});
                     double* x = samples.data() + (i - first) * windowSamples;
                     bool silent = true;
                     for (int n = 0; n < windowSamples; ++n) {
@@ -123,8 +130,6 @@ std::vector<std::array<PitchEstimate, 2>> EstimateWindows(
                         x[n] = sample;
                         silent = silent && sample == 0;
                     }
-                    // Silence has every level 0: note 2, clarity 0, nothing to compute.
-                    estimates[i] = {PitchEstimate{}, PitchEstimate{}};
                     if (!silent) {
                         sounding.push_back(x);
                         soundingIndex.push_back(i);
