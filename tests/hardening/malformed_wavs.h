@@ -12,7 +12,9 @@ struct RiffBytes {
     std::vector<std::uint8_t> bytes;
 
     RiffBytes& Tag(const char (&tag)[5]) {
-        bytes.insert(bytes.end(), tag, tag + 4);
+        for (int i = 0; i < 4; ++i) {
+            bytes.push_back(static_cast<std::uint8_t>(tag[i]));
+        }
         return *this;
     }
     RiffBytes& U16(std::uint16_t value) {

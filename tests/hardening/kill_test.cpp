@@ -1,0 +1,226 @@
+// voxmelo-cli create killed with SIGKILL at every moment that matters: on entering each system
+// call by which it opens, writes, flushes, closes, renames or removes a file of the work
+// folders. Afterwards every output holds its whole previous or its whole new content, and the
+// next run replaces what the killed ones left.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+#include "workfiles/demo_work_folder.h"
+#include "workfiles/work_paths.h"
+
+namespace voxmelo {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+struct TracedRun {
+    int callsSeen = 0;  // file calls under the root, up to the kill
+    bool killed = false;
+    int exitCode = -1;
+};
+
+std::string PathAt(pid_t tid, unsigned long long address) {
+    std::string path;
+    while (path.size() < 4096) {
+        errno = 0;
+        const long word = ptrace(PTRACE_PEEKDATA, tid, address + path.size(), nullptr);
+        if (errno != 0) {
+            break;
+        }
+        const char* bytes = reinterpret_cast<const char*>(&word);
+        for (std::size_t i = 0; i < sizeof word; ++i) {
+            if (bytes[i] == '\0') {
+                return path;
+            }
+            path.push_back(bytes[i]);
+        }
+    }
+    return path;
+}
+
+std::string PathOfDescriptor(pid_t pid, unsigned long long fd) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(
+        "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error);
+    return error ? "" : target.string();
+}
+
+// Whether the thread stopped on entering a system call that changes or releases a file under
+// root.
+bool EntersFileCallUnder(pid_t pid, pid_t tid, const std::string& root) {
+    user_regs_struct regs{};
+    if (ptrace(PTRACE_GETREGS, tid, nullptr, &regs) != 0 ||
+        regs.rax != static_cast<unsigned long long>(-ENOSYS)) {
+        return false;  // a call's exit
+    }
+    const auto under = [&](const std::string& path) { return path.starts_with(root); };
+    switch (regs.orig_rax) {
+        case SYS_open:
+        case SYS_creat:
+        case SYS_unlink:
+            return under(PathAt(tid, regs.rdi));
+        case SYS_openat:
+        case SYS_unlinkat:
+            return under(PathAt(tid, regs.rsi));
+        case SYS_rename:
+            return under(PathAt(tid, regs.rdi)) || under(PathAt(tid, regs.rsi));
+        case SYS_renameat:
+        case SYS_renameat2:
+            return under(PathAt(tid, regs.rsi)) || under(PathAt(tid, regs.r10));
+        case SYS_write:
+        case SYS_pwrite64:
+        case SYS_writev:
+        case SYS_fsync:
+        case SYS_fdatasync:
+        case SYS_ftruncate:
+        case SYS_close:
+            return under(PathOfDescriptor(pid, regs.rdi));
+        default:
+            return false;
+    }
+}
+
+// Runs the command-line tool under ptrace and kills it on entering its killAt-th file call
+// under root; killAt 0 lets it run to its end.
+TracedRun RunKilledAt(const std::vector<std::string>& args, const std::string& root, int killAt) {
+    std::vector<char*> argv;
+    for (const auto& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    // LeakSanitizer cannot stop the threads of a traced process to look for leaks.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = std::string(asan ? asan : "") + ":detect_leaks=0";
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        raise(SIGSTOP);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    TracedRun run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+           PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACECLONE | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+    ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
+    for (;;) {
+        const pid_t tid = waitpid(-1, &status, __WALL);
+        if (tid < 0) {
+            break;
+        }
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            if (tid == pid) {
+                run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                break;
+            }
+            continue;
+        }
+        int passOn = 0;
+        const int stop = WSTOPSIG(status);
+        if (stop == (SIGTRAP | 0x80)) {
+            if (!run.killed && EntersFileCallUnder(pid, tid, root) && ++run.callsSeen == killAt) {
+                kill(pid, SIGKILL);
+                run.killed = true;
+            }
+        } else if (stop != SIGTRAP && stop != SIGSTOP) {
+            passOn = stop;  // clone and exec events and the stop of new threads stay here
+        }
+        ptrace(PTRACE_SYSCALL, tid, nullptr, passOn);
+    }
+    return run;
+}
+
+std::vector<Bytes> Contents(const std::vector<std::string>& files) {
+    std::vector<Bytes> contents;
+    for (const auto& file : files) {
+        contents.push_back(ReadBytes(file));
+    }
+    return contents;
+}
+
+bool AnyTemporaryFile(const WorkPaths& paths) {
+    for (const auto& dir : {paths.inDir, paths.outDir}) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path().filename().string().ends_with(".partial")) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(KillCreate, EveryOutputIsWholeWhereverTheRunIsKilled) {
+    TempDir root;
+    DemoSong song = StandardDemoSong();
+    song.melody.resize(16);
+    WriteDemoWorkFolder(root.path().string(), song);
+    const WorkPaths paths = BuildWorkPaths(root.path().string());
+    const std::vector<std::string> outputs = {paths.mixPath, paths.beatPath, paths.notesPath,
+                                              paths.octavePath};
+    const std::vector<std::string> create = {
+        VOXMELO_CLI, "create", "--quiet", "--threads", "2", "--root", root.path().string()};
+
+    // count.bin is both read and written; the others start with content of their own.
+    std::vector<Bytes> before = {{'o', 'l', 'd', ' ', 'm', 'i', 'x'},
+                                 ReadBytes(paths.beatPath),
+                                 {'o', 'l', 'd', ' ', 't', 'e', 'x', 't'},
+                                 {'o', 'l', 'd', ' ', 'm', 'a', 'p'}};
+    const auto restore = [&] {
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            WriteBytes(outputs[i], before[i]);
+        }
+    };
+    restore();
+    const TracedRun whole = RunKilledAt(create, root.path().string() + "/", 0);
+    ASSERT_EQ(whole.exitCode, 0);
+    ASSERT_FALSE(whole.killed);
+    const std::vector<Bytes> after = Contents(outputs);
+    const int killPoints = whole.callsSeen;
+    EXPECT_GE(killPoints, 40);
+    RecordProperty("kill_points", killPoints);
+
+    for (int killAt = 1; killAt <= killPoints; ++killAt) {
+        SCOPED_TRACE("killed at file call " + std::to_string(killAt));
+        // What the previous kills left behind stays, for this run to cope with.
+        restore();
+        const TracedRun run = RunKilledAt(create, root.path().string() + "/", killAt);
+        ASSERT_TRUE(run.killed);
+        const std::vector<Bytes> now = Contents(outputs);
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            EXPECT_TRUE(now[i] == before[i] || now[i] == after[i]) << outputs[i] << " is partial";
+        }
+    }
+
+    WriteBytes(paths.outDir + ".voice1.bin.partial", {'l', 'e', 'f', 't', 'o', 'v', 'e', 'r'});
+    restore();
+    const TracedRun clean = RunKilledAt(create, root.path().string() + "/", 0);
+    EXPECT_EQ(clean.exitCode, 0);
+    EXPECT_EQ(Contents(outputs), after);
+    EXPECT_FALSE(AnyTemporaryFile(paths));
+}
+
+}  // namespace
+}  // namespace voxmelo

@@ -1,0 +1,198 @@
+// Every reader of a WAV file against the same table of malformed files: no crash, no hang, the
+// reader's own message (or a clear one), and nothing written when the file is refused.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+#include "malformed_wavs.h"
+#include "merge/merge_channels.h"
+#include "musicdata/create_music.h"
+#include "small_work_folder.h"
+#include "songview/song_check.h"
+#include "workfiles/byte_source.h"
+#include "workfiles/file_error.h"
+#include "workfiles/little_endian.h"
+#include "workfiles/wav_layout.h"
+
+namespace voxmelo {
+namespace {
+
+using testing::MalformedWavs;
+using testing::ReadBytes;
+using testing::SmallWorkFolder;
+using testing::TempDir;
+using testing::WriteBytes;
+using Verdict = SongCheck::Verdict;
+
+constexpr const char* kNoDataTag = "no \"data\" chunk in its first 65,536 bytes";
+constexpr const char* kMixTooLarge = "a stereo mix of it would not fit a WAV file";
+constexpr const char* kMergeTooLarge = "more samples than a stereo WAV file can hold";
+
+// What each reader makes of one file. A sample-data size is what the file's "data" chunk
+// declares; nothing where the reader refuses the file.
+struct Expected {
+    Verdict check;
+    std::optional<std::uint32_t> checkDataOffset;  // the display's, when it accepts
+    std::optional<std::uint32_t> samples;          // what the creation and the merge go by
+    const char* creationRefusal = nullptr;
+    const char* mergeRefusal = nullptr;  // as the second input; the first needs a tag only
+};
+
+const std::map<std::string, Expected>& Table() {
+    constexpr std::uint32_t kData = testing::kMalformedDataBytes;
+    static const std::map<std::string, Expected> table = {
+        {"canonical", {Verdict::kAccepted, 44, kData}},
+        {"empty", {Verdict::kTooShort, {}, {}, kNoDataTag, kNoDataTag}},
+        {"riff-alone", {Verdict::kTooShort, {}, {}, kNoDataTag, kNoDataTag}},
+        // Only the length and four format bytes are tested, not the tags.
+        {"not-wave", {Verdict::kAccepted, 44, kData}},
+        // Without a canonical "fmt " chunk, bytes 22 to 34 are samples or tags.
+        {"no-fmt", {Verdict::kWrongFormat, {}, kData}},
+        {"data-before-fmt", {Verdict::kWrongFormat, {}, kData}},
+        {"fmt-size-0", {Verdict::kWrongFormat, {}, kData}},
+        {"fmt-size-14", {Verdict::kWrongFormat, {}, kData}},
+        {"two-fmt", {Verdict::kAccepted, 68, kData}},
+        {"extensible-fmt-40", {Verdict::kAccepted, 68, kData}},
+        {"zero-channels", {Verdict::kWrongFormat, {}, kData}},
+        {"zero-rate", {Verdict::kWrongFormat, {}, kData}},
+        {"zero-bits", {Verdict::kWrongFormat, {}, kData}},
+        {"odd-chunk-padded", {Verdict::kAccepted, 56, kData}},
+        {"odd-chunk-unpadded", {Verdict::kAccepted, 55, kData}},
+        {"chunk-past-end", {Verdict::kAccepted, 60, kData}},
+        {"riff-size-ffffffff", {Verdict::kAccepted, 44, kData}},
+        {"data-size-ffffffff", {Verdict::kAccepted, 44, 0xFFFFFFFF, kMixTooLarge, kMergeTooLarge}},
+        // Samples the file does not hold are silence.
+        {"data-longer-than-file", {Verdict::kAccepted, 44, 200000}},
+        {"odd-data-size", {Verdict::kAccepted, 44, kData + 1}},
+        {"data-size-0-riff-8", {Verdict::kTooShort, {}, 0}},
+        {"riff-size-beyond-file", {Verdict::kAccepted, 44, kData}},
+        {"riff-size-short-of-file", {Verdict::kTooShort, {}, kData}},
+    };
+    return table;
+}
+
+// A stereo file as the mix writer and the merge write it: the header for dataBytes, then frames
+// of the two files' samples (from their first "data" tag on), byte for byte; a missing file,
+// and every byte past a file's end, is silence.
+void ExpectStereoOf(const std::vector<std::uint8_t>& out, std::uint64_t dataBytes,
+                    const std::vector<std::uint8_t>* left, const std::vector<std::uint8_t>* right) {
+    const auto header = MakeStereoHeader(static_cast<std::uint32_t>(dataBytes));
+    ASSERT_EQ(out.size(), kStereoHeaderBytes + dataBytes);
+    ASSERT_TRUE(std::equal(header.begin(), header.end(), out.begin()));
+    const auto dataStart = [](const std::vector<std::uint8_t>* file) -> std::uint64_t {
+        return file ? *FindDataTag(ReadFileHead(MemoryByteSource(*file)).bytes) + 8 : 0;
+    };
+    const std::uint64_t starts[2] = {dataStart(left), dataStart(right)};
+    for (std::uint64_t at = 0; at < dataBytes; ++at) {
+        const int side = at % 4 < 2 ? 0 : 1;
+        const auto* file = side == 0 ? left : right;
+        const std::uint64_t position = starts[side] + at / 4 * 2 + at % 2;
+        const std::uint8_t expected = file && position < file->size() ? (*file)[position] : 0;
+        ASSERT_EQ(out[kStereoHeaderBytes + at], expected) << "byte " << at;
+    }
+}
+
+TEST(MalformedFiles, TheTableCoversEveryFile) {
+    const auto wavs = MalformedWavs();
+    EXPECT_EQ(wavs.size(), Table().size());
+    for (const auto& wav : wavs) {
+        EXPECT_TRUE(Table().contains(wav.name)) << wav.name;
+    }
+}
+
+TEST(MalformedFiles, TheDisplaysCheck) {
+    for (const auto& wav : MalformedWavs()) {
+        SCOPED_TRACE(wav.name);
+        const Expected& expected = Table().at(wav.name);
+        TempDir dir;
+        WriteBytes(dir.File("song.wav"), wav.bytes);
+        const SongCheck check = CheckSong(ReadFileHead(FileByteSource(dir.File("song.wav"))));
+        EXPECT_EQ(check.verdict, expected.check);
+        EXPECT_EQ(check.dataOffset, expected.checkDataOffset);
+        const std::string message = SongCheckMessage(check.verdict);
+        switch (check.verdict) {
+            case Verdict::kAccepted:
+                EXPECT_EQ(message, "");
+                break;
+            case Verdict::kTooShort:
+                EXPECT_EQ(message, "ファイルの長さが短すぎます。");
+                break;
+            case Verdict::kWrongFormat:
+                EXPECT_EQ(message, "読み込むファイルは、44.1K,16bit,monaural でなければなりません");
+                break;
+        }
+    }
+}
+
+// The creation runs on every file, accepted by the display or not: the song may have changed
+// since it was shown.
+TEST(MalformedFiles, TheCreation) {
+    for (const auto& wav : MalformedWavs()) {
+        SCOPED_TRACE(wav.name);
+        const Expected& expected = Table().at(wav.name);
+        SmallWorkFolder folder(wav.bytes);
+        const SongCheck check = CheckSong(ReadFileHead(MemoryByteSource(wav.bytes)));
+        if (expected.creationRefusal != nullptr) {
+            try {
+                folder.Create(check.dataOffset.value_or(44));
+                ADD_FAILURE() << "created";
+            } catch (const InputError& error) {
+                EXPECT_NE(std::string(error.what()).find(expected.creationRefusal),
+                          std::string::npos)
+                    << error.what();
+            }
+            EXPECT_TRUE(folder.OutputsAreAsBefore());
+        } else {
+            const CreationResult result = folder.Create(check.dataOffset.value_or(44));
+            EXPECT_EQ(result.bars, 4);
+            // The click sound is silent.
+            ExpectStereoOf(ReadBytes(folder.paths.mixPath), 2 * std::uint64_t{*expected.samples},
+                           &wav.bytes, nullptr);
+            EXPECT_EQ(ReadBytes(folder.paths.notesPath).size(), 800u);
+            EXPECT_EQ(ReadBytes(folder.paths.octavePath).size(), 64u);
+        }
+        EXPECT_TRUE(folder.NoTemporaryFiles());
+    }
+}
+
+TEST(MalformedFiles, TheMerge) {
+    const std::vector<std::uint8_t> canonical = MalformedWavs().front().bytes;
+    const std::vector<std::uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    for (const auto& wav : MalformedWavs()) {
+        SCOPED_TRACE(wav.name);
+        const Expected& expected = Table().at(wav.name);
+        for (const bool second : {false, true}) {
+            SCOPED_TRACE(second ? "as the second input" : "as the first input");
+            TempDir dir;
+            WriteBytes(dir.File("case.wav"), wav.bytes);
+            WriteBytes(dir.File("canonical.wav"), canonical);
+            WriteBytes(dir.File("out.wav"), earlier);
+            const std::string left = dir.File(second ? "canonical.wav" : "case.wav");
+            const std::string right = dir.File(second ? "case.wav" : "canonical.wav");
+            const char* refusal = !expected.samples ? kNoDataTag
+                                  : second          ? expected.mergeRefusal
+                                                    : nullptr;
+            if (refusal != nullptr) {
+                try {
+                    MergeChannelFiles(left, right, dir.File("out.wav"));
+                    ADD_FAILURE() << "merged";
+                } catch (const InputError& error) {
+                    EXPECT_NE(std::string(error.what()).find(refusal), std::string::npos)
+                        << error.what();
+                }
+                EXPECT_EQ(ReadBytes(dir.File("out.wav")), earlier);
+            } else {
+                MergeChannelFiles(left, right, dir.File("out.wav"));
+                const std::uint32_t samples =
+                    second ? *expected.samples : testing::kMalformedDataBytes;
+                ExpectStereoOf(ReadBytes(dir.File("out.wav")), 2 * std::uint64_t{samples},
+                               second ? &canonical : &wav.bytes, second ? &wav.bytes : &canonical);
+            }
+            EXPECT_FALSE(std::filesystem::exists(dir.File(".out.wav.partial")));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace voxmelo

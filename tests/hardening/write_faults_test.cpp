@@ -1,0 +1,268 @@
+// Writes that fail like a full disk or a failing device, at every call of every file: each file
+// then holds its whole previous content or its whole new content, and no temporary file stays.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include "merge/merge_channels.h"
+#include "musicdata/create_music.h"
+#include "temp_dir.h"
+#include "wav_builder.h"
+#include "workfiles/atomic_file.h"
+#include "workfiles/demo_work_folder.h"
+#include "workfiles/file_error.h"
+#include "workfiles/file_write_calls.h"
+#include "workfiles/work_files.h"
+
+namespace voxmelo {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+enum class Call { kOpen, kWrite, kFsync, kClose, kReplace };
+constexpr int kCallKinds = 5;
+
+// Passes every call to the system and counts them by kind; the nth call of one kind fails with
+// the given error instead. Writes may also be cut short, as the system is allowed to.
+class FaultyWriteCalls final : public FileWriteCalls {
+  public:
+    FaultyWriteCalls() = default;
+    FaultyWriteCalls(Call kind, int nth, int error) : kind_(kind), nth_(nth), error_(error) {}
+    void CutWritesTo(std::size_t bytes) { writeLimit_ = bytes; }
+
+    int Open(const char* path, int flags, mode_t mode) override {
+        return Fails(Call::kOpen) ? -1 : FileWriteCalls::Open(path, flags, mode);
+    }
+    ssize_t Write(int fd, const void* bytes, std::size_t count) override {
+        return Fails(Call::kWrite) ? -1
+                                   : FileWriteCalls::Write(fd, bytes, std::min(count, writeLimit_));
+    }
+    int Fsync(int fd) override { return Fails(Call::kFsync) ? -1 : FileWriteCalls::Fsync(fd); }
+    // A failed close still releases the descriptor.
+    int Close(int fd) override {
+        const bool fails = Fails(Call::kClose);
+        const int result = FileWriteCalls::Close(fd);
+        if (fails) {
+            errno = error_;
+            return -1;
+        }
+        return result;
+    }
+    // A failed replacement fails both ways of renaming.
+    int Exchange(const char* from, const char* to) override {
+        if (Fails(Call::kReplace)) {
+            renameFails_ = true;
+            return -1;
+        }
+        return FileWriteCalls::Exchange(from, to);
+    }
+    int Rename(const char* from, const char* to) override {
+        if (renameFails_.exchange(false)) {
+            errno = error_;
+            return -1;
+        }
+        return FileWriteCalls::Rename(from, to);
+    }
+
+    int Count(Call kind) const { return counts_[static_cast<int>(kind)]; }
+
+  private:
+    bool Fails(Call kind) {
+        const int n = ++counts_[static_cast<int>(kind)];
+        if (kind == kind_ && n == nth_) {
+            errno = error_;
+            return true;
+        }
+        return false;
+    }
+
+    Call kind_ = Call::kOpen;
+    int nth_ = 0;
+    int error_ = 0;
+    std::size_t writeLimit_ = SIZE_MAX;
+    std::array<std::atomic<int>, kCallKinds> counts_{};
+    std::atomic<bool> renameFails_{false};
+};
+
+struct Fault {
+    Call kind;
+    int error;
+};
+constexpr Fault kFaults[] = {
+    {Call::kOpen, ENOSPC}, {Call::kWrite, ENOSPC}, {Call::kWrite, EIO},
+    {Call::kFsync, EIO},   {Call::kClose, EIO},    {Call::kReplace, EIO},
+};
+
+std::vector<Bytes> Contents(const std::vector<std::string>& files) {
+    std::vector<Bytes> contents;
+    for (const auto& file : files) {
+        contents.push_back(ReadBytes(file));
+    }
+    return contents;
+}
+
+void Restore(const std::vector<std::string>& files, const std::vector<Bytes>& contents) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        WriteBytes(files[i], contents[i]);
+    }
+}
+
+bool NoTemporaryFile(const std::vector<std::string>& files) {
+    for (const auto& file : files) {
+        if (std::filesystem::exists(AtomicFileWriter::TemporaryPathFor(file))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs `write`, which writes `files` in that order, once for every fault at every call of its
+// kind, each time from the files' content before. Every file then holds its content before or
+// its content after a clean run, the files before the one that failed the new content and the
+// rest the old. Returns the number of runs.
+int ExpectWholeFilesWhateverFails(const std::function<void()>& write,
+                                  const std::vector<std::string>& files) {
+    const std::vector<Bytes> before = Contents(files);
+    FaultyWriteCalls counter;
+    {
+        const ScopedFileWriteCalls scoped(counter);
+        write();
+    }
+    const std::vector<Bytes> after = Contents(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_NE(before[i], after[i]) << files[i] << " must change for the test to tell";
+    }
+
+    int runs = 0;
+    for (const Fault& fault : kFaults) {
+        for (int nth = 1; nth <= counter.Count(fault.kind); ++nth) {
+            SCOPED_TRACE("call kind " + std::to_string(static_cast<int>(fault.kind)) + ", call " +
+                         std::to_string(nth) + ", " + std::strerror(fault.error));
+            Restore(files, before);
+            FaultyWriteCalls faulty(fault.kind, nth, fault.error);
+            std::string failedPath;
+            try {
+                const ScopedFileWriteCalls scoped(faulty);
+                write();
+                ADD_FAILURE() << "no error";
+            } catch (const FileError& error) {
+                failedPath = error.path();
+                EXPECT_EQ(error.cause(), std::strerror(fault.error));
+            }
+            ++runs;
+            const std::vector<Bytes> now = Contents(files);
+            std::size_t renewed = 0;
+            while (renewed < files.size() && now[renewed] == after[renewed] &&
+                   files[renewed] != failedPath) {
+                ++renewed;
+            }
+            if (renewed == files.size()) {
+                ADD_FAILURE() << "every file was renewed";
+                continue;
+            }
+            EXPECT_EQ(files[renewed], failedPath);
+            for (std::size_t i = renewed; i < files.size(); ++i) {
+                EXPECT_EQ(now[i], before[i]) << files[i] << " is not its previous content";
+            }
+            EXPECT_TRUE(NoTemporaryFile(files));
+        }
+    }
+    return runs;
+}
+
+// A work folder of four bars, with a creation that rewrites all four files with other content:
+// other settings and a captured rhythm that count.bin does not hold yet.
+class CreationUnderFaults : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        DemoSong song = StandardDemoSong();
+        song.melody.resize(16);
+        WriteDemoWorkFolder(root.path().string(), song);
+        paths = BuildWorkPaths(root.path().string());
+        click = LoadClickSample(paths.clickPath);
+        captured = LoadBeatTable(paths.beatPath);
+        for (int i = 0; i < kBeatEntries && (i == 0 || captured[i] != 0); ++i) {
+            captured[i] += 1000;
+            ++tapCount;
+        }
+        Create({1, 0, 0, 10}, captured, false);
+        SaveBeatTable(paths.beatPath, captured);
+    }
+
+    void Create(CreationSettings settings, BeatTable beats, bool capturing) {
+        CreationRequest request;
+        request.paths = &paths;
+        request.songPath = paths.songPath;
+        request.songDataOffset = 44;
+        request.beats = &beats;
+        request.capturing = capturing;
+        request.tapCount = tapCount;
+        request.click = &click;
+        request.settings = settings;
+        request.threads = 2;
+        CreationObserver observer;
+        CreateMusicData(request, observer);
+    }
+
+    // "From Melody", 0.1 s windows, clicks moved earlier, no noise threshold.
+    void CreateAnew() { Create({0, 1, 30, 0}, captured, true); }
+
+    std::vector<std::string> Outputs() const {
+        return {paths.mixPath, paths.beatPath, paths.notesPath, paths.octavePath};
+    }
+
+    TempDir root;
+    WorkPaths paths;
+    ClickSample click{};
+    BeatTable captured{};
+    int tapCount = 0;
+};
+
+TEST_F(CreationUnderFaults, EveryFileStaysWholeWhicheverCallFails) {
+    const int runs = ExpectWholeFilesWhateverFails([&] { CreateAnew(); }, Outputs());
+    EXPECT_GE(runs, 30);
+    RecordProperty("fault_points", runs);
+}
+
+TEST_F(CreationUnderFaults, ShortWritesAreCarriedOn) {
+    const auto before = Contents(Outputs());
+    CreateAnew();
+    const auto clean = Contents(Outputs());
+    Restore(Outputs(), before);
+    FaultyWriteCalls shortWrites;
+    shortWrites.CutWritesTo(1000);
+    {
+        const ScopedFileWriteCalls scoped(shortWrites);
+        CreateAnew();
+    }
+    EXPECT_EQ(Contents(Outputs()), clean);
+    EXPECT_GT(shortWrites.Count(Call::kWrite), 1000);
+}
+
+TEST(WriteFaults, SettingsFileStaysWhole) {
+    TempDir dir;
+    const std::string path = dir.File("settei.bin");
+    SaveSettings(path, {0, 10, 0, 1, 0, 255});
+    ExpectWholeFilesWhateverFails([&] { SaveSettings(path, {50, 20, 1, 0, 1, 0}); }, {path});
+}
+
+TEST(WriteFaults, MergeOutputStaysWhole) {
+    TempDir dir;
+    WriteBytes(dir.File("left.wav"), testing::MonoWav(300000, 300000));
+    WriteBytes(dir.File("right.wav"), testing::MonoWav(300000, 300000));
+    const std::string out = dir.File("merged.wav");
+    WriteBytes(out, {'e', 'a', 'r', 'l', 'i', 'e', 'r'});
+    const int runs = ExpectWholeFilesWhateverFails(
+        [&] { MergeChannelFiles(dir.File("left.wav"), dir.File("right.wav"), out); }, {out});
+    EXPECT_GE(runs, 10);
+}
+
+}  // namespace
+}  // namespace voxmelo
