@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a release build and once
-# under AddressSanitizer and UndefinedBehaviorSanitizer, with a private sound server.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, with a private sound server; then runs
+# every fuzz target for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -17,4 +18,9 @@ if [ "${VOXMELO_SKIP_SANITIZERS:-0}" != 1 ]; then
     ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         bash tools/test-pulse.sh ctest --preset sanitize -j "$jobs"
+fi
+
+# Every fuzz target for a minute, on fresh seeds and what earlier runs kept.
+if [ "${VOXMELO_SKIP_FUZZ:-0}" != 1 ]; then
+    bash tools/fuzz.sh "${VOXMELO_FUZZ_SECONDS:-60}"
 fi

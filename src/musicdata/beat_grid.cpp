@@ -95,6 +95,12 @@ std::vector<std::array<PitchEstimate, 2>> EstimateWindows(
     std::atomic<std::size_t> windowsDone{0};
     std::exception_ptr failure;
     std::mutex failureMutex;
+    std::atomic<std::uint64_t> songEnd{UINT64_MAX};
+    const auto noteSongEnd = [&](std::uint64_t end) {
+        std::uint64_t known = songEnd.load(std::memory_order_relaxed);
+        while (end < known && !songEnd.compare_exchange_weak(known, end)) {
+        }
+    };
 
     // Windows are handed out in batches, so that each thread streams the probe table once per
     // batch instead of once per window.
@@ -114,9 +120,16 @@ std::vector<std::array<PitchEstimate, 2>> EstimateWindows(
                     const std::uint64_t firstByte =
                         dataOffset + 2 * static_cast<std::uint64_t>(plan[i].index) * windowSamples;
                     // Samples beyond the song's end are silence: silence has every level 0,
-                    // note 2, clarity 0, and a window wholly past the end needs no look.
+                    // note 2, clarity 0, and a window wholly past the end needs no look, nor,
+                    // once one read has found the end, any read.
                     estimates[i] = {PitchEstimate{}, PitchEstimate{}};
+                    if (firstByte >= songEnd.load(std::memory_order_relaxed)) {
+                        continue;
+                    }
                     const std::size_t got = song.ReadAt(firstByte, bytes);
+                    if (got < bytes.size()) {
+                        noteSongEnd(firstByte + got);
+                    }
                     if (got == 0) {
                         continue;
                     }

@@ -41,7 +41,8 @@ struct BarAnalysis {
 };
 
 // The pitch estimates of the planned windows in both passes, computed on `threads` threads
-// (0: one per core); the result does not depend on the thread count. progress, when given,
+// (0: one per core); the result does not depend on the thread count. Samples past the song's
+// end are silence; windows beyond the end found by one read are not read. progress, when given,
 // receives the share of windows done, from the calling thread.
 std::vector<std::array<PitchEstimate, 2>> EstimateWindows(
     const ByteSource& song, std::uint64_t dataOffset, int windowSamples,

@@ -1,5 +1,6 @@
 // Any count.bin, however garbled, makes a creation of bounded work: at most 128 windows per bar
-// are read, each once, and no arithmetic on tap values overflows (the sanitizer build checks).
+// are planned, only those inside the song are read, and no arithmetic on tap values overflows
+// (the sanitizer build checks).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -68,7 +69,7 @@ int TapCount(const BeatTable& beats) {
     return taps;
 }
 
-TEST(BoundedCreation, EachKeptWindowIsReadOnceAndNoOther) {
+TEST(BoundedCreation, OnlyKeptWindowsInsideTheSongAreRead) {
     const auto song = testing::MalformedWavs().front().bytes;
     for (const auto& rhythm : ExtremeRhythms()) {
         SCOPED_TRACE(rhythm.name);
@@ -79,8 +80,13 @@ TEST(BoundedCreation, EachKeptWindowIsReadOnceAndNoOther) {
                 EXPECT_LE(plan.size(), std::size_t(TapCount(rhythm.beats)) * kMaxWindowsPerBar);
                 const CountingSource source(song);
                 const auto estimates = EstimateWindows(source, 44, window, plan, 1);
-                EXPECT_EQ(std::size_t(source.reads), plan.size());
                 EXPECT_EQ(estimates.size(), plan.size());
+                // Each window that starts inside the song once; past it, one read at most.
+                const auto inside = std::count_if(plan.begin(), plan.end(), [&](auto w) {
+                    return 44 + 2 * w.index * window < std::int64_t(song.size());
+                });
+                EXPECT_LE(source.reads, inside + 1);
+                EXPECT_GE(source.reads, inside);
             }
         }
     }
