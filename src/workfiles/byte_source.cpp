@@ -1,6 +1,7 @@
 #include "workfiles/byte_source.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,9 +18,17 @@ void ByteSource::ReadZeroFilled(std::uint64_t offset, std::span<std::uint8_t> ou
 }
 
 FileByteSource::FileByteSource(std::string path) : path_(std::move(path)) {
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    // A named pipe under a work file's name would block the open until something writes to
+    // it; only regular files are read.
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         throw FileError::FromErrno(path_, errno);
+    }
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd_);
+        throw FileError(path_,
+                        S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file");
     }
 }
 

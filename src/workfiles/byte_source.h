@@ -23,7 +23,8 @@ class ByteSource {
 
 class FileByteSource final : public ByteSource {
   public:
-    // Throws FileError when the file cannot be opened for reading.
+    // Throws FileError when the file cannot be opened for reading or is no regular file (a
+    // folder, a named pipe, a device).
     explicit FileByteSource(std::string path);
     ~FileByteSource() override;
     FileByteSource(const FileByteSource&) = delete;
