@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "workfiles/file_error.h"
@@ -21,6 +22,12 @@ AtomicFileWriter::AtomicFileWriter(std::string path)
     : path_(std::move(path)),
       temporaryPath_(TemporaryPathFor(path_)),
       calls_(CurrentFileWriteCalls()) {
+    // The names are swapped in the end, and a folder would be swapped aside as readily as a
+    // file.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path_, ignored))) {
+        throw FileError(path_, std::strerror(EISDIR));
+    }
     // A leftover of a killed run, or anything planted under this name, is replaced rather than
     // written through.
     calls_.Unlink(temporaryPath_.c_str());

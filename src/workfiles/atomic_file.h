@@ -17,7 +17,7 @@ class FileWriteCalls;
 // calls are those in use when the writer is made (file_write_calls.h).
 class AtomicFileWriter final : public ByteSink {
   public:
-    // Throws FileError when the temporary file cannot be created.
+    // Throws FileError when the temporary file cannot be created or path names a folder.
     explicit AtomicFileWriter(std::string path);
     ~AtomicFileWriter() override;
     AtomicFileWriter(const AtomicFileWriter&) = delete;

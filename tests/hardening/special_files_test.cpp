@@ -83,5 +83,24 @@ TEST(SpecialFiles, EveryReaderRefusesThemAtOnce) {
     }
 }
 
+TEST(SpecialFiles, AFolderInTheOutputsPlaceIsRefusedAndStaysWhereItIs) {
+    testing::TempDir dir;
+    const auto song = testing::MalformedWavs().front().bytes;
+    testing::WriteBytes(dir.File("in.wav"), song);
+    const std::string out = dir.File("out");
+    std::filesystem::create_directory(out);
+    testing::WriteBytes(out + "/keep.txt", {'k', 'e', 'e', 'p'});
+    try {
+        MergeChannelFiles(dir.File("in.wav"), dir.File("in.wav"), out);
+        ADD_FAILURE() << "merged";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), out);
+        EXPECT_EQ(error.cause(), std::strerror(EISDIR));
+    }
+    EXPECT_EQ(testing::ReadBytes(out + "/keep.txt"),
+              (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(std::filesystem::exists(dir.File(".out.partial")));
+}
+
 }  // namespace
 }  // namespace voxmelo
