@@ -30,6 +30,9 @@ using testing::TempDir;
 using testing::WriteBytes;
 using Bytes = std::vector<std::uint8_t>;
 
+// The exit code of a child that the system does not let this test trace.
+constexpr int kNoTracing = 126;
+
 struct TracedRun {
     int callsSeen = 0;  // file calls under the root, up to the kill
     bool killed = false;
@@ -115,7 +118,9 @@ TracedRun RunKilledAt(const std::vector<std::string>& args, const std::string& r
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
         setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
-        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+            _exit(kNoTracing);
+        }
         raise(SIGSTOP);
         execv(argv[0], argv.data());
         _exit(127);
@@ -123,6 +128,10 @@ TracedRun RunKilledAt(const std::vector<std::string>& args, const std::string& r
     TracedRun run;
     int status = 0;
     waitpid(pid, &status, 0);
+    if (!WIFSTOPPED(status)) {
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
     ptrace(PTRACE_SETOPTIONS, pid, nullptr,
            PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACECLONE | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
     ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
@@ -195,6 +204,7 @@ TEST(KillCreate, EveryOutputIsWholeWhereverTheRunIsKilled) {
     };
     restore();
     const TracedRun whole = RunKilledAt(create, root.path().string() + "/", 0);
+    ASSERT_NE(whole.exitCode, kNoTracing) << "the system refuses ptrace to this test";
     ASSERT_EQ(whole.exitCode, 0);
     ASSERT_FALSE(whole.killed);
     const std::vector<Bytes> after = Contents(outputs);
