@@ -94,6 +94,9 @@ class SoundServerTest : public ::testing::Test {
         std::vector<std::int16_t> samples;
         testing::RunEventsUntil(
             [&] {
+                if (recorder_.Frames() < frames + after) {
+                    return false;
+                }
                 samples = recorder_.Samples();
                 const std::size_t first = testing::FirstSoundFrame(samples);
                 return first != testing::kNoSound && samples.size() / 2 >= first + frames + after;
@@ -114,7 +117,7 @@ class SoundServerTest : public ::testing::Test {
 struct SoundCase {
     const char* name;
     int channels;
-    std::size_t frames;  // chosen so that the data is not a multiple of 64 KiB
+    std::size_t frames;  // so that the data is not a multiple of 64 KiB
 };
 
 class PlaysExactly : public SoundServerTest, public ::testing::WithParamInterface<SoundCase> {};
@@ -153,7 +156,9 @@ TEST_P(PlaysExactly, TheRecordingHoldsTheFileSamples) {
 
 INSTANTIATE_TEST_SUITE_P(SoundServer, PlaysExactly,
                          ::testing::Values(SoundCase{"Mono", 1, 200001},
-                                           SoundCase{"Stereo", 2, 150001}),
+                                           SoundCase{"Stereo", 2, 150001},
+                                           // Less than one buffer and than the server's buffer.
+                                           SoundCase{"ShortMono", 1, 10001}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A stop cuts the sound off at once: the recording holds a beginning of the file and then

@@ -56,11 +56,7 @@ WaveOutHandle QtWaveOutDevice::Open(unsigned int deviceId, const WaveFormat& for
     // A new playback replaces the tail of the last one rather than sounding over it.
     CutDraining();
     const WaveOutHandle handle = ++lastHandle_;
-    auto stream = std::make_unique<SinkStream>(handle, window, output, *qtFormat);
-    if (!stream->Start()) {
-        return 0;
-    }
-    open_.emplace(handle, std::move(stream));
+    open_.emplace(handle, std::make_unique<SinkStream>(handle, window, output, *qtFormat));
     return handle;
 }
 
@@ -84,7 +80,10 @@ bool QtWaveOutDevice::Write(WaveOutHandle device, WaveHeader& header) {
     if (stream == nullptr || !stream->queue().Write(header)) {
         return false;
     }
-    stream->Wake();
+    if (!stream->Wake()) {
+        stream->queue().Clear();  // the refused write is the only one queued
+        return false;
+    }
     return true;
 }
 
@@ -106,7 +105,7 @@ bool QtWaveOutDevice::Close(WaveOutHandle device) {
     std::unique_ptr<SinkStream> stream = std::move(found->second);
     open_.erase(found);
     stream->queue().Clear();
-    if (!stream->stopped() && stream->HeldBytes() > 0) {
+    if (stream->playing() && stream->HeldBytes() > 0) {
         const auto deadline =
             std::chrono::steady_clock::now() + stream->HeldDuration() + kDrainSlack;
         draining_.push_back({std::move(stream), deadline});
@@ -135,7 +134,7 @@ void QtWaveOutDevice::CutDraining() {
 void QtWaveOutDevice::PollDraining() {
     const auto now = std::chrono::steady_clock::now();
     std::erase_if(draining_, [now](const DrainingStream& draining) {
-        return draining.stream->HeldBytes() == 0 || now >= draining.deadline;
+        return draining.stream->PlayedOut() || now >= draining.deadline;
     });
     if (draining_.empty()) {
         drainTimer_.stop();

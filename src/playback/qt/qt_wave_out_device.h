@@ -19,7 +19,8 @@ class SinkStream;
 // pull mode. Lives on the UI thread and feeds the sink from there: the sink pulls the queued
 // buffers' bytes, and a buffer is finished (WHDR_DONE, notice posted) once the sink has taken
 // its last byte. The sound server holds up to about 262,144 bytes of its own, so the sound
-// keeps going while the UI thread is busy for a moment.
+// keeps going while the UI thread is busy for a moment. The sink starts on the first write,
+// so a sound server that refuses it shows as a failed write.
 //
 // A close after the last buffer lets the server play what it holds to the end ("draining");
 // Drained() is emitted when no closed stream is draining any more. A reset, a new open or

@@ -41,67 +41,64 @@ qint64 WavePullSource::writeData(const char*, qint64) {
 
 SinkStream::SinkStream(WaveOutHandle handle, WaveOutWindow& window, QAudioDevice device,
                        QAudioFormat format)
-    : handle_(handle),
-      queue_(handle, window),
-      device_(std::move(device)),
-      format_(std::move(format)) {}
+    : handle_(handle), queue_(handle, window), format_(std::move(format)) {
+    // Parented to the application, so that a sink whose deferred deletion never comes is
+    // still deleted with the application.
+    sink_ = new QAudioSink(device, format_, QCoreApplication::instance());
+    source_ = new WavePullSource(&queue_, sink_);
+    sink_->setBufferSize(kServerBufferBytes);
+}
 
 SinkStream::~SinkStream() {
-    if (sink_ == nullptr) {
-        return;
-    }
     source_->Detach();
     sink_->stop();
     sink_->deleteLater();
 }
 
-bool SinkStream::Start() {
-    // Parented to the application, so that a sink whose deferred deletion never comes is
-    // still deleted with the application.
-    sink_ = new QAudioSink(device_, format_, QCoreApplication::instance());
-    source_ = new WavePullSource(&queue_, sink_);
-    sink_->setBufferSize(kServerBufferBytes);
-    sink_->start(source_);
-    if (sink_->error() != QAudio::NoError || sink_->state() == QAudio::StoppedState) {
-        stopped_ = true;
-        return false;
-    }
-    return true;
-}
-
-void SinkStream::Wake() {
-    if (stopped_) {
-        stopped_ = false;
-        sink_->start(source_);
-    } else {
+bool SinkStream::Wake() {
+    if (playing_) {
         source_->Announce();
+        return true;
     }
+    // The server waits for as many bytes as the sink reports at its start before it plays
+    // (never more than the buffer): starting on the queued buffers lets a file shorter than
+    // the server's buffer play at all.
+    sink_->start(source_);
+    playing_ = sink_->error() == QAudio::NoError && sink_->state() != QAudio::StoppedState;
+    return playing_;
 }
 
 void SinkStream::Stop() {
-    stopped_ = true;
+    playing_ = false;
     sink_->stop();
 }
 
 std::uint64_t SinkStream::HeldBytes() const {
-    if (stopped_ || sink_ == nullptr) {
+    if (!playing_) {
         return 0;
     }
-    return static_cast<std::uint64_t>(
-        std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree()));
+    const qsizetype held = sink_->bufferSize() - sink_->bytesFree();
+    return static_cast<std::uint64_t>(std::max<qsizetype>(0, held));
 }
 
 std::uint64_t SinkStream::PlayedBytes() const {
-    if (source_ == nullptr) {
-        return 0;
-    }
     return source_->consumed() - std::min(source_->consumed(), HeldBytes());
 }
 
 std::chrono::milliseconds SinkStream::HeldDuration() const {
-    const int bytesPerSecond = std::max(1, format_.bytesForDuration(1000000));
-    return std::chrono::milliseconds(HeldBytes() * 1000 /
-                                     static_cast<std::uint64_t>(bytesPerSecond));
+    const auto bytesPerSecond =
+        static_cast<std::uint64_t>(std::max(1, format_.bytesForDuration(1000000)));
+    return std::chrono::milliseconds(HeldBytes() * 1000 / bytesPerSecond);
+}
+
+bool SinkStream::PlayedOut() const {
+    // The server keeps the last bytes of a request counted as held after it has played them;
+    // the sink's played time then reaches the time of all it took.
+    const std::uint64_t frames =
+        source_->consumed() / static_cast<std::uint64_t>(format_.bytesPerFrame());
+    const auto takenMicroseconds =
+        static_cast<qint64>(frames * 1000000 / static_cast<std::uint64_t>(format_.sampleRate()));
+    return HeldBytes() == 0 || sink_->processedUSecs() >= takenMicroseconds;
 }
 
 }  // namespace voxmelo

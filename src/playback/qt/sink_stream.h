@@ -51,16 +51,15 @@ class SinkStream {
     SinkStream(const SinkStream&) = delete;
     SinkStream& operator=(const SinkStream&) = delete;
 
-    // Starts the sink; false when the sound server refused it.
-    bool Start();
-    // New headers were queued; restarts the sink after a reset.
-    void Wake();
+    // New headers were queued: starts the sink on the first ones (again after a reset), or
+    // lets it pull on. False when the sound server refused to start.
+    bool Wake();
     // Cuts the sound off at once.
     void Stop();
 
     WaveOutHandle handle() const { return handle_; }
     WaveHeaderQueue& queue() { return queue_; }
-    bool stopped() const { return stopped_; }
+    bool playing() const { return playing_; }
 
     // Bytes that the sink has taken but the sound server has not yet played.
     std::uint64_t HeldBytes() const;
@@ -68,15 +67,16 @@ class SinkStream {
     std::uint64_t PlayedBytes() const;
     // How long the server needs to play what it holds.
     std::chrono::milliseconds HeldDuration() const;
+    // Whether the server has played everything the sink took.
+    bool PlayedOut() const;
 
   private:
     WaveOutHandle handle_;
     WaveHeaderQueue queue_;
-    QAudioDevice device_;
     QAudioFormat format_;
     QAudioSink* sink_ = nullptr;
     WavePullSource* source_ = nullptr;
-    bool stopped_ = false;
+    bool playing_ = false;  // started and neither stopped nor refused since
 };
 
 }  // namespace voxmelo
