@@ -2,9 +2,10 @@
 //   - start latency: from the start command to the first sample of the song in the recording
 //     of the sink's monitor, over several starts;
 //   - gaps: plays a long file while the UI thread does nothing else and compares the recording
-//     with the file sample by sample.
+//     with the file sample by sample; then again while the UI thread is blocked now and then.
 // Run it through tools/measure-playback.sh.
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_wave_out_device.h"
@@ -73,20 +75,12 @@ class Bench {
             [&] { return !commands_.IsPlaying() && !device_.IsDraining(); }, 600s);
     }
 
-    // The recording once it holds `frames` frames of sound after `from` and a little silence.
-    std::vector<std::int16_t> RecordingAfter(std::size_t from, std::size_t frames) {
-        std::vector<std::int16_t> samples;
-        testing::RunEventsUntil(
-            [&] {
-                if (recorder_.Frames() < from + frames + 4410) {
-                    return false;
-                }
-                samples = recorder_.Samples();
-                const std::size_t first = FirstSoundFrom(samples, from);
-                return first != testing::kNoSound && samples.size() / 2 >= first + frames + 4410;
-            },
-            30s);
-        return samples;
+    // The recording of everything played so far: what has arrived and 0.2 s more, which
+    // covers the recorder's own latency.
+    std::vector<std::int16_t> RecordingUntilNow() {
+        const std::size_t wanted = recorder_.Frames() + 8820;
+        testing::RunEventsUntil([&] { return recorder_.Frames() >= wanted; }, 30s);
+        return recorder_.Samples();
     }
 
     static std::size_t FirstSoundFrom(const std::vector<std::int16_t>& samples, std::size_t from) {
@@ -121,7 +115,7 @@ int MeasureLatency(Bench& bench, const testing::TempDir& dir, int runs) {
             std::fprintf(stderr, "start %d failed\n", run);
             return 1;
         }
-        const std::vector<std::int16_t> samples = bench.RecordingAfter(framesAtStart, 22050);
+        const std::vector<std::int16_t> samples = bench.RecordingUntilNow();
         const std::size_t first = Bench::FirstSoundFrom(samples, framesAtStart);
         if (first == testing::kNoSound) {
             std::fprintf(stderr, "start %d: no sound recorded\n", run);
@@ -138,19 +132,29 @@ int MeasureLatency(Bench& bench, const testing::TempDir& dir, int runs) {
 }
 
 // Plays `seconds` of sound and compares the recording with it: a gap is a run of silence
-// inside the sound, a loss a sample of the file that never came.
-int MeasureGaps(Bench& bench, const testing::TempDir& dir, int channels, int seconds) {
+// inside the sound, a loss a sample of the file that never came. With `stall`, the UI thread
+// is blocked for that long every four seconds, as a slow handler would.
+int MeasureGaps(Bench& bench, const testing::TempDir& dir, int channels, int seconds,
+                std::chrono::milliseconds stall = 0ms) {
     const std::size_t frames = static_cast<std::size_t>(seconds) * 44100 + 1234;
     const std::vector<std::int16_t> sound = SoundSamples(frames * channels, 17 + channels);
     const std::string path = WriteWav(dir, "long.wav", sound, channels);
     std::size_t framesAtStart = 0;
+    QTimer staller;
+    if (stall > 0ms) {
+        QObject::connect(&staller, &QTimer::timeout,
+                         [stall] { std::this_thread::sleep_for(stall); });
+        staller.start(4000);
+    }
     const auto started = Clock::now();
-    if (!bench.Play(path, framesAtStart)) {
+    const bool played = bench.Play(path, framesAtStart);
+    staller.stop();
+    if (!played) {
         std::fprintf(stderr, "the long playback failed\n");
         return 1;
     }
     const double wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
-    const std::vector<std::int16_t> samples = bench.RecordingAfter(framesAtStart, frames);
+    const std::vector<std::int16_t> samples = bench.RecordingUntilNow();
     const std::size_t first = Bench::FirstSoundFrom(samples, framesAtStart);
     if (first == testing::kNoSound) {
         std::fprintf(stderr, "no sound recorded\n");
@@ -176,11 +180,16 @@ int MeasureGaps(Bench& bench, const testing::TempDir& dir, int channels, int sec
         wrong += (left != wantLeft || right != wantRight) ? 1 : 0;
         ++expected;
     }
+    char load[64] = "UI thread idle";
+    if (stall > 0ms) {
+        std::snprintf(load, sizeof load, "UI thread blocked %lld ms every 4 s",
+                      static_cast<long long>(stall.count()));
+    }
     std::printf(
-        "%d s %s: played in %.2f s; gaps %zu (%.1f ms of silence), frames differing %zu, "
-        "frames missing %zu\n",
-        seconds, channels == 1 ? "mono" : "stereo", wallSeconds, gaps, gapFrames * 1000.0 / kRate,
-        wrong, frames - expected);
+        "%d s %s, %s: played in %.2f s; gaps %zu (%.1f ms of silence), frames "
+        "differing %zu, frames missing %zu\n",
+        seconds, channels == 1 ? "mono" : "stereo", load, wallSeconds, gaps,
+        gapFrames * 1000.0 / kRate, wrong, frames - expected);
     return 0;
 }
 
@@ -206,6 +215,9 @@ int main(int argc, char** argv) {
     for (int channels : {1, 2}) {
         result |= voxmelo::MeasureGaps(bench, dir, channels, seconds);
     }
+    // How much the server's own buffer covers: about 2.9 s of mono, 1.4 s of stereo.
+    result |= voxmelo::MeasureGaps(bench, dir, 1, 20, std::chrono::milliseconds(2000));
+    result |= voxmelo::MeasureGaps(bench, dir, 2, 20, std::chrono::milliseconds(1000));
     if (!bench.messages().empty()) {
         std::fprintf(stderr, "messages were shown during the measurement\n");
         result = 1;

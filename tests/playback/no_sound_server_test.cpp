@@ -1,8 +1,9 @@
-// The Qt Multimedia device with no sound server reachable (ctest points PULSE_SERVER at a
-// socket that does not exist), and its format conversion.
+// The Qt Multimedia device with no sound server reachable, and its format conversion.
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "fake_wave_out_device.h"
 #include "playback/playback_commands.h"
@@ -19,6 +20,15 @@ namespace voxmelo {
 namespace {
 
 using testing::Bytes;
+
+// Points the sound back end at a server that does not exist, before anything connects.
+class NoServerEnvironment final : public ::testing::Environment {
+  public:
+    void SetUp() override { ::setenv("PULSE_SERVER", "unix:/nonexistent/voxmelo-no-server", 1); }
+};
+
+const ::testing::Environment* const kNoServer =
+    ::testing::AddGlobalTestEnvironment(new NoServerEnvironment);
 
 TEST(NoSoundServer, StartingFailsAndLeavesNothingOpen) {
     testing::TempDir dir;
