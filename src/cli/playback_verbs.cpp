@@ -204,6 +204,10 @@ int RunPlay(const CliOptions& options) {
             window.QuitWhenEnded();
         });
         application.app().exec();
+        progress.stop();
+        if (!interrupted) {
+            line.Update(total + " / " + total);
+        }
     }
     commands.ShutDownEngine();
     if (interrupted) {

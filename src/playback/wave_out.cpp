@@ -8,6 +8,8 @@
 
 namespace voxmelo {
 
+static_assert(WAVE_BUFFER_SIZE == kWaveBlockBytes, "a buffer holds one block of the reader");
+
 WaveHeap* g_hWaveHeap = nullptr;
 std::array<WaveHeader*, WAVE_BUFFER_COUNT> g_apWaveHdr{};
 std::array<std::uint8_t*, WAVE_BUFFER_COUNT> g_apWaveBuf{};
