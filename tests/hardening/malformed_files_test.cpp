@@ -8,6 +8,9 @@
 #include "malformed_wavs.h"
 #include "merge/merge_channels.h"
 #include "musicdata/create_music.h"
+#include "playback/message_sink.h"
+#include "playback/playback_binding.h"
+#include "playback/wave_file.h"
 #include "small_work_folder.h"
 #include "songview/song_check.h"
 #include "workfiles/byte_source.h"
@@ -29,12 +32,30 @@ constexpr const char* kNoDataTag = "no \"data\" chunk in its first 65,536 bytes"
 constexpr const char* kMixTooLarge = "a stereo mix of it would not fit a WAV file";
 constexpr const char* kMergeTooLarge = "more samples than a stereo WAV file can hold";
 
+// What the playback reader makes of a file: the message that refuses the open, or the bytes
+// that the blocks deliver and the message of a block that falls short (0 for none).
+struct Playback {
+    int openMessage = 0;
+    std::uint32_t playedBytes = 0;
+    int endMessage = 0;
+};
+constexpr Playback Plays(std::uint32_t bytes) {
+    return {0, bytes, 0};
+}
+constexpr Playback FallsShortAfter(std::uint32_t bytes) {
+    return {0, bytes, 123};
+}
+constexpr Playback Refuses(int message) {
+    return {message, 0, 0};
+}
+
 // What each reader makes of one file. A sample-data size is what the file's "data" chunk
 // declares; nothing where the reader refuses the file.
 struct Expected {
     Verdict check;
     std::optional<std::uint32_t> checkDataOffset;  // the display's, when it accepts
     std::optional<std::uint32_t> samples;          // what the creation and the merge go by
+    Playback playback;
     const char* creationRefusal = nullptr;
     const char* mergeRefusal = nullptr;  // as the second input; the first needs a tag only
 };
@@ -42,32 +63,36 @@ struct Expected {
 const std::map<std::string, Expected>& Table() {
     constexpr std::uint32_t kData = testing::kMalformedDataBytes;
     static const std::map<std::string, Expected> table = {
-        {"canonical", {Verdict::kAccepted, 44, kData}},
-        {"empty", {Verdict::kTooShort, {}, {}, kNoDataTag, kNoDataTag}},
-        {"riff-alone", {Verdict::kTooShort, {}, {}, kNoDataTag, kNoDataTag}},
-        // Only the length and four format bytes are tested, not the tags.
-        {"not-wave", {Verdict::kAccepted, 44, kData}},
+        {"canonical", {Verdict::kAccepted, 44, kData, Plays(kData)}},
+        {"empty", {Verdict::kTooShort, {}, {}, Refuses(125), kNoDataTag, kNoDataTag}},
+        {"riff-alone", {Verdict::kTooShort, {}, {}, Refuses(125), kNoDataTag, kNoDataTag}},
+        // The check tests only the length and four format bytes, not the tags.
+        {"not-wave", {Verdict::kAccepted, 44, kData, Refuses(125)}},
         // Without a canonical "fmt " chunk, bytes 22 to 34 are samples or tags.
-        {"no-fmt", {Verdict::kWrongFormat, {}, kData}},
-        {"data-before-fmt", {Verdict::kWrongFormat, {}, kData}},
-        {"fmt-size-0", {Verdict::kWrongFormat, {}, kData}},
-        {"fmt-size-14", {Verdict::kWrongFormat, {}, kData}},
-        {"two-fmt", {Verdict::kAccepted, 68, kData}},
-        {"extensible-fmt-40", {Verdict::kAccepted, 68, kData}},
-        {"zero-channels", {Verdict::kWrongFormat, {}, kData}},
-        {"zero-rate", {Verdict::kWrongFormat, {}, kData}},
-        {"zero-bits", {Verdict::kWrongFormat, {}, kData}},
-        {"odd-chunk-padded", {Verdict::kAccepted, 56, kData}},
-        {"odd-chunk-unpadded", {Verdict::kAccepted, 55, kData}},
-        {"chunk-past-end", {Verdict::kAccepted, 60, kData}},
-        {"riff-size-ffffffff", {Verdict::kAccepted, 44, kData}},
-        {"data-size-ffffffff", {Verdict::kAccepted, 44, 0xFFFFFFFF, kMixTooLarge, kMergeTooLarge}},
-        // Samples the file does not hold are silence.
-        {"data-longer-than-file", {Verdict::kAccepted, 44, 200000}},
-        {"odd-data-size", {Verdict::kAccepted, 44, kData + 1}},
-        {"data-size-0-riff-8", {Verdict::kTooShort, {}, 0}},
-        {"riff-size-beyond-file", {Verdict::kAccepted, 44, kData}},
-        {"riff-size-short-of-file", {Verdict::kTooShort, {}, kData}},
+        {"no-fmt", {Verdict::kWrongFormat, {}, kData, Refuses(126)}},
+        // The reader looks for "data" after "fmt " only.
+        {"data-before-fmt", {Verdict::kWrongFormat, {}, kData, Refuses(127)}},
+        // The reader takes what "fmt " holds; the device judges the format.
+        {"fmt-size-0", {Verdict::kWrongFormat, {}, kData, Plays(kData)}},
+        {"fmt-size-14", {Verdict::kWrongFormat, {}, kData, Plays(kData)}},
+        {"two-fmt", {Verdict::kAccepted, 68, kData, Plays(kData)}},
+        {"extensible-fmt-40", {Verdict::kAccepted, 68, kData, Plays(kData)}},
+        {"zero-channels", {Verdict::kWrongFormat, {}, kData, Plays(kData)}},
+        {"zero-rate", {Verdict::kWrongFormat, {}, kData, Plays(kData)}},
+        {"zero-bits", {Verdict::kWrongFormat, {}, kData, Plays(kData)}},
+        {"odd-chunk-padded", {Verdict::kAccepted, 56, kData, Plays(kData)}},
+        // The reader skips the pad byte that the file lacks and misses the "data" chunk.
+        {"odd-chunk-unpadded", {Verdict::kAccepted, 55, kData, Refuses(127)}},
+        {"chunk-past-end", {Verdict::kAccepted, 60, kData, Refuses(127)}},
+        {"riff-size-ffffffff", {Verdict::kAccepted, 44, kData, Plays(kData)}},
+        {"data-size-ffffffff",
+         {Verdict::kAccepted, 44, 0xFFFFFFFF, FallsShortAfter(0), kMixTooLarge, kMergeTooLarge}},
+        // Samples the file does not hold are silence to the creation and the merge.
+        {"data-longer-than-file", {Verdict::kAccepted, 44, 200000, FallsShortAfter(0)}},
+        {"odd-data-size", {Verdict::kAccepted, 44, kData + 1, Plays(kData + 1)}},
+        {"data-size-0-riff-8", {Verdict::kTooShort, {}, 0, Refuses(126)}},
+        {"riff-size-beyond-file", {Verdict::kAccepted, 44, kData, Plays(kData)}},
+        {"riff-size-short-of-file", {Verdict::kTooShort, {}, kData, Plays(kData)}},
     };
     return table;
 }
@@ -123,6 +148,50 @@ TEST(MalformedFiles, TheDisplaysCheck) {
                 break;
         }
     }
+}
+
+class RecordingMessages final : public MessageSink {
+  public:
+    void ShowMessage(int id) override { shown.push_back(id); }
+    std::vector<int> shown;
+};
+
+TEST(MalformedFiles, ThePlaybackReader) {
+    RecordingMessages messages;
+    BindPlayback(nullptr, &messages);
+    InitWaveFile();
+    for (const auto& wav : MalformedWavs()) {
+        SCOPED_TRACE(wav.name);
+        const Playback& expected = Table().at(wav.name).playback;
+        TempDir dir;
+        WriteBytes(dir.File("song.wav"), wav.bytes);
+        messages.shown.clear();
+        const int opened = OpenWaveFile(dir.File("song.wav"));
+        if (expected.openMessage != 0) {
+            EXPECT_NE(opened, 0);
+            EXPECT_EQ(messages.shown, std::vector<int>{expected.openMessage});
+        } else {
+            ASSERT_EQ(opened, 0);
+            g_cbWaveRead = 0;
+            std::vector<std::uint8_t> played;
+            std::vector<std::uint8_t> buffer(kWaveBlockBytes);
+            WaveHeader header;
+            header.data = buffer.data();
+            while (ReadWaveBlock(header)) {
+                played.insert(played.end(), buffer.begin(), buffer.begin() + header.bufferLength);
+            }
+            ASSERT_EQ(played.size(), expected.playedBytes);
+            const std::size_t data =
+                *FindDataTag(ReadFileHead(MemoryByteSource(wav.bytes)).bytes) + 8;
+            EXPECT_TRUE(
+                std::equal(played.begin(), played.end(), wav.bytes.begin() + std::ptrdiff_t(data)));
+            EXPECT_EQ(messages.shown, expected.endMessage != 0
+                                          ? std::vector<int>{expected.endMessage}
+                                          : std::vector<int>{});
+        }
+        EXPECT_EQ(CloseWaveFile(), 0);
+    }
+    BindPlayback(nullptr, nullptr);
 }
 
 // The creation runs on every file, accepted by the display or not: the song may have changed
