@@ -96,28 +96,46 @@ std::vector<std::array<PitchEstimate, 2>> EstimateWindows(
     std::exception_ptr failure;
     std::mutex failureMutex;
 
+    // Windows are handed out in batches, so that each thread streams the probe table once per
+    // batch instead of once per window.
+    constexpr std::size_t kBatch = 24;
     const auto work = [&] {
         std::vector<std::uint8_t> bytes(2 * std::size_t(windowSamples));
-        std::vector<std::int16_t> samples(windowSamples);
-        std::array<NoteLevels, 2> levels;
+        std::vector<double> samples(kBatch * std::size_t(windowSamples));
+        std::vector<const double*> sounding;
+        std::vector<std::size_t> soundingIndex;
+        std::vector<std::array<NoteLevels, 2>> levels(kBatch);
         try {
-            for (std::size_t i; (i = nextWindow.fetch_add(1)) < plan.size();) {
-                const std::uint64_t firstByte =
-                    dataOffset + 2 * static_cast<std::uint64_t>(plan[i].index) * windowSamples;
-                // Samples beyond the song's end are silence.
-                song.ReadZeroFilled(firstByte, bytes);
-                bool silent = true;
-                for (int n = 0; n < windowSamples; ++n) {
-                    samples[n] = static_cast<std::int16_t>(bytes[2 * n] | bytes[2 * n + 1] << 8);
-                    silent = silent && samples[n] == 0;
-                }
-                if (silent) {
+            for (std::size_t first; (first = nextWindow.fetch_add(kBatch)) < plan.size();) {
+                const std::size_t end = std::min(plan.size(), first + kBatch);
+                sounding.clear();
+                soundingIndex.clear();
+                for (std::size_t i = first; i < end; ++i) {
+                    const std::uint64_t firstByte =
+                        dataOffset + 2 * static_cast<std::uint64_t>(plan[i].index) * windowSamples;
+                    // Samples beyond the song's end are silence.
+                    song.ReadZeroFilled(firstByte, bytes);
+                    double* x = samples.data() + (i - first) * windowSamples;
+                    bool silent = true;
+                    for (int n = 0; n < windowSamples; ++n) {
+                        const auto sample =
+                            static_cast<std::int16_t>(bytes[2 * n] | bytes[2 * n + 1] << 8);
+                        x[n] = sample;
+                        silent = silent && sample == 0;
+                    }
+                    // Silence has every level 0: note 2, clarity 0, nothing to compute.
                     estimates[i] = {PitchEstimate{}, PitchEstimate{}};
-                } else {
-                    estimator.MeasureLevels(samples, levels);
-                    estimates[i] = {PickStrongestNote(levels[0]), PickStrongestNote(levels[1])};
+                    if (!silent) {
+                        sounding.push_back(x);
+                        soundingIndex.push_back(i);
+                    }
                 }
-                windowsDone.fetch_add(1, std::memory_order_relaxed);
+                estimator.MeasureBatch(sounding, std::span(levels).first(sounding.size()));
+                for (std::size_t j = 0; j < sounding.size(); ++j) {
+                    estimates[soundingIndex[j]] = {PickStrongestNote(levels[j][0]),
+                                                   PickStrongestNote(levels[j][1])};
+                }
+                windowsDone.fetch_add(end - first, std::memory_order_relaxed);
             }
         } catch (...) {
             const std::lock_guard lock(failureMutex);

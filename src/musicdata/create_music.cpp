@@ -1,7 +1,10 @@
 #include "musicdata/create_music.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <span>
+#include <thread>
 
 #include "musicdata/beat_grid.h"
 #include "musicdata/click_track.h"
@@ -61,21 +64,44 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
         throw InputError("count.bin holds fewer than two taps; tap the bars first");
     }
 
+    // The mix and the analysis read the song independently: the mix is written on a thread of
+    // its own while the windows are analysed, and it is in place before any later file.
     observer.MixStarted();
-    {
-        AtomicFileWriter mix(paths.mixPath);
-        const ClickTrackInput input{&beats, request.settings.clickTiming, request.click, 0};
-        WriteClickTrack(song, songData, input, mix,
-                        [&](double done) { observer.Progress(kMixShare * done); });
-        mix.Commit();
-    }
-    observer.MixFinished();
+    std::atomic<double> mixDone{0.0};
+    std::exception_ptr mixFailure;
+    std::jthread mixWriter([&] {
+        try {
+            AtomicFileWriter mix(paths.mixPath);
+            const ClickTrackInput input{&beats, request.settings.clickTiming, request.click, 0};
+            WriteClickTrack(song, songData, input, mix, [&](double done) { mixDone = done; });
+            mix.Commit(AtomicFileWriter::Flush::kNone);
+        } catch (...) {
+            mixFailure = std::current_exception();
+        }
+    });
 
     const auto taps = ComputeTapPositions(beats, request.settings.clickTiming);
     const auto plan = PlanWindows(taps, result.windowSamples);
-    const auto estimates = EstimateWindows(
-        song, request.songDataOffset, result.windowSamples, plan, request.threads,
-        [&](double done) { observer.Progress(kMixShare + (1.0 - kMixShare) * done); });
+    std::vector<std::array<PitchEstimate, 2>> estimates;
+    std::exception_ptr analysisFailure;
+    try {
+        estimates =
+            EstimateWindows(song, request.songDataOffset, result.windowSamples, plan,
+                            request.threads, [&](double done) {
+                                observer.Progress(kMixShare * mixDone + (1.0 - kMixShare) * done);
+                            });
+    } catch (...) {
+        analysisFailure = std::current_exception();
+    }
+    mixWriter.join();
+    if (mixFailure) {
+        std::rethrow_exception(mixFailure);
+    }
+    observer.MixFinished();
+    if (analysisFailure) {
+        std::rethrow_exception(analysisFailure);
+    }
+
     result.bars = static_cast<int>(taps.size());
     const BarAnalysis analysis = ChoosePass(plan, estimates, result.bars);
     result.chosenPass = analysis.chosenPass;

@@ -1,9 +1,10 @@
 #include "musicdata/pitch_estimator.h"
 
 #include <cmath>
-#include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include "musicdata/probe_sums.h"
 
 namespace voxmelo {
 
@@ -15,62 +16,6 @@ const std::array<std::array<double, kNoteCount>, 2> kProbeDegreesPerSample = {{
      1.165, 1.234, 1.307, 1.385, 1.468, 1.555, 1.648, 1.746, 1.849, 1.959, 2.076, 2.199, 2.330,
      2.469, 2.615, 2.771, 2.936, 3.110, 3.295, 3.491, 3.699, 3.919, 4.152, 4.398, 4.660},
 }};
-
-namespace {
-
-// Both passes side by side: 76 probes, padded to a multiple of 8 lanes.
-constexpr int kProbes = 2 * kNoteCount;
-constexpr int kLanes = 80;
-
-// cos and sin of (n * v) * c for every sample n of the longest window, one row of kLanes
-// probes per sample, so that one sample's row updates all probes at once.
-struct ProbeTables {
-    std::vector<double> cosines;
-    std::vector<double> sines;
-
-    ProbeTables() : cosines(std::size_t{kMaxWindowSamples} * kLanes), sines(cosines.size()) {
-        for (int n = 0; n < kMaxWindowSamples; ++n) {
-            for (int probe = 0; probe < kProbes; ++probe) {
-                const double v = kProbeDegreesPerSample[probe / kNoteCount][probe % kNoteCount];
-                const double angle = static_cast<double>(n) * v * kAngleFactor;
-                cosines[std::size_t(n) * kLanes + probe] = std::cos(angle);
-                sines[std::size_t(n) * kLanes + probe] = std::sin(angle);
-            }
-        }
-    }
-
-    static const ProbeTables& Get() {
-        static const ProbeTables tables;
-        return tables;
-    }
-};
-
-// Each sum runs over the samples in order; the lanes are independent probes, so vector
-// instructions change no result.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void AccumulateProbeSums(
-    const std::int16_t* window, int count, const double* cosines, const double* sines,
-    double* cosineSums, double* sineSums) {
-    constexpr int kBlock = 16;
-    for (int first = 0; first < kLanes; first += kBlock) {
-        double c[kBlock] = {};
-        double s[kBlock] = {};
-        for (int n = 0; n < count; ++n) {
-            const double x = window[n];
-            const double* cosRow = cosines + std::size_t(n) * kLanes + first;
-            const double* sinRow = sines + std::size_t(n) * kLanes + first;
-            for (int lane = 0; lane < kBlock; ++lane) {
-                c[lane] += x * cosRow[lane];
-                s[lane] += x * sinRow[lane];
-            }
-        }
-        for (int lane = 0; lane < kBlock; ++lane) {
-            cosineSums[first + lane] = c[lane];
-            sineSums[first + lane] = s[lane];
-        }
-    }
-}
-
-}  // namespace
 
 PitchEstimate PickStrongestNote(const NoteLevels& levels) {
     double best = 0.0;
@@ -94,7 +39,21 @@ PitchEstimator::PitchEstimator(int windowSamples) : windowSamples_(windowSamples
     if (windowSamples < 1 || windowSamples > kMaxWindowSamples) {
         throw std::invalid_argument("window length out of range");
     }
-    ProbeTables::Get();
+}
+
+void PitchEstimator::MeasureBatch(std::span<const double* const> windows,
+                                  std::span<std::array<NoteLevels, 2>> levels) const {
+    std::vector<double[kProbeLanes]> sums(2 * windows.size());
+    AccumulateProbeSums(windows, windowSamples_, sums);
+    const double n = windowSamples_;
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+        for (int probe = 0; probe < 2 * kNoteCount; ++probe) {
+            const double cosineMean = sums[2 * w][probe] / n;
+            const double sineMean = sums[2 * w + 1][probe] / n;
+            levels[w][probe / kNoteCount][probe % kNoteCount] =
+                10.0 * std::sqrt(cosineMean * cosineMean + sineMean * sineMean);
+        }
+    }
 }
 
 void PitchEstimator::MeasureLevels(std::span<const std::int16_t> window,
@@ -102,18 +61,9 @@ void PitchEstimator::MeasureLevels(std::span<const std::int16_t> window,
     if (static_cast<int>(window.size()) != windowSamples_) {
         throw std::invalid_argument("window of the wrong length");
     }
-    const ProbeTables& tables = ProbeTables::Get();
-    alignas(64) double cosineSums[kLanes];
-    alignas(64) double sineSums[kLanes];
-    AccumulateProbeSums(window.data(), windowSamples_, tables.cosines.data(), tables.sines.data(),
-                        cosineSums, sineSums);
-    const double n = windowSamples_;
-    for (int probe = 0; probe < kProbes; ++probe) {
-        const double cosineMean = cosineSums[probe] / n;
-        const double sineMean = sineSums[probe] / n;
-        levels[probe / kNoteCount][probe % kNoteCount] =
-            10.0 * std::sqrt(cosineMean * cosineMean + sineMean * sineMean);
-    }
+    const std::vector<double> samples(window.begin(), window.end());
+    const double* const windows[] = {samples.data()};
+    MeasureBatch(windows, std::span(&levels, 1));
 }
 
 PitchEstimate PitchEstimator::Estimate(std::span<const std::int16_t> window, int pass,

@@ -37,6 +37,11 @@ class PitchEstimator {
 
     int windowSamples() const { return windowSamples_; }
 
+    // Levels of both passes for windows of N samples each, converted to doubles. Cheaper per
+    // window than one at a time.
+    void MeasureBatch(std::span<const double* const> windows,
+                      std::span<std::array<NoteLevels, 2>> levels) const;
+
     // Levels of both passes for one window of N samples.
     void MeasureLevels(std::span<const std::int16_t> window,
                        std::array<NoteLevels, 2>& levels) const;

@@ -51,8 +51,8 @@ void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
     }
 }
 
-void AtomicFileWriter::Commit() {
-    if (::fsync(fd_) != 0) {
+void AtomicFileWriter::Commit(Flush flush) {
+    if (flush == Flush::kToDisk && ::fsync(fd_) != 0) {
         throw FileError::FromErrno(path_, errno);
     }
     const int fd = fd_;
@@ -61,6 +61,14 @@ void AtomicFileWriter::Commit() {
         const int error = errno;
         ::unlink(temporaryPath_.c_str());
         throw FileError::FromErrno(path_, error);
+    }
+    // Swapping the names keeps the replacement atomic like a rename, but spares the file system
+    // from writing out the whole new file at once when it sees an existing file replaced;
+    // the previous content, now under the temporary name, is removed afterwards.
+    if (::renameat2(AT_FDCWD, temporaryPath_.c_str(), AT_FDCWD, path_.c_str(), RENAME_EXCHANGE) ==
+        0) {
+        ::unlink(temporaryPath_.c_str());
+        return;
     }
     if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
         const int error = errno;

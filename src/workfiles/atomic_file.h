@@ -22,8 +22,11 @@ class AtomicFileWriter final : public ByteSink {
 
     // Throws FileError when the write fails (a full disk, an I/O error).
     void Write(std::span<const std::uint8_t> bytes) override;
-    // Flushes the data to disk and renames the temporary file over the target.
-    void Commit();
+    // Renames the temporary file over the target, first flushing the data to disk unless told
+    // otherwise (for large files that can be made again, where the flush costs more than the
+    // rest of the work).
+    enum class Flush { kToDisk, kNone };
+    void Commit(Flush flush = Flush::kNone);
 
     static std::string TemporaryPathFor(const std::string& path);
 

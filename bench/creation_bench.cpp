@@ -1,0 +1,193 @@
+// The whole creation and the estimator alone, each beside the literal reading, on a generated
+// 3-minute song with 0.05 s windows. Prints the speed-ups measured in this run at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <numbers>
+#include <thread>
+
+#include "bench_song.h"
+#include "literal_creation.h"
+#include "musicdata/beat_grid.h"
+#include "musicdata/click_track.h"
+#include "musicdata/create_music.h"
+#include "musicdata/pitch_estimator.h"
+#include "workfiles/atomic_file.h"
+#include "workfiles/byte_source.h"
+#include "workfiles/work_files.h"
+
+namespace voxmelo::bench {
+namespace {
+
+struct BenchRoot {
+    std::filesystem::path root;
+    WorkPaths paths;
+    BenchRoot() {
+        root = std::filesystem::temp_directory_path() / "voxmelo-bench";
+        std::filesystem::remove_all(root);
+        WriteBenchWorkFolder(root.string(), 3);
+        paths = BuildWorkPaths(root.string());
+    }
+    ~BenchRoot() { std::filesystem::remove_all(root); }
+};
+
+BenchRoot& Root() {
+    static BenchRoot root;
+    return root;
+}
+
+CreationRequest Request(BeatTable& beats, const ClickSample& click, int threads) {
+    CreationRequest request;
+    request.paths = &Root().paths;
+    request.songPath = Root().paths.songPath;
+    request.songDataOffset = 44;
+    request.beats = &beats;
+    request.click = &click;
+    request.settings = {1, 0, 0, 10};
+    request.threads = threads;
+    return request;
+}
+
+void Create(benchmark::State& state) {
+    BeatTable beats = LoadBeatTable(Root().paths.beatPath);
+    const ClickSample click = LoadClickSample(Root().paths.clickPath);
+    CreationObserver observer;
+    for (auto _ : state) {
+        CreateMusicData(Request(beats, click, static_cast<int>(state.range(0))), observer);
+    }
+}
+
+void CreateLiterally(benchmark::State& state) {
+    BeatTable beats = LoadBeatTable(Root().paths.beatPath);
+    const ClickSample click = LoadClickSample(Root().paths.clickPath);
+    for (auto _ : state) {
+        CreateMusicDataLiterally(Request(beats, click, 1));
+    }
+}
+
+void WriteMix(benchmark::State& state) {
+    const BeatTable beats = LoadBeatTable(Root().paths.beatPath);
+    const ClickSample click = LoadClickSample(Root().paths.clickPath);
+    const FileByteSource song(Root().paths.songPath);
+    for (auto _ : state) {
+        AtomicFileWriter mix(Root().paths.mixPath);
+        WriteClickTrack(song, LocateSongData(song), {&beats, 0, &click, 0}, mix);
+        mix.Commit();
+    }
+}
+
+void AnalyseSong(benchmark::State& state) {
+    const BeatTable beats = LoadBeatTable(Root().paths.beatPath);
+    const FileByteSource song(Root().paths.songPath);
+    const auto plan = PlanWindows(ComputeTapPositions(beats, 0), 2205);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            EstimateWindows(song, 44, 2205, plan, static_cast<int>(state.range(0))));
+    }
+    state.counters["windows"] = static_cast<double>(plan.size());
+}
+
+// Twelve different sung windows of 0.05 s, analysed together as the creation does.
+std::vector<std::vector<double>> SungWindows() {
+    std::vector<std::vector<double>> windows(12, std::vector<double>(2205));
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+        const double f = 130.8 * std::pow(2.0, double(w) / 12.0);
+        for (int i = 0; i < 2205; ++i) {
+            windows[w][i] = static_cast<std::int16_t>(
+                9000.0 * std::sin(2 * std::numbers::pi * f * i / 44100) +
+                3000.0 * std::sin(2 * std::numbers::pi * 2 * f * i / 44100));
+        }
+    }
+    return windows;
+}
+
+void EstimateBothPasses(benchmark::State& state) {
+    const auto windows = SungWindows();
+    std::vector<const double*> pointers;
+    for (const auto& window : windows) {
+        pointers.push_back(window.data());
+    }
+    const PitchEstimator estimator(2205);
+    std::vector<std::array<NoteLevels, 2>> levels(windows.size());
+    for (auto _ : state) {
+        estimator.MeasureBatch(pointers, levels);
+        benchmark::DoNotOptimize(levels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(windows.size()));
+}
+
+void EstimateBothPassesLiterally(benchmark::State& state) {
+    const auto windows = SungWindows();
+    NoteLevels levels;
+    for (auto _ : state) {
+        for (const auto& window : windows) {
+            for (int pass : {0, 1}) {
+                for (int k = 0; k < kNoteCount; ++k) {
+                    const double v = kProbeDegreesPerSample[pass][k];
+                    double c = 0.0;
+                    double s = 0.0;
+                    for (int n = 0; n < 2205; ++n) {
+                        c += window[n] * std::cos(n * v * kAngleFactor);
+                        s += window[n] * std::sin(n * v * kAngleFactor);
+                    }
+                    levels[k] = 10.0 * std::sqrt((c / 2205) * (c / 2205) + (s / 2205) * (s / 2205));
+                }
+                benchmark::DoNotOptimize(levels);
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(windows.size()));
+}
+
+const int kCores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+
+BENCHMARK(CreateLiterally)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(Create)->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WriteMix)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(AnalyseSong)->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EstimateBothPassesLiterally)->Unit(benchmark::kMillisecond);
+BENCHMARK(EstimateBothPasses)->Unit(benchmark::kMicrosecond);
+
+// Prints each benchmark's speed-up over its literal baseline from this run.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Iteration) {
+                times_[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto ratio = [&](const std::string& baseline, const std::string& fast) {
+            const auto b = times_.find(baseline);
+            const auto f = times_.find(fast);
+            if (b != times_.end() && f != times_.end()) {
+                std::printf("%-44s %8.1fx faster than %s\n", fast.c_str(), b->second / f->second,
+                            baseline.c_str());
+            }
+        };
+        const std::string literal = "CreateLiterally/iterations:1/real_time";
+        ratio(literal, "Create/1/real_time");
+        ratio(literal, "Create/" + std::to_string(kCores) + "/real_time");
+        ratio("EstimateBothPassesLiterally", "EstimateBothPasses");
+    }
+
+  private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+}  // namespace voxmelo::bench
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    voxmelo::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}

@@ -1,0 +1,83 @@
+#include "literal_creation.h"
+
+#include <cmath>
+#include <cstdio>
+#include <span>
+#include <vector>
+
+#include "musicdata/beat_grid.h"
+#include "musicdata/click_track.h"
+#include "musicdata/note_text.h"
+#include "musicdata/pitch_estimator.h"
+#include "musicdata/step_notes.h"
+#include "workfiles/atomic_file.h"
+#include "workfiles/byte_source.h"
+
+namespace voxmelo::bench {
+
+namespace {
+
+PitchEstimate EstimateLiterally(const std::string& song, long dataOffset, long bytePosition, int n,
+                                int pass) {
+    std::vector<std::uint8_t> bytes(2 * std::size_t(n));
+    std::FILE* file = std::fopen(song.c_str(), "rb");
+    std::fseek(file, dataOffset + bytePosition, SEEK_SET);
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), std::uint8_t{0});
+    NoteLevels levels{};
+    for (int k = 0; k < kNoteCount; ++k) {
+        const double v = kProbeDegreesPerSample[pass == 0 ? 0 : 1][k];
+        double c = 0.0;
+        double s = 0.0;
+        for (int i = 0; i < n; ++i) {
+            const double x = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+            c += x * std::cos(i * v * kAngleFactor);
+            s += x * std::sin(i * v * kAngleFactor);
+        }
+        levels[k] = 10.0 * std::sqrt((c / n) * (c / n) + (s / n) * (s / n));
+    }
+    return PickStrongestNote(levels);
+}
+
+}  // namespace
+
+CreationResult CreateMusicDataLiterally(const CreationRequest& request) {
+    const WorkPaths& paths = *request.paths;
+    BeatTable& beats = *request.beats;
+    CreationResult result;
+    result.directOctave = request.settings.octaveMode != 0;
+    result.windowSamples = request.settings.samplingTime != 0 ? 4410 : 2205;
+    const FileByteSource song(request.songPath);
+    {
+        AtomicFileWriter mix(paths.mixPath);
+        WriteClickTrack(song, LocateSongData(song),
+                        {&beats, request.settings.clickTiming, request.click, 0}, mix);
+        mix.Commit();
+    }
+    const auto taps = ComputeTapPositions(beats, request.settings.clickTiming);
+    const auto plan = PlanWindows(taps, result.windowSamples);
+    std::vector<std::array<PitchEstimate, 2>> estimates(plan.size());
+    for (int pass : {0, 1}) {
+        for (std::size_t i = 0; i < plan.size(); ++i) {
+            estimates[i][pass] = EstimateLiterally(request.songPath, request.songDataOffset,
+                                                   2 * long(plan[i].index) * result.windowSamples,
+                                                   result.windowSamples, pass);
+        }
+    }
+    result.bars = static_cast<int>(taps.size());
+    const BarAnalysis analysis = ChoosePass(plan, estimates, result.bars);
+    result.stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
+    const NoteText text = WriteNoteText(
+        DecideStepNotes(analysis.rows, result.stepsPerBar, request.settings.noiseLevel),
+        result.stepsPerBar, result.bars, result.directOctave);
+    SaveBeatTable(paths.beatPath, beats);
+    WriteFileAtomically(paths.notesPath, std::span(text.text).first(std::size_t(result.bars) *
+                                                                    kNoteTextBytesPerBar));
+    WriteFileAtomically(
+        paths.octavePath,
+        std::span(text.octaves).first(std::size_t(result.bars) * kOctaveBytesPerBar));
+    return result;
+}
+
+}  // namespace voxmelo::bench

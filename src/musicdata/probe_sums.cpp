@@ -1,0 +1,180 @@
+#include "musicdata/probe_sums.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "musicdata/pitch_estimator.h"
+
+namespace voxmelo {
+
+namespace {
+
+constexpr int kProbes = 2 * kNoteCount;
+// The table holds probes in blocks of 8 lanes; per block and sample, 8 cosines then 8 sines,
+// so that a block's values for a whole window lie together.
+constexpr int kBlockLanes = 8;
+constexpr int kBlocks = kProbeLanes / kBlockLanes;
+constexpr int kRowDoubles = 2 * kBlockLanes;
+
+class ProbeTable {
+  public:
+    ProbeTable() : values_(std::size_t{kBlocks} * kMaxWindowSamples * kRowDoubles) {
+        for (int probe = 0; probe < kProbes; ++probe) {
+            const double v = kProbeDegreesPerSample[probe / kNoteCount][probe % kNoteCount];
+            for (int n = 0; n < kMaxWindowSamples; ++n) {
+                const double angle = static_cast<double>(n) * v * kAngleFactor;
+                double* row = Row(probe / kBlockLanes, n);
+                row[probe % kBlockLanes] = std::cos(angle);
+                row[kBlockLanes + probe % kBlockLanes] = std::sin(angle);
+            }
+        }
+    }
+
+    const double* Row(int block, int n) const {
+        return values_.data() + (std::size_t(block) * kMaxWindowSamples + n) * kRowDoubles;
+    }
+
+    static const ProbeTable& Get() {
+        static const ProbeTable table;
+        return table;
+    }
+
+  private:
+    double* Row(int block, int n) {
+        return values_.data() + (std::size_t(block) * kMaxWindowSamples + n) * kRowDoubles;
+    }
+
+    std::vector<double> values_;
+};
+
+// One group of kGroup windows, kWidth lanes at a time; the accumulators of the group stay in
+// registers while the table rows stream past once.
+template <typename Vector, int kWidth, int kGroup>
+[[gnu::always_inline]] inline void AccumulateGroup(const double* const* windows, int count,
+                                                   const ProbeTable& table,
+                                                   double (*sums)[kProbeLanes]) {
+    for (int block = 0; block < kBlocks; ++block) {
+        for (int part = 0; part < kBlockLanes; part += kWidth) {
+            Vector c[kGroup] = {};
+            Vector s[kGroup] = {};
+            const double* row = table.Row(block, 0) + part;
+            for (int n = 0; n < count; ++n, row += kRowDoubles) {
+                Vector cosines;
+                Vector sines;
+                std::memcpy(&cosines, row, sizeof(Vector));
+                std::memcpy(&sines, row + kBlockLanes, sizeof(Vector));
+                for (int w = 0; w < kGroup; ++w) {
+                    const double x = windows[w][n];
+                    c[w] += x * cosines;
+                    s[w] += x * sines;
+                }
+            }
+            const int lane = block * kBlockLanes + part;
+            for (int w = 0; w < kGroup; ++w) {
+                std::memcpy(&sums[2 * w][lane], &c[w], sizeof(Vector));
+                std::memcpy(&sums[2 * w + 1][lane], &s[w], sizeof(Vector));
+            }
+        }
+    }
+}
+
+using Vector8 = double __attribute__((vector_size(64)));
+using Vector4 = double __attribute__((vector_size(32)));
+using Vector2 = double __attribute__((vector_size(16)));
+
+// Group sizes that keep the accumulators within each instruction set's registers.
+constexpr int kGroupAvx512 = 12;
+constexpr int kGroupAvx2 = 6;
+constexpr int kGroupBaseline = 6;
+
+[[gnu::target("avx512f")]] void GroupAvx512(const double* const* windows, int count,
+                                            const ProbeTable& table, double (*sums)[kProbeLanes]) {
+    AccumulateGroup<Vector8, 8, kGroupAvx512>(windows, count, table, sums);
+}
+
+[[gnu::target("avx2")]] void GroupAvx2(const double* const* windows, int count,
+                                       const ProbeTable& table, double (*sums)[kProbeLanes]) {
+    AccumulateGroup<Vector4, 4, kGroupAvx2>(windows, count, table, sums);
+}
+
+void GroupBaseline(const double* const* windows, int count, const ProbeTable& table,
+                   double (*sums)[kProbeLanes]) {
+    AccumulateGroup<Vector2, 2, kGroupBaseline>(windows, count, table, sums);
+}
+
+bool HasAvx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
+
+bool HasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+bool Always() {
+    return true;
+}
+
+struct Kernel {
+    const char* name;
+    bool (*supported)();
+    void (*group)(const double* const*, int, const ProbeTable&, double (*)[kProbeLanes]);
+    int size;
+};
+
+constexpr Kernel kKernels[] = {
+    {"avx512f", HasAvx512, GroupAvx512, kGroupAvx512},
+    {"avx2", HasAvx2, GroupAvx2, kGroupAvx2},
+    {"baseline", Always, GroupBaseline, kGroupBaseline},
+};
+
+bool Supported(const Kernel& kernel) {
+    return kernel.supported();
+}
+
+const Kernel* BestKernel() {
+    for (const auto& kernel : kKernels) {
+        if (Supported(kernel)) {
+            return &kernel;
+        }
+    }
+    return &kKernels[std::size(kKernels) - 1];
+}
+
+std::atomic<const Kernel*> selectedKernel{BestKernel()};
+
+}  // namespace
+
+void AccumulateProbeSums(std::span<const double* const> windows, int count,
+                         std::span<double[kProbeLanes]> sums) {
+    const Kernel& kernel = *selectedKernel.load();
+    const ProbeTable& table = ProbeTable::Get();
+    // A short group is filled up with silence, whose sums are thrown away.
+    const std::vector<double> silence(count);
+    std::vector<const double*> group(kernel.size);
+    std::vector<double[kProbeLanes]> groupSums(2 * std::size_t(kernel.size));
+    for (std::size_t first = 0; first < windows.size(); first += kernel.size) {
+        const std::size_t used = std::min<std::size_t>(kernel.size, windows.size() - first);
+        for (int w = 0; w < kernel.size; ++w) {
+            group[w] = std::size_t(w) < used ? windows[first + w] : silence.data();
+        }
+        kernel.group(group.data(), count, table, groupSums.data());
+        std::memcpy(sums[2 * first], groupSums.data(), 2 * used * sizeof(double[kProbeLanes]));
+    }
+}
+
+bool SelectProbeKernel(std::string_view name) {
+    for (const auto& kernel : kKernels) {
+        if (name == kernel.name && Supported(kernel)) {
+            selectedKernel = &kernel;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace voxmelo

@@ -1,0 +1,141 @@
+#include "musicdata/click_track.h"
+
+#include <gtest/gtest.h>
+
+#include "wav_builder.h"
+#include "workfiles/byte_sink.h"
+#include "workfiles/byte_source.h"
+#include "workfiles/file_error.h"
+
+namespace voxmelo {
+namespace {
+
+using testing::MonoWav;
+using testing::SampleAt;
+
+ClickSample RecognisableClick() {
+    ClickSample click{};
+    for (std::size_t i = 0; i < click.size(); ++i) {
+        click[i] = static_cast<std::uint8_t>(i % 251 + 1);
+    }
+    return click;
+}
+
+struct Mix {
+    std::vector<std::uint8_t> bytes;
+    std::int16_t Left(std::size_t frame) const { return SampleAt(bytes, 44 + 4 * frame); }
+    std::int16_t Right(std::size_t frame) const { return SampleAt(bytes, 46 + 4 * frame); }
+    std::size_t Frames() const { return (bytes.size() - 44) / 4; }
+
+    // Frames at which a click starts, and how long each sounds.
+    std::vector<std::pair<std::size_t, std::size_t>> Clicks() const {
+        std::vector<std::pair<std::size_t, std::size_t>> clicks;
+        for (std::size_t f = 0; f < Frames(); ++f) {
+            if (Right(f) != 0 && (f == 0 || Right(f - 1) == 0)) {
+                clicks.push_back({f, 0});
+            }
+            if (Right(f) != 0) {
+                ++clicks.back().second;
+            }
+        }
+        return clicks;
+    }
+};
+
+Mix MakeMix(const std::vector<std::uint8_t>& song, std::initializer_list<std::int32_t> taps,
+            int clickTiming = 0) {
+    BeatTable beats{};
+    std::copy(taps.begin(), taps.end(), beats.begin() + 1);
+    const ClickSample click = RecognisableClick();
+    const MemoryByteSource source(song);
+    MemoryByteSink sink;
+    WriteClickTrack(source, LocateSongData(source), {&beats, clickTiming, &click, 0}, sink);
+    return {sink.bytes()};
+}
+
+TEST(ClickTrack, HeaderOfAMixOf200000Bytes) {
+    const Mix mix = MakeMix(MonoWav(100000, 100000), {});
+    const std::vector<std::uint8_t> expected = {
+        'R',  'I',  'F', 'F', 0x64, 0x0D, 0x03, 0x00, 'W', 'A',  'V',  'E',  'f',  'm',  't',
+        ' ',  0x10, 0,   0,   0,    1,    0,    2,    0,   0x44, 0xAC, 0,    0,    0x10, 0xB1,
+        0x02, 0,    4,   0,   0x10, 0,    'd',  'a',  't', 'a',  0x40, 0x0D, 0x03, 0x00};
+    EXPECT_EQ(std::vector<std::uint8_t>(mix.bytes.begin(), mix.bytes.begin() + 44), expected);
+    EXPECT_EQ(mix.bytes.size(), 200044u);
+}
+
+TEST(ClickTrack, SizeFollowsTheDeclaredDataSize) {
+    struct Case {
+        std::uint32_t declared;
+        std::uint32_t present;
+        std::size_t fileSize;
+    };
+    const Case cases[] = {
+        {100000, 100000, 200044}, {65536, 65536, 131116}, {1000, 1000, 2044}, {0, 0, 44},
+        {200000, 1000, 400044},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MakeMix(MonoWav(c.declared, c.present), {}).bytes.size(), c.fileSize)
+            << c.declared;
+    }
+}
+
+TEST(ClickTrack, LeftIsTheSongAndSamplesPastTheFileAreSilence) {
+    const Mix mix = MakeMix(MonoWav(200000, 150000), {});
+    for (std::size_t f : {0u, 1u, 32767u, 32768u, 74999u}) {
+        EXPECT_EQ(mix.Left(f), static_cast<std::int16_t>((f * 7) & 0x7FFF)) << f;
+    }
+    for (std::size_t f : {75000u, 99999u}) {
+        EXPECT_EQ(mix.Left(f), 0) << f;
+    }
+}
+
+TEST(ClickTrack, ClicksStartAtTheTapMovedEarlierByTheTiming) {
+    const auto song = MonoWav(2 * 44100 * 4, 2 * 44100 * 4);
+    struct Case {
+        std::int32_t tapMs;
+        int timing;
+        std::size_t frame;
+    };
+    const Case cases[] = {
+        {1000, 0, 44100}, {1000, 50, 38100}, {1000, 100, 32100}, {1234, 0, 54419}};
+    for (const auto& c : cases) {
+        const Mix mix = MakeMix(song, {c.tapMs}, c.timing);
+        ASSERT_EQ(mix.Clicks().size(), 1u) << c.tapMs << " " << c.timing;
+        EXPECT_EQ(mix.Clicks()[0].first, c.frame);
+        EXPECT_EQ(mix.Clicks()[0].second, 16384u);
+        // The click plays the click sound from its first sample.
+        EXPECT_EQ(mix.Right(c.frame),
+                  static_cast<std::int16_t>(ReadLe16(RecognisableClick().data())));
+    }
+}
+
+TEST(ClickTrack, ATapWhileAClickSoundsDoesNotRestartIt) {
+    const Mix mix = MakeMix(MonoWav(2 * 44100 * 4, 2 * 44100 * 4), {1000, 1100, 3000});
+    const auto clicks = mix.Clicks();
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[0], (std::pair<std::size_t, std::size_t>{44100, 16384}));
+    EXPECT_EQ(clicks[1].first, 132300u);
+}
+
+TEST(ClickTrack, TheFinalBlockAndShortSongsCarryNoClick) {
+    // 100000 bytes of data: one full block of 32768 frames, then 17232 frames without clicks.
+    EXPECT_TRUE(MakeMix(MonoWav(100000, 100000), {800}).Clicks().empty());
+    EXPECT_EQ(MakeMix(MonoWav(100000, 100000), {100}).Clicks().size(), 1u);
+    EXPECT_TRUE(MakeMix(MonoWav(60000, 60000), {10}).Clicks().empty());
+}
+
+TEST(ClickTrack, SongsThatCannotBeMixedAreRefused) {
+    std::vector<std::uint8_t> noTag = MonoWav(1000, 1000);
+    std::memcpy(noTag.data() + 36, "dat ", 4);
+    EXPECT_THROW(LocateSongData(MemoryByteSource(noTag)), InputError);
+
+    const auto huge = MonoWav(0x80000000u, 100);
+    EXPECT_THROW(MixDataBytes(LocateSongData(MemoryByteSource(huge))), InputError);
+    const auto largest = MonoWav(0x7FFFFFEDu, 100);
+    EXPECT_EQ(MixDataBytes(LocateSongData(MemoryByteSource(largest))), 0xFFFFFFDAu);
+    EXPECT_THROW(MixDataBytes(LocateSongData(MemoryByteSource(MonoWav(0x7FFFFFEEu, 100)))),
+                 InputError);
+}
+
+}  // namespace
+}  // namespace voxmelo
