@@ -113,6 +113,9 @@ DialogControls::DialogControls(QWidget& surface, const DialogTemplate& dialog,
         widget->setGeometry(GeometryOf(*widget, control, units));
         widget->setEnabled(control.enabled);
         widget->setVisible(control.visible);
+        // A control paints its own background, so that its repaints never repaint the dialog
+        // (whose repaint draws the song view). Group boxes stay clear: they lie over texts.
+        widget->setAutoFillBackground(control.kind != ControlKind::kGroupBox);
         if (TakesPresses(control.kind)) {
             presses->Watch(*widget);
         } else {
@@ -152,15 +155,21 @@ const std::vector<QRadioButton*>& DialogControls::OptionGroup(int firstId) const
 
 void PressOwnership::Watch(QWidget& control) {
     control.installEventFilter(this);
-    control.setAttribute(Qt::WA_NoMousePropagation, control.isEnabled());
+    Follow(control);
 }
 
 bool PressOwnership::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::EnabledChange) {
-        auto* control = static_cast<QWidget*>(watched);
-        control->setAttribute(Qt::WA_NoMousePropagation, control->isEnabled());
+        Follow(*static_cast<QWidget*>(watched));
     }
     return false;
+}
+
+void PressOwnership::Follow(QWidget& control) {
+    // Qt's disabled buttons swallow presses; here they pass through to what lies beneath.
+    const bool enabled = control.isEnabled();
+    control.setAttribute(Qt::WA_NoMousePropagation, enabled);
+    control.setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
 }
 
 }  // namespace voxmelo

@@ -54,6 +54,9 @@ class PressOwnership : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    static void Follow(QWidget& control);
 };
 
 }  // namespace voxmelo

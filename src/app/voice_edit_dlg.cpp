@@ -58,6 +58,7 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, QWidget* pare
     BuildMenus();
     ConnectCommands();
     ApplyDialogColours(*this);
+    layout->activate();
 }
 
 CVoiceEditDlg::~CVoiceEditDlg() = default;
@@ -178,13 +179,12 @@ bool CVoiceEditDlg::OnInitDialog() {
 }
 
 void CVoiceEditDlg::CenterOnAvailableArea() {
-    adjustSize();
+    // Shown first: the window's frame, which counts in its size, exists only once it is shown.
+    show();
     const QRect window = frameGeometry();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
     move((area.width() - window.width()) / 2, (area.height() - window.height()) / 2);
-    show();
-    raise();
 }
 
 void CVoiceEditDlg::BuildWorkPaths() {
@@ -318,6 +318,11 @@ void CVoiceEditDlg::mousePressEvent(QMouseEvent* event) {
         return;
     }
     QDialog::mousePressEvent(event);
+}
+
+void CVoiceEditDlg::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click has already come as a press, and been a tap.
+    event->accept();
 }
 
 void CVoiceEditDlg::keyPressEvent(QKeyEvent* event) {
