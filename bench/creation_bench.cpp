@@ -10,6 +10,7 @@
 
 #include "bench_song.h"
 #include "literal_creation.h"
+#include "literal_estimator.h"
 #include "musicdata/beat_grid.h"
 #include "musicdata/click_track.h"
 #include "musicdata/create_music.h"
@@ -90,8 +91,8 @@ void AnalyseSong(benchmark::State& state) {
 }
 
 // Twelve different sung windows of 0.05 s, analysed together as the creation does.
-std::vector<std::vector<double>> SungWindows() {
-    std::vector<std::vector<double>> windows(12, std::vector<double>(2205));
+std::vector<std::vector<std::int16_t>> SungWindows() {
+    std::vector<std::vector<std::int16_t>> windows(12, std::vector<std::int16_t>(2205));
     for (std::size_t w = 0; w < windows.size(); ++w) {
         const double f = 130.8 * std::pow(2.0, double(w) / 12.0);
         for (int i = 0; i < 2205; ++i) {
@@ -104,15 +105,18 @@ std::vector<std::vector<double>> SungWindows() {
 }
 
 void EstimateBothPasses(benchmark::State& state) {
-    const auto windows = SungWindows();
-    std::vector<const double*> pointers;
-    for (const auto& window : windows) {
-        pointers.push_back(window.data());
+    std::vector<std::vector<double>> samples;
+    std::vector<const double*> windows;
+    for (const auto& window : SungWindows()) {
+        samples.emplace_back(window.begin(), window.end());
+    }
+    for (const auto& window : samples) {
+        windows.push_back(window.data());
     }
     const PitchEstimator estimator(2205);
     std::vector<std::array<NoteLevels, 2>> levels(windows.size());
     for (auto _ : state) {
-        estimator.MeasureBatch(pointers, levels);
+        estimator.MeasureBatch(windows, levels);
         benchmark::DoNotOptimize(levels.data());
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(windows.size()));
@@ -120,21 +124,10 @@ void EstimateBothPasses(benchmark::State& state) {
 
 void EstimateBothPassesLiterally(benchmark::State& state) {
     const auto windows = SungWindows();
-    NoteLevels levels;
     for (auto _ : state) {
         for (const auto& window : windows) {
             for (int pass : {0, 1}) {
-                for (int k = 0; k < kNoteCount; ++k) {
-                    const double v = kProbeDegreesPerSample[pass][k];
-                    double c = 0.0;
-                    double s = 0.0;
-                    for (int n = 0; n < 2205; ++n) {
-                        c += window[n] * std::cos(n * v * kAngleFactor);
-                        s += window[n] * std::sin(n * v * kAngleFactor);
-                    }
-                    levels[k] = 10.0 * std::sqrt((c / 2205) * (c / 2205) + (s / 2205) * (s / 2205));
-                }
-                benchmark::DoNotOptimize(levels);
+                benchmark::DoNotOptimize(testing::LiteralNoteLevels(window, pass));
             }
         }
     }

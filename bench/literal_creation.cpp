@@ -1,5 +1,7 @@
 #include "literal_creation.h"
 
+#include "literal_estimator.h"
+
 #include <cmath>
 #include <cstdio>
 #include <span>
@@ -25,19 +27,11 @@ PitchEstimate EstimateLiterally(const std::string& song, long dataOffset, long b
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), std::uint8_t{0});
-    NoteLevels levels{};
-    for (int k = 0; k < kNoteCount; ++k) {
-        const double v = kProbeDegreesPerSample[pass == 0 ? 0 : 1][k];
-        double c = 0.0;
-        double s = 0.0;
-        for (int i = 0; i < n; ++i) {
-            const double x = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-            c += x * std::cos(i * v * kAngleFactor);
-            s += x * std::sin(i * v * kAngleFactor);
-        }
-        levels[k] = 10.0 * std::sqrt((c / n) * (c / n) + (s / n) * (s / n));
+    std::vector<std::int16_t> window(n);
+    for (int i = 0; i < n; ++i) {
+        window[i] = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
     }
-    return PickStrongestNote(levels);
+    return PickStrongestNote(testing::LiteralNoteLevels(window, pass));
 }
 
 }  // namespace
@@ -66,17 +60,8 @@ CreationResult CreateMusicDataLiterally(const CreationRequest& request) {
         }
     }
     result.bars = static_cast<int>(taps.size());
-    const BarAnalysis analysis = ChoosePass(plan, estimates, result.bars);
-    result.stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
-    const NoteText text = WriteNoteText(
-        DecideStepNotes(analysis.rows, result.stepsPerBar, request.settings.noiseLevel),
-        result.stepsPerBar, result.bars, result.directOctave);
-    SaveBeatTable(paths.beatPath, beats);
-    WriteFileAtomically(paths.notesPath, std::span(text.text).first(std::size_t(result.bars) *
-                                                                    kNoteTextBytesPerBar));
-    WriteFileAtomically(
-        paths.octavePath,
-        std::span(text.octaves).first(std::size_t(result.bars) * kOctaveBytesPerBar));
+    WriteMusicFiles(paths, beats, ChoosePass(plan, estimates, result.bars), request.settings,
+                    result);
     return result;
 }
 

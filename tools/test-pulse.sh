@@ -4,6 +4,8 @@
 #   tools/test-pulse.sh COMMAND [ARGS...]
 set -euo pipefail
 dir=$(mktemp -d /tmp/voxmelo-pulse.XXXXXX)
+# Its own pid file and state, so that several of these servers can run side by side.
+export PULSE_RUNTIME_PATH=$dir PULSE_STATE_PATH=$dir
 pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit \
     --log-target=file:"$dir/pulse.log" \
     --load="module-null-sink sink_name=voxmelo_test norewinds=1" \

@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::map<std::string, int (*)(const CliOptions&)> verbs = {
-        {"create", RunCreate}, {"thin", RunThin}, {"check", RunCheck},
-        {"merge", RunMerge},   {"demo", RunDemo},
+        {"create", RunCreate}, {"thin", RunThin}, {"check", RunCheck},     {"merge", RunMerge},
+        {"demo", RunDemo},     {"play", RunPlay}, {"devices", RunDevices},
     };
     const auto verb = verbs.find(options.verb);
     if (verb == verbs.end()) {

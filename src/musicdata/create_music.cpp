@@ -46,6 +46,22 @@ CreationSettings SettingsAsControlsGiveThem(const SettingsBytes& settings) {
     return out;
 }
 
+void WriteMusicFiles(const WorkPaths& paths, const BeatTable& beats, const BarAnalysis& analysis,
+                     const CreationSettings& settings, CreationResult& result) {
+    result.chosenPass = analysis.chosenPass;
+    result.passTotals = analysis.passTotals;
+    result.stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
+    const StepNoteTable steps =
+        DecideStepNotes(analysis.rows, result.stepsPerBar, settings.noiseLevel);
+    const NoteText text =
+        WriteNoteText(steps, result.stepsPerBar, result.bars, result.directOctave);
+
+    SaveBeatTable(paths.beatPath, beats);
+    const std::size_t bars = result.bars;
+    WriteFileAtomically(paths.notesPath, std::span(text.text).first(bars * kNoteTextBytesPerBar));
+    WriteFileAtomically(paths.octavePath, std::span(text.octaves).first(bars * kOctaveBytesPerBar));
+}
+
 CreationResult CreateMusicData(const CreationRequest& request, CreationObserver& observer) {
     const WorkPaths& paths = *request.paths;
     BeatTable& beats = *request.beats;
@@ -103,22 +119,8 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
     }
 
     result.bars = static_cast<int>(taps.size());
-    const BarAnalysis analysis = ChoosePass(plan, estimates, result.bars);
-    result.chosenPass = analysis.chosenPass;
-    result.passTotals = analysis.passTotals;
-
-    result.stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
-    const StepNoteTable steps =
-        DecideStepNotes(analysis.rows, result.stepsPerBar, request.settings.noiseLevel);
-    const NoteText text =
-        WriteNoteText(steps, result.stepsPerBar, result.bars, result.directOctave);
-
-    SaveBeatTable(paths.beatPath, beats);
-    WriteFileAtomically(paths.notesPath, std::span(text.text).first(std::size_t(result.bars) *
-                                                                    kNoteTextBytesPerBar));
-    WriteFileAtomically(
-        paths.octavePath,
-        std::span(text.octaves).first(std::size_t(result.bars) * kOctaveBytesPerBar));
+    WriteMusicFiles(paths, beats, ChoosePass(plan, estimates, result.bars), request.settings,
+                    result);
     observer.Progress(1.0);
     return result;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "musicdata/beat_grid.h"
 #include "workfiles/work_files.h"
 #include "workfiles/work_paths.h"
 
@@ -58,6 +59,11 @@ class CreationObserver {
     // Share of the whole run done, 0 to 1.
     virtual void Progress(double /*fraction*/) {}
 };
+
+// The end of a creation, once the windows are analysed: reads the meter file, decides the step
+// notes and writes count.bin, voice1.bin and voice2.bin. Fills in the rest of result.
+void WriteMusicFiles(const WorkPaths& paths, const BeatTable& beats, const BarAnalysis& analysis,
+                     const CreationSettings& settings, CreationResult& result);
 
 // Writes s_wave3.wav, count.bin, voice1.bin and voice2.bin from the song and the beat table.
 // Each file is replaced only when complete. A song without sample data, a mix too large for a

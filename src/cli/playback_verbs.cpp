@@ -1,0 +1,228 @@
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "cli/progress_line.h"
+#include "cli/verbs.h"
+#include "playback/playback_commands.h"
+#include "playback/qt/qt_wave_out_device.h"
+#include "playback/qt/wave_out_done_event.h"
+#include "playback/wave_file.h"
+#include "playback/wave_out.h"
+#include "res/string_table.h"
+
+namespace voxmelo {
+
+namespace {
+
+class StderrMessageSink final : public MessageSink {
+  public:
+    void ShowMessage(int id) override {
+        const char* text = strings::PlaybackMessageText(id);
+        std::fprintf(stderr, "%s\n", text != nullptr ? text : "?");
+        ++shown_;
+    }
+    int shown() const { return shown_; }
+
+  private:
+    int shown_ = 0;
+};
+
+// The Qt application that the sound back end needs; the sound server's own chatter on stderr
+// is dropped, the tool reports what matters itself.
+class CliApplication {
+  public:
+    CliApplication() : app_(argc_, argv_) {
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg) {
+                std::fprintf(stderr, "%s\n", qPrintable(text));
+            }
+        });
+    }
+    QCoreApplication& app() { return app_; }
+
+  private:
+    static inline int argc_ = 1;
+    static inline char name_[] = "voxmelo-cli";
+    static inline char* argv_[] = {name_, nullptr};
+    QCoreApplication app_;
+};
+
+// Ctrl+C, carried to the event loop through a pipe so that the stop runs on the UI thread.
+class InterruptWatch {
+  public:
+    InterruptWatch() {
+        if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+            return;
+        }
+        writeEnd_ = pipe_[1];
+        struct sigaction action {};
+        action.sa_handler = [](int) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t written = ::write(writeEnd_, &byte, 1);
+        };
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &previous_);
+        notifier_.emplace(pipe_[0], QSocketNotifier::Read);
+    }
+    ~InterruptWatch() {
+        if (writeEnd_ < 0) {
+            return;
+        }
+        notifier_.reset();
+        ::sigaction(SIGINT, &previous_, nullptr);
+        writeEnd_ = -1;
+        ::close(pipe_[0]);
+        ::close(pipe_[1]);
+    }
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+    template <typename Handler>
+    void OnInterrupt(Handler handler) {
+        if (notifier_) {
+            QObject::connect(&*notifier_, &QSocketNotifier::activated, handler);
+        }
+    }
+
+  private:
+    static inline int writeEnd_ = -1;
+    int pipe_[2] = {-1, -1};
+    struct sigaction previous_ {};
+    std::optional<QSocketNotifier> notifier_;
+};
+
+// Stands in for the main window: takes the device's buffer-done notices, and ends the event
+// loop once the playback has ended and the server has played the last sound.
+class PlaybackWindow final : public QObject {
+  public:
+    explicit PlaybackWindow(QtWaveOutDevice& device) : device_(device) {
+        connect(&device_, &QtWaveOutDevice::Drained, this, &PlaybackWindow::QuitWhenEnded);
+    }
+
+    void Attach(PlaybackCommands& commands) { commands_ = &commands; }
+
+    void QuitWhenEnded() {
+        if (!commands_->IsPlaying() && !device_.IsDraining()) {
+            QCoreApplication::quit();
+        }
+    }
+
+  protected:
+    bool event(QEvent* event) override {
+        if (const WaveOutDoneEvent* done = WaveOutDoneEvent::From(event)) {
+            commands_->OnWaveOutDone(done->device(), done->header());
+            QuitWhenEnded();
+            return true;
+        }
+        return QObject::event(event);
+    }
+
+  private:
+    QtWaveOutDevice& device_;
+    PlaybackCommands* commands_ = nullptr;
+};
+
+std::optional<int> ResolveDevice(const std::optional<std::string>& name, WaveOutDevice& device) {
+    if (!name) {
+        return -1;
+    }
+    const std::vector<OutputDeviceItem> items = ListOutputDevices(device);
+    for (const OutputDeviceItem& item : items) {
+        if (item.text == *name || std::to_string(item.data) == *name) {
+            return item.data;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string FormatSeconds(double seconds) {
+    const int tenths = static_cast<int>(seconds * 10.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d.%d", tenths / 600, tenths / 10 % 60, tenths % 10);
+    return text;
+}
+
+double BytesPerSecond() {
+    const double frames = double(g_waveFormat.samplesPerSec()) * g_waveFormat.blockAlign();
+    return frames > 0 ? frames : std::max(1.0, double(g_waveFormat.avgBytesPerSec()));
+}
+
+}  // namespace
+
+int RunPlay(const CliOptions& options) {
+    if (options.arguments.size() != 1) {
+        std::fprintf(stderr, "play needs the WAV file to play\n");
+        return 2;
+    }
+    CliApplication application;
+    QtWaveOutDevice device;
+    const std::optional<int> deviceId = ResolveDevice(options.device, device);
+    if (!deviceId) {
+        std::fprintf(stderr, "no sound output named %s (see voxmelo-cli devices)\n",
+                     options.device->c_str());
+        return 2;
+    }
+
+    StderrMessageSink messages;
+    PlaybackWindow window(device);
+    QtWaveOutWindow notices(&window);
+    PlaybackCommands commands(device, messages, notices);
+    window.Attach(commands);
+    commands.SetUpEngine();
+
+    bool interrupted = false;
+    if (commands.Start(options.arguments[0], *deviceId) != StartOutcome::kStarted) {
+        commands.ShutDownEngine();
+        return 1;
+    }
+    if (AllWaveBuffersDone()) {
+        commands.Stop();  // no sample data: no buffer would ever come back
+    } else {
+        const WaveOutHandle handle = g_hWaveOut;
+        const double bytesPerSecond = BytesPerSecond();
+        const std::string total = FormatSeconds(g_cbWaveData / bytesPerSecond);
+        ProgressLine line("playing", options.quiet);
+        QTimer progress;
+        QObject::connect(&progress, &QTimer::timeout, [&] {
+            line.Update(FormatSeconds(device.PlayedBytes(handle) / bytesPerSecond) + " / " + total);
+        });
+        progress.start(100);
+
+        InterruptWatch interrupt;
+        interrupt.OnInterrupt([&] {
+            interrupted = true;
+            commands.Stop();
+            window.QuitWhenEnded();
+        });
+        application.app().exec();
+        progress.stop();
+        if (!interrupted) {
+            line.Update(total + " / " + total);
+        }
+    }
+    commands.ShutDownEngine();
+    if (interrupted) {
+        return 130;
+    }
+    return messages.shown() == 0 ? 0 : 1;
+}
+
+int RunDevices(const CliOptions&) {
+    CliApplication application;
+    QtWaveOutDevice device;
+    for (const OutputDeviceItem& item : ListOutputDevices(device)) {
+        std::printf("%d\t%s\n", item.data, item.text.c_str());
+    }
+    return 0;
+}
+
+}  // namespace voxmelo

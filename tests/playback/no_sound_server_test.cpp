@@ -1,0 +1,124 @@
+// The Qt Multimedia device with no sound server reachable, and its format conversion.
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "fake_wave_out_device.h"
+#include "playback/playback_commands.h"
+#include "playback/qt/qt_audio_format.h"
+#include "playback/qt/qt_wave_out_device.h"
+#include "playback/wave_file.h"
+#include "playback/wave_out.h"
+#include "res/string_table.h"
+#include "temp_dir.h"
+#include "wav_bytes.h"
+#include "window_stand_in.h"
+
+namespace voxmelo {
+namespace {
+
+using testing::Bytes;
+
+// Points the sound back end at a server that does not exist, before anything connects.
+class NoServerEnvironment final : public ::testing::Environment {
+  public:
+    void SetUp() override { ::setenv("PULSE_SERVER", "unix:/nonexistent/voxmelo-no-server", 1); }
+};
+
+const ::testing::Environment* const kNoServer =
+    ::testing::AddGlobalTestEnvironment(new NoServerEnvironment);
+
+TEST(NoSoundServer, StartingFailsAndLeavesNothingOpen) {
+    testing::TempDir dir;
+    const std::string path = dir.File("song.wav");
+    testing::WriteBytes(path, testing::MonoWav(testing::PatternBytes(100000)));
+    QtWaveOutDevice device;
+    testing::RecordingMessages messages;
+    testing::WindowStandIn standIn;
+    QtWaveOutWindow window(&standIn);
+    PlaybackCommands commands(device, messages, window);
+    standIn.Attach(commands);
+    commands.SetUpEngine();
+
+    EXPECT_EQ(commands.Start(path, -1), StartOutcome::kFailed);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0] == 112 || messages.shown[0] == 113) << messages.shown[0];
+    EXPECT_EQ(g_hWaveFile, nullptr);
+    EXPECT_FALSE(IsWaveOutOpen());
+    EXPECT_FALSE(device.IsDraining());
+    ASSERT_EQ(commands.OutputDeviceList().size(), 1u);
+    EXPECT_EQ(commands.OutputDeviceList()[0].text, "WAVE MAPPER");
+    commands.ShutDownEngine();
+}
+
+TEST(NoSoundServer, TheCommandLineToolPrintsTheMessageAndFails) {
+    testing::TempDir dir;
+    const std::string path = dir.File("song.wav");
+    testing::WriteBytes(path, testing::MonoWav(testing::PatternBytes(1000)));
+    QProcess cli;
+    cli.start(VOXMELO_CLI, {"play", QString::fromStdString(path)});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitCode(), 1);
+    const std::string error = cli.readAllStandardError().toStdString();
+    EXPECT_TRUE(error == std::string(strings::PlaybackMessageText(112)) + "\n" ||
+                error == std::string(strings::PlaybackMessageText(113)) + "\n")
+        << error;
+}
+
+struct FormatCase {
+    const char* name;
+    std::uint16_t tag;
+    int channels;
+    std::uint32_t rate;
+    int bits;
+    int blockAlign;
+    QAudioFormat::SampleFormat expected;  // Unknown: refused
+};
+
+WaveFormat MakeFormat(const FormatCase& c) {
+    Bytes bytes = testing::PcmFormat(c.channels, c.rate, c.bits);
+    bytes[0] = static_cast<std::uint8_t>(c.tag);
+    bytes[1] = static_cast<std::uint8_t>(c.tag >> 8);
+    bytes[12] = static_cast<std::uint8_t>(c.blockAlign);
+    WaveFormat format;
+    std::copy(bytes.begin(), bytes.end(), format.bytes.begin());
+    return format;
+}
+
+class QtFormat : public ::testing::TestWithParam<FormatCase> {};
+
+// The device plays the file's bytes as they are, so only formats that Qt takes byte for byte
+// are accepted.
+TEST_P(QtFormat, MatchesTheFileByteForByteOrRefuses) {
+    const FormatCase& c = GetParam();
+    const std::optional<QAudioFormat> format = ToQAudioFormat(MakeFormat(c));
+    if (c.expected == QAudioFormat::Unknown) {
+        EXPECT_FALSE(format.has_value());
+        return;
+    }
+    ASSERT_TRUE(format.has_value());
+    EXPECT_EQ(format->sampleFormat(), c.expected);
+    EXPECT_EQ(format->channelCount(), c.channels);
+    EXPECT_EQ(format->sampleRate(), static_cast<int>(c.rate));
+    EXPECT_EQ(format->bytesPerFrame(), c.blockAlign);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QtAudioFormat, QtFormat,
+    ::testing::Values(FormatCase{"Mono16", 1, 1, 44100, 16, 2, QAudioFormat::Int16},
+                      FormatCase{"Stereo16", 1, 2, 44100, 16, 4, QAudioFormat::Int16},
+                      FormatCase{"Unsigned8", 1, 1, 8000, 8, 1, QAudioFormat::UInt8},
+                      FormatCase{"Int32", 1, 2, 48000, 32, 8, QAudioFormat::Int32},
+                      FormatCase{"Float32", 3, 2, 48000, 32, 8, QAudioFormat::Float},
+                      FormatCase{"Pcm24", 1, 2, 48000, 24, 6, QAudioFormat::Unknown},
+                      FormatCase{"Extensible", 0xFFFE, 2, 48000, 16, 4, QAudioFormat::Unknown},
+                      FormatCase{"Compressed", 2, 1, 44100, 4, 256, QAudioFormat::Unknown},
+                      FormatCase{"NoChannels", 1, 0, 44100, 16, 0, QAudioFormat::Unknown},
+                      FormatCase{"NoRate", 1, 1, 0, 16, 2, QAudioFormat::Unknown},
+                      FormatCase{"WrongAlignment", 1, 2, 44100, 16, 2, QAudioFormat::Unknown}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace voxmelo
