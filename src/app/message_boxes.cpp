@@ -29,11 +29,14 @@ void ShowMessageBox(QWidget* owner, const QString& text, const QString& caption)
     Show(owner, QMessageBox::NoIcon, text, caption);
 }
 
+void ReportMessage(QWidget* owner, const QString& text) {
+    Show(owner, QMessageBox::Warning, text, QString::fromUtf8(strings::kProgramName));
+}
+
 void ReportFileError(QWidget* owner, const FileError& error) {
-    Show(owner, QMessageBox::Warning,
-         QString::fromUtf8(strings::kFileErrorFormat)
-             .arg(QString::fromStdString(error.path()), QString::fromStdString(error.cause())),
-         QStringLiteral("Voxmelo"));
+    ReportMessage(owner, QString::fromUtf8(strings::kFileErrorFormat)
+                             .arg(QString::fromStdString(error.path()),
+                                  QString::fromStdString(error.cause())));
 }
 
 void SetUnattended(bool unattended) {

@@ -11,6 +11,9 @@ class FileError;
 // A message box with an OK button and no icon, owned by `owner`.
 void ShowMessageBox(QWidget* owner, const QString& text, const QString& caption);
 
+// A message of the program's string table: a warning under the program's name.
+void ReportMessage(QWidget* owner, const QString& text);
+
 // The standard box for a work file that could not be opened, read or written.
 void ReportFileError(QWidget* owner, const FileError& error);
 

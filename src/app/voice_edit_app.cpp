@@ -9,6 +9,7 @@
 #include "app/dialog_units.h"
 #include "app/message_boxes.h"
 #include "app/voice_edit_dlg.h"
+#include "playback/qt/qt_wave_out_device.h"
 #include "res/control_ids.h"
 #include "rhythm/tap_clock.h"
 #include "workfiles/work_paths.h"
@@ -48,7 +49,8 @@ int CVoiceEditApp::InitInstance(const AppOptions& options) {
         return TakeScreenshot(options);
     }
     SystemTapClock clock;
-    CVoiceEditDlg dialog(options.root, clock);
+    QtWaveOutDevice device;
+    CVoiceEditDlg dialog(options.root, clock, device);
     dialog.DoModal();
     return 0;
 }
@@ -56,7 +58,8 @@ int CVoiceEditApp::InitInstance(const AppOptions& options) {
 int CVoiceEditApp::TakeScreenshot(const AppOptions& options) {
     SetUnattended(true);
     SystemTapClock clock;
-    CVoiceEditDlg dialog(options.root, clock);
+    QtWaveOutDevice device;
+    CVoiceEditDlg dialog(options.root, clock, device);
     dialog.InitDialog();
     static_cast<QPushButton*>(dialog.GetDlgItem(ids::IDC_DISPLAY_WAVE))->click();
     if (MessagesShown() != 0) {

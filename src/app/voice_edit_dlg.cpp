@@ -21,6 +21,8 @@
 #include "app/dialog_scroll_bar.h"
 #include "app/dialog_units.h"
 #include "app/message_boxes.h"
+#include "playback/playback_commands.h"
+#include "playback/qt/wave_out_done_event.h"
 #include "res/control_ids.h"
 #include "res/dialog_texts.h"
 #include "res/strings.h"
@@ -32,11 +34,14 @@ namespace voxmelo {
 
 using namespace ids;
 
-CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, QWidget* parent)
+CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice& device,
+                             QWidget* parent)
     : QDialog(parent),
       m_hIcon(QIcon(":/voxmelo/icons/voxmelo-32.xpm")),
       m_strRoot(std::move(root)),
       m_tapClock(tapClock),
+      m_pWaveOutWindow(std::make_unique<QtWaveOutWindow>(this)),
+      m_playback(std::make_unique<PlaybackCommands>(device, m_playbackMessages, *m_pWaveOutWindow)),
       m_exitProcess([](int code) { std::exit(code); }) {
     m_hIcon.addFile(":/voxmelo/icons/voxmelo-16.xpm");
     const DialogTemplate& dialog = MainDialogTemplate();
@@ -61,7 +66,17 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, QWidget* pare
     layout->activate();
 }
 
-CVoiceEditDlg::~CVoiceEditDlg() = default;
+CVoiceEditDlg::~CVoiceEditDlg() {
+    // A dialog ended with Escape or Enter has not shut the engine down; the process would
+    // release it now, as it ends.
+    if (!m_bPlaybackShutDown) {
+        m_playback->ShutDownEngine();
+    }
+}
+
+bool CVoiceEditDlg::IsPlaying() const {
+    return m_playback->IsPlaying();
+}
 
 void CVoiceEditDlg::BuildMenus() {
     auto* menuBar = new QMenuBar(this);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "playback/message_sink.h"
 #include "workfiles/work_files.h"
 
 class QComboBox;
@@ -16,19 +17,34 @@ class QMenu;
 namespace voxmelo {
 
 class DialogControls;
+class PlaybackCommands;
+class QtWaveOutWindow;
+class WaveOutDevice;
 class DialogScrollBar;
 struct DataExchange;
 class TapClock;
 class WaveFrame;
 struct TapFields;
 
+// Shows the playback engine's messages in message boxes owned by the dialog.
+class DialogMessageSink final : public MessageSink {
+  public:
+    explicit DialogMessageSink(QWidget* owner) : owner_(owner) {}
+    void ShowMessage(int id) override;
+
+  private:
+    QWidget* owner_;
+};
+
 // The main dialog "Zizu zeda varar": the whole editor state, the controls bound to it and
 // the handlers of its commands.
 class CVoiceEditDlg : public QDialog {
     Q_OBJECT
   public:
-    // root holds the work folders mftemp976/ and mftemp977/; tapClock times the taps.
-    CVoiceEditDlg(std::string root, TapClock& tapClock, QWidget* parent = nullptr);
+    // root holds the work folders mftemp976/ and mftemp977/; tapClock times the taps; the
+    // songs play on device. Only one dialog exists at a time: the playback engine is one.
+    CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice& device,
+                  QWidget* parent = nullptr);
     ~CVoiceEditDlg() override;
 
     // Start-up (reporting a work-file error the way every handler does), then the modal run.
@@ -44,6 +60,8 @@ class CVoiceEditDlg : public QDialog {
     void SetProcessExit(std::function<void(int)> exitProcess);
     // The number of the 100 ms read-back timer, 0 while it has not been started.
     int TimerId() const { return m_nTimerId; }
+    // Whether a song or the mix is playing.
+    bool IsPlaying() const;
 
     // Handlers, each run as the button, menu or window message runs it.
     bool OnInitDialog();
@@ -58,6 +76,7 @@ class CVoiceEditDlg : public QDialog {
     void OnListen();
     void OnListenRhythm();
     void OnSelchangeDevice();
+    void FillDeviceList();
     void OnDisplayWave();
     void OnPagePrev();
     void OnPageNext();
@@ -161,6 +180,10 @@ class CVoiceEditDlg : public QDialog {
 
     std::string m_strRoot;
     TapClock& m_tapClock;
+    DialogMessageSink m_playbackMessages{this};
+    std::unique_ptr<QtWaveOutWindow> m_pWaveOutWindow;
+    std::unique_ptr<PlaybackCommands> m_playback;
+    bool m_bPlaybackShutDown = false;
     std::function<void(int)> m_exitProcess;
     QWidget* m_pSurface = nullptr;
     std::unique_ptr<DialogControls> m_controls;

@@ -3,6 +3,7 @@
 // The dialogs' own texts, in UTF-8, exactly as the user sees them.
 namespace voxmelo::strings {
 
+inline constexpr const char* kProgramName = "Voxmelo";
 inline constexpr const char* kMainDialogCaption = "Zizu zeda varar";
 inline constexpr const char* kAboutCaption = "Voxmeloのﾊﾞｰｼﾞｮﾝ情報";
 inline constexpr const char* kAboutVersion = "Voxmelo Version 1.0";

@@ -9,6 +9,7 @@
 #include <QtTest/QTest>
 #include <cstring>
 
+#include "fake_wave_out_device.h"
 #include "res/control_ids.h"
 #include "workfiles/demo_work_folder.h"
 #include "workfiles/little_endian.h"
@@ -105,8 +106,14 @@ void ModalAnswerer::Handle(QWidget& modal) {
     }
 }
 
-std::unique_ptr<CVoiceEditDlg> StartDialog(const WorkRoot& root, FakeTapClock& clock) {
-    auto dialog = std::make_unique<CVoiceEditDlg>(root.root(), clock);
+WaveOutDevice& SilentDevice() {
+    static FakeWaveOutDevice device;
+    return device;
+}
+
+std::unique_ptr<CVoiceEditDlg> StartDialog(const WorkRoot& root, FakeTapClock& clock,
+                                           WaveOutDevice& device) {
+    auto dialog = std::make_unique<CVoiceEditDlg>(root.root(), clock, device);
     dialog->SetProcessExit([](int) {});
     dialog->InitDialog();
     if (!QTest::qWaitForWindowExposed(dialog.get())) {

@@ -76,8 +76,13 @@ class ModalAnswerer : public QObject {
     std::set<QWidget*> handling_;
 };
 
+// An output device that takes every buffer and never finishes one: playback starts and runs
+// until it is stopped, without a sound server.
+WaveOutDevice& SilentDevice();
+
 // Builds the dialog on the root and runs its start-up, which shows it.
-std::unique_ptr<CVoiceEditDlg> StartDialog(const WorkRoot& root, FakeTapClock& clock);
+std::unique_ptr<CVoiceEditDlg> StartDialog(const WorkRoot& root, FakeTapClock& clock,
+                                           WaveOutDevice& device = SilentDevice());
 
 // A left click in the middle of the control (or at `at`), through the window system, so that
 // the press reaches whatever widget lies there.

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QtTest/QTest>
+#include <filesystem>
 
 #include "app_harness.h"
 #include "res/control_ids.h"
@@ -195,7 +196,36 @@ class RhythmTest : public QObject {
         QVERIFY(ItemEnabled(*dialog_, IDC_CREATE_MUSIC));
     }
 
+    void listeningWhilePlayingChangesNothing() {
+        Listen(1000);
+        TapAt(2000);
+        QVERIFY(dialog_->IsPlaying());
+        clock_.now = 9000;
+        ClickItem(*dialog_, IDC_LISTEN);
+        QCOMPARE(dialog_->m_anBeatTimes, Table({1000, 2000}));
+        QCOMPARE(dialog_->m_nTapCount, 2);
+        QVERIFY(answerer_->boxes.empty());
+    }
+
+    void aSongThatFailsToPlayStillArmsTheCapture() {
+        std::filesystem::remove(root_->paths.songPath);
+        Listen(4000);
+        QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+        QCOMPARE(answerer_->boxes[0].text, QString("ウェーブファイルのオープンに失敗しました"));
+        QVERIFY(!dialog_->IsPlaying());
+        QCOMPARE(dialog_->m_bCapturing, 1);
+        QCOMPARE(dialog_->m_anBeatTimes, Table({4000}));
+    }
+
+    void closingStopsThePlayback() {
+        Listen(1000);
+        QVERIFY(dialog_->IsPlaying());
+        dialog_->close();
+        QVERIFY(!dialog_->IsPlaying());
+    }
+
     void aStoredRhythmIsNeverCaptured() {
+        dialog_.reset();
         root_ = std::make_unique<WorkRoot>();
         dialog_ = StartDialog(*root_, clock_);
         const BeatTable stored = dialog_->m_anBeatTimes;

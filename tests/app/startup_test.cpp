@@ -92,7 +92,7 @@ class StartupTest : public QObject {
 
     void controlsFollowTheTemplateInDialogUnits() {
         FakeTapClock clock;
-        CVoiceEditDlg dialog(WorkRoot().root(), clock);
+        CVoiceEditDlg dialog(WorkRoot().root(), clock, SilentDevice());
         QCOMPARE(dialog.windowTitle(), QString("Zizu zeda varar"));
         QCOMPARE(dialog.font().family(), QString("Noto Sans CJK JP"));
         QCOMPARE(dialog.font().pointSize(), 9);
