@@ -139,7 +139,18 @@ int CVoiceEditDlg::DoModal() {
 }
 
 void CVoiceEditDlg::InitDialog() {
-    Dispatch([this] { OnInitDialog(); });
+    bool focusFirst = false;
+    Dispatch([&] { focusFirst = OnInitDialog(); });
+    if (focusFirst) {
+        // The first control in template order that the Tab key reaches.
+        for (QWidget* control : m_controls->all()) {
+            if (control->isEnabled() && control->isVisibleTo(this) &&
+                (control->focusPolicy() & Qt::TabFocus)) {
+                control->setFocus();
+                break;
+            }
+        }
+    }
 }
 
 QWidget* CVoiceEditDlg::GetDlgItem(int id) const {
@@ -196,6 +207,11 @@ bool CVoiceEditDlg::OnInitDialog() {
 void CVoiceEditDlg::CenterOnAvailableArea() {
     // Shown first: the window's frame, which counts in its size, exists only once it is shown.
     show();
+    // Showing makes the first push button the default one; the template names none, so only
+    // the button holding the focus answers Enter.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setDefault(false);
+    }
     const QRect window = frameGeometry();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
