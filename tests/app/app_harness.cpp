@@ -114,7 +114,6 @@ WaveOutDevice& SilentDevice() {
 std::unique_ptr<CVoiceEditDlg> StartDialog(const WorkRoot& root, FakeTapClock& clock,
                                            WaveOutDevice& device) {
     auto dialog = std::make_unique<CVoiceEditDlg>(root.root(), clock, device);
-    dialog->SetProcessExit([](int) {});
     dialog->InitDialog();
     if (!QTest::qWaitForWindowExposed(dialog.get())) {
         qWarning("the dialog was not shown");

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -382,6 +383,43 @@ class StartupTest : public QObject {
         QVERIFY(exits.empty());
         QCOMPARE(answerer.boxes.size(), std::size_t{2});
         QVERIFY(answerer.boxes[0].text.contains("settei.bin"));
+    }
+
+    void screenshotOfADisplayedSong() {
+        WorkRoot root;
+        const QString png = QString::fromStdString(root.root() + "/shot.png");
+        QProcess program;
+        program.start(VOXMELO_APP,
+                      {"--root", QString::fromStdString(root.root()), "--screenshot", png});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+        const QImage shot(png);
+        QVERIFY(!shot.isNull());
+        QCOMPARE(shot.pixelColor(shot.width() - 3, shot.height() - 3), kDialogGreen);
+        int blue = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                blue += shot.pixelColor(x, y) == QColor(0, 0, 255);
+            }
+        }
+        QVERIFY(blue > 300);
+
+        // A refused song makes no screenshot; the message goes to the error output.
+        auto song = root.Read(root.paths.songPath);
+        song[22] = 2;
+        root.WriteSong(song);
+        std::filesystem::remove(png.toStdString());
+        program.start(VOXMELO_APP,
+                      {"--root", QString::fromStdString(root.root()), "--screenshot", png});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(program.readAllStandardError())
+                    .contains(QString::fromUtf8(strings::kSongWrongFormat)));
+        QVERIFY(!std::filesystem::exists(png.toStdString()));
+
+        program.start(VOXMELO_APP, {"--roots", "x"});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 2);
     }
 
     void aboutBoxComesFromTheWindowMenu() {
