@@ -17,13 +17,13 @@ class QMenu;
 namespace voxmelo {
 
 class DialogControls;
+class DialogScrollBar;
 class PlaybackCommands;
 class QtWaveOutWindow;
-class WaveOutDevice;
-class DialogScrollBar;
-struct DataExchange;
 class TapClock;
 class WaveFrame;
+class WaveOutDevice;
+struct DataExchange;
 struct TapFields;
 
 // Shows the playback engine's messages in message boxes owned by the dialog.
