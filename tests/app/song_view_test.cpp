@@ -177,6 +177,23 @@ class SongViewTest : public QObject {
         QCOMPARE(BlueRowsInColumn(image, ColumnOf(400, w)), std::set<int>{h / 2});
     }
 
+    void pagingAndDisplayStopThePlayback_data() {
+        QTest::addColumn<int>("command");
+        QTest::newRow("< on page 0") << IDC_PAGE_PREV;
+        QTest::newRow("> on the last page") << IDC_PAGE_NEXT;
+        QTest::newRow("display") << IDC_DISPLAY_WAVE;
+    }
+    void pagingAndDisplayStopThePlayback() {
+        QFETCH(int, command);
+        Start(SongOfLevels(1, PageLevel));
+        ClickItem(*dialog_, IDC_DISPLAY_WAVE);
+        ClickItem(*dialog_, IDC_LISTEN);
+        QVERIFY(dialog_->IsPlaying());
+        ClickItem(*dialog_, command);
+        QVERIFY(!dialog_->IsPlaying());
+        QCOMPARE(dialog_->m_nPage, 0);
+    }
+
     void displayShowsPageZeroButPagingGoesOnFromThePage() {
         Start(SongOfLevels(6, PageLevel));
         ClickItem(*dialog_, IDC_DISPLAY_WAVE);
