@@ -1,0 +1,36 @@
+#include <QFileDialog>
+
+#include "app/voice_edit_dlg.h"
+#include "merge/merge_channels.h"
+#include "res/dialog_texts.h"
+
+namespace voxmelo {
+
+namespace {
+
+// One file dialog of the merge tool. OK replaces path with the chosen file; Cancel keeps it.
+void ChooseWaveFile(QWidget* owner, QFileDialog::AcceptMode mode, const char* filter,
+                    std::string& path) {
+    const bool open = mode == QFileDialog::AcceptOpen;
+    QFileDialog dialog(owner,
+                       QString::fromUtf8(open ? strings::kOpenCaption : strings::kSaveAsCaption));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilter(QString::fromUtf8(filter));
+    dialog.setDefaultSuffix("wav");
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        path = dialog.selectedFiles().first().toStdString();
+    }
+}
+
+}  // namespace
+
+void CVoiceEditDlg::OnMergeChannels() {
+    ChooseWaveFile(this, QFileDialog::AcceptOpen, strings::kMergeInput1Filter, m_strMergeIn1);
+    ChooseWaveFile(this, QFileDialog::AcceptOpen, strings::kMergeInput2Filter, m_strMergeIn2);
+    ChooseWaveFile(this, QFileDialog::AcceptSave, strings::kMergeOutputFilter, m_strMergeOut);
+    MergeChannelFiles(m_strMergeIn1, m_strMergeIn2, m_strMergeOut);
+}
+
+}  // namespace voxmelo

@@ -1,0 +1,50 @@
+#include "app/message_boxes.h"
+
+#include <QMessageBox>
+#include <cstdio>
+
+#include "res/dialog_texts.h"
+#include "workfiles/file_error.h"
+
+namespace voxmelo {
+
+namespace {
+
+bool g_unattended = false;
+int g_messagesShown = 0;
+
+void Show(QWidget* owner, QMessageBox::Icon icon, const QString& text, const QString& caption) {
+    ++g_messagesShown;
+    if (g_unattended) {
+        std::fprintf(stderr, "%s: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
+        return;
+    }
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+}  // namespace
+
+void ShowMessageBox(QWidget* owner, const QString& text, const QString& caption) {
+    Show(owner, QMessageBox::NoIcon, text, caption);
+}
+
+void ReportMessage(QWidget* owner, const QString& text) {
+    Show(owner, QMessageBox::Warning, text, QString::fromUtf8(strings::kProgramName));
+}
+
+void ReportFileError(QWidget* owner, const FileError& error) {
+    ReportMessage(owner, QString::fromUtf8(strings::kFileErrorFormat)
+                             .arg(QString::fromStdString(error.path()),
+                                  QString::fromStdString(error.cause())));
+}
+
+void SetUnattended(bool unattended) {
+    g_unattended = unattended;
+}
+
+int MessagesShown() {
+    return g_messagesShown;
+}
+
+}  // namespace voxmelo

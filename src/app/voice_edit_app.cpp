@@ -1,0 +1,76 @@
+#include "app/voice_edit_app.h"
+
+#include <QPushButton>
+#include <QStyleFactory>
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/dialog_colours.h"
+#include "app/dialog_units.h"
+#include "app/message_boxes.h"
+#include "app/voice_edit_dlg.h"
+#include "playback/qt/qt_wave_out_device.h"
+#include "res/control_ids.h"
+#include "rhythm/tap_clock.h"
+#include "workfiles/work_paths.h"
+
+namespace voxmelo {
+
+AppOptions ParseAppOptions(const QStringList& arguments) {
+    AppOptions options;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument != "--root" && argument != "--screenshot") {
+            throw std::invalid_argument("unknown argument " + argument.toStdString());
+        }
+        if (i + 1 >= arguments.size()) {
+            throw std::invalid_argument(argument.toStdString() + " needs a value");
+        }
+        const std::string value = arguments[++i].toStdString();
+        if (argument == "--root") {
+            options.root = value;
+        } else {
+            options.screenshot = value;
+        }
+    }
+    if (options.root.empty()) {
+        options.root = DefaultWorkRoot();
+    }
+    return options;
+}
+
+CVoiceEditApp::CVoiceEditApp(int& argc, char** argv) : QApplication(argc, argv) {}
+
+int CVoiceEditApp::InitInstance(const AppOptions& options) {
+    SetDialogBkColor(QColor(80, 200, 0), QColor(0, 0, 0));
+    setStyle(QStyleFactory::create("Fusion"));
+    setFont(DialogFont(9));
+    if (options.screenshot) {
+        return TakeScreenshot(options);
+    }
+    SystemTapClock clock;
+    QtWaveOutDevice device;
+    CVoiceEditDlg dialog(options.root, clock, device);
+    dialog.DoModal();
+    return 0;
+}
+
+int CVoiceEditApp::TakeScreenshot(const AppOptions& options) {
+    SetUnattended(true);
+    SystemTapClock clock;
+    QtWaveOutDevice device;
+    CVoiceEditDlg dialog(options.root, clock, device);
+    dialog.InitDialog();
+    static_cast<QPushButton*>(dialog.GetDlgItem(ids::IDC_DISPLAY_WAVE))->click();
+    if (MessagesShown() != 0) {
+        std::fprintf(stderr, "voxmelo: no screenshot, the dialog reported an error\n");
+        return 1;
+    }
+    if (!dialog.grab().save(QString::fromStdString(*options.screenshot), "PNG")) {
+        std::fprintf(stderr, "voxmelo: cannot write %s\n", options.screenshot->c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace voxmelo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QApplication>
+#include <optional>
+#include <string>
+
+namespace voxmelo {
+
+struct AppOptions {
+    std::string root;                       // the folder holding mftemp976/ and mftemp977/
+    std::optional<std::string> screenshot;  // render the displayed dialog to this PNG and exit
+};
+
+// Reads --root DIR and --screenshot FILE.png; throws std::invalid_argument with a message
+// for the user.
+AppOptions ParseAppOptions(const QStringList& arguments);
+
+// The application: it runs the one dialog and ends when the dialog ends.
+class CVoiceEditApp : public QApplication {
+  public:
+    CVoiceEditApp(int& argc, char** argv);
+
+    // Returns the process's exit code.
+    int InitInstance(const AppOptions& options);
+
+  private:
+    int TakeScreenshot(const AppOptions& options);
+};
+
+}  // namespace voxmelo

@@ -1,0 +1,383 @@
+#include "app/voice_edit_dlg.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+#include <cstdlib>
+
+#include "app/about_dlg.h"
+#include "app/dialog_colours.h"
+#include "app/dialog_controls.h"
+#include "app/dialog_scroll_bar.h"
+#include "app/dialog_units.h"
+#include "app/message_boxes.h"
+#include "playback/playback_commands.h"
+#include "playback/qt/wave_out_done_event.h"
+#include "res/control_ids.h"
+#include "res/dialog_texts.h"
+#include "res/strings.h"
+#include "songview/wave_frame.h"
+#include "workfiles/file_error.h"
+#include "workfiles/work_paths.h"
+
+namespace voxmelo {
+
+using namespace ids;
+
+CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice& device,
+                             QWidget* parent)
+    : QDialog(parent),
+      m_hIcon(QIcon(":/voxmelo/icons/voxmelo-32.xpm")),
+      m_strRoot(std::move(root)),
+      m_tapClock(tapClock),
+      m_pWaveOutWindow(std::make_unique<QtWaveOutWindow>(this)),
+      m_playback(std::make_unique<PlaybackCommands>(device, m_playbackMessages, *m_pWaveOutWindow)),
+      m_exitProcess([](int code) { std::exit(code); }) {
+    m_hIcon.addFile(":/voxmelo/icons/voxmelo-16.xpm");
+    const DialogTemplate& dialog = MainDialogTemplate();
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromUtf8(dialog.caption));
+    setFont(DialogFont(dialog.fontPoints));
+    const DialogUnits units(font());
+
+    m_pSurface = new QWidget(this);
+    m_pSurface->setFixedSize(units.X(dialog.width), units.Y(dialog.height));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(m_pSurface);
+
+    m_controls = std::make_unique<DialogControls>(*m_pSurface, dialog, units, m_hIcon);
+    BuildMenus();
+    ConnectCommands();
+    ApplyDialogColours(*this);
+    layout->activate();
+}
+
+CVoiceEditDlg::~CVoiceEditDlg() {
+    // A dialog ended with Escape or Enter has not shut the engine down; the process would
+    // release it now, as it ends.
+    if (!m_bPlaybackShutDown) {
+        m_playback->ShutDownEngine();
+    }
+}
+
+bool CVoiceEditDlg::IsPlaying() const {
+    return m_playback->IsPlaying();
+}
+
+void CVoiceEditDlg::BuildMenus() {
+    auto* menuBar = new QMenuBar(this);
+    QMenu* file = menuBar->addMenu(QString::fromUtf8(strings::kFileMenu));
+    connect(file->addAction(QString::fromUtf8(strings::kExitItem)), &QAction::triggered, this,
+            [this] { Dispatch([this] { OnAppExit(); }); });
+    layout()->setMenuBar(menuBar);
+
+    // The window manager keeps its window menu to itself; this menu stands in for it, on the
+    // right button and on Alt+Space.
+    m_pSystemMenu = new QMenu(this);
+    connect(m_pSystemMenu->addAction(QString::fromUtf8(strings::kWindowMenuClose)),
+            &QAction::triggered, this, [this] { OnSysCommand(SC_CLOSE); });
+    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(shortcut, &QShortcut::activated, this,
+            [this] { m_pSystemMenu->popup(m_pSurface->mapToGlobal(QPoint(0, 0))); });
+}
+
+void CVoiceEditDlg::ConnectCommands() {
+    const std::pair<int, void (CVoiceEditDlg::*)()> commands[] = {
+        {IDC_STOP, &CVoiceEditDlg::OnStop},
+        {IDC_MERGE, &CVoiceEditDlg::OnMergeChannels},
+        {IDC_DISPLAY_WAVE, &CVoiceEditDlg::OnDisplayWave},
+        {IDC_PAGE_PREV, &CVoiceEditDlg::OnPagePrev},
+        {IDC_PAGE_NEXT, &CVoiceEditDlg::OnPageNext},
+        {IDC_LISTEN, &CVoiceEditDlg::OnListen},
+        {IDC_CREATE_MUSIC, &CVoiceEditDlg::OnCreateMusic},
+        {IDC_LISTEN_RHYTHM, &CVoiceEditDlg::OnListenRhythm},
+        {IDC_DELETE_RHYTHM, &CVoiceEditDlg::OnDeleteRhythm},
+    };
+    for (const auto& [id, handler] : commands) {
+        connect(m_controls->ItemAs<QPushButton>(id), &QPushButton::clicked, this,
+                [this, handler] { Dispatch([this, handler] { (this->*handler)(); }); });
+    }
+    for (int id : {IDC_CLICK_TIMING, IDC_NOISE_LEVEL}) {
+        auto* bar = m_controls->ItemAs<DialogScrollBar>(id);
+        connect(bar, &DialogScrollBar::scrollRequested, this,
+                [this, bar](int request, int position) {
+                    Dispatch([=, this] { OnHScroll(request, position, bar); });
+                });
+    }
+    connect(m_controls->ItemAs<QComboBox>(IDC_DEVICE), &QComboBox::activated, this,
+            [this] { Dispatch([this] { OnSelchangeDevice(); }); });
+}
+
+void CVoiceEditDlg::Dispatch(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const FileError& error) {
+        ReportFileError(this, error);
+    } catch (const std::exception& error) {
+        ShowMessageBox(this, QString::fromUtf8(error.what()),
+                       QString::fromUtf8(strings::kErrorCaption));
+    }
+}
+
+int CVoiceEditDlg::DoModal() {
+    InitDialog();
+    return exec();
+}
+
+void CVoiceEditDlg::InitDialog() {
+    bool focusFirst = false;
+    Dispatch([&] { focusFirst = OnInitDialog(); });
+    if (focusFirst) {
+        // The first control in template order that the Tab key reaches.
+        for (QWidget* control : m_controls->all()) {
+            if (control->isEnabled() && control->isVisibleTo(this) &&
+                (control->focusPolicy() & Qt::TabFocus)) {
+                control->setFocus();
+                break;
+            }
+        }
+    }
+}
+
+QWidget* CVoiceEditDlg::GetDlgItem(int id) const {
+    return m_controls->Item(id);
+}
+
+void CVoiceEditDlg::SetProcessExit(std::function<void(int)> exitProcess) {
+    m_exitProcess = std::move(exitProcess);
+}
+
+void CVoiceEditDlg::EnableItem(int id, bool enable) {
+    GetDlgItem(id)->setEnabled(enable);
+}
+
+WaveFrame& CVoiceEditDlg::waveFrame() const {
+    return *static_cast<WaveFrame*>(GetDlgItem(IDC_WAVE_FRAME));
+}
+
+bool CVoiceEditDlg::OnInitDialog() {
+    UpdateData(false);
+
+    const QString aboutItem = QString::fromUtf8(strings::kAboutMenuItem);
+    if (m_pSystemMenu != nullptr && !aboutItem.isEmpty()) {
+        m_pSystemMenu->addSeparator();
+        connect(m_pSystemMenu->addAction(aboutItem), &QAction::triggered, this,
+                [this] { OnSysCommand(IDM_ABOUTBOX); });
+    }
+
+    setWindowIcon(m_hIcon);
+
+    SetUpPlayback();
+
+    CenterOnAvailableArea();
+
+    BuildWorkPaths();
+    LoadWorkFiles();
+
+    for (int id : {IDC_CLICK_TIMING, IDC_NOISE_LEVEL}) {
+        auto* bar = m_controls->ItemAs<DialogScrollBar>(id);
+        bar->setRange(0, 100);
+        bar->setValue(m_abSettings[id == IDC_CLICK_TIMING ? 0 : 1]);
+    }
+
+    UpdateData(false);
+
+    for (int id : {IDC_STOP, IDC_LISTEN, IDC_PAGE_PREV, IDC_PAGE_NEXT, IDC_LISTEN_RHYTHM,
+                   IDC_CREATE_MUSIC, IDC_DELETE_RHYTHM, IDC_OCTAVE_MELODY, IDC_OCTAVE_DIRECT,
+                   IDC_SAMPLE_005, IDC_SAMPLE_010}) {
+        EnableItem(id, false);
+    }
+    return true;
+}
+
+void CVoiceEditDlg::CenterOnAvailableArea() {
+    // Shown first: the window's frame, which counts in its size, exists only once it is shown.
+    show();
+    // Showing makes the first push button the default one; the template names none, so only
+    // the button holding the focus answers Enter.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setDefault(false);
+    }
+    const QRect window = frameGeometry();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
+    move((area.width() - window.width()) / 2, (area.height() - window.height()) / 2);
+}
+
+void CVoiceEditDlg::BuildWorkPaths() {
+    const WorkPaths paths = voxmelo::BuildWorkPaths(m_strRoot);
+    m_strOutDir = paths.outDir;
+    m_strInDir = paths.inDir;
+    m_strSongPath = paths.songPath;
+    m_strBeatPath = paths.beatPath;
+    m_strNotesPath = paths.notesPath;
+    m_strOctavePath = paths.octavePath;
+    m_strClickPath = paths.clickPath;
+    m_strMixPath = paths.mixPath;
+    m_strSettingsPath = paths.settingsPath;
+    m_strMeterPath = paths.meterPath;
+    m_strPlayFile = m_strSongPath;
+}
+
+void CVoiceEditDlg::LoadWorkFiles() {
+    m_anBeatTimes = LoadBeatTable(m_strBeatPath);
+    m_abClickSample = LoadClickSample(m_strClickPath);
+
+    m_nPage = 0;
+    m_nShownPage = -1;
+    m_bTimerRunning = 0;
+    m_nWavHeaderSize = 44;
+    m_nStartSample = 0;
+    m_bCapturing = 0;
+    m_bDirectOctave = 0;
+    m_nTapCount = 0;
+
+    m_abSettings = LoadSettings(m_strSettingsPath);
+    m_nHiddenRadio = m_abSettings[5];
+    m_nOctaveMode = m_abSettings[3];
+    m_nSamplingTime = m_abSettings[4];
+    if (m_anBeatTimes[4] == 0) {
+        m_bNeedRhythm = 1;
+        m_strStatus = strings::kNoRhythm;
+        m_bNoRhythmAtStart = 1;
+    } else {
+        m_bNeedRhythm = 0;
+        m_strStatus = strings::kHasRhythm;
+        m_bNoRhythmAtStart = 0;
+    }
+    m_nClickTiming = m_abSettings[0];
+    m_nNoiseLevel = m_abSettings[1];
+    m_nNoiseLevelView = m_abSettings[1];
+    m_nClickTimingView = m_abSettings[0];
+}
+
+void CVoiceEditDlg::SaveSettings() {
+    m_abSettings[0] = static_cast<std::uint8_t>(m_nClickTiming);
+    m_abSettings[1] = static_cast<std::uint8_t>(m_nNoiseLevel);
+    m_abSettings[2] = m_bNeedRhythm;
+    m_abSettings[3] = static_cast<std::uint8_t>(m_nOctaveMode);
+    m_abSettings[4] = static_cast<std::uint8_t>(m_nSamplingTime);
+    m_abSettings[5] = static_cast<std::uint8_t>(m_nHiddenRadio);
+    voxmelo::SaveSettings(m_strSettingsPath, m_abSettings);
+}
+
+void CVoiceEditDlg::OnSysCommand(int id) {
+    switch (id & 0xFFF0) {
+        case IDM_ABOUTBOX: {
+            CAboutDlg about(m_hIcon, this);
+            about.exec();
+            break;
+        }
+        case SC_CLOSE:
+            close();
+            break;
+        default:
+            break;
+    }
+}
+
+void CVoiceEditDlg::OnPaint() {
+    if (m_bTimerRunning == 1) {
+        DrawWavePage(m_strPlayFile, m_nPage);
+    }
+}
+
+bool CVoiceEditDlg::OnClose() {
+    SaveSettings();
+    ShutDownPlayback();
+    return true;
+}
+
+void CVoiceEditDlg::OnTimer(int /*id*/) {
+    UpdateData(true);
+}
+
+void CVoiceEditDlg::OnAppExit() {
+    SaveSettings();
+    m_exitProcess(0);
+}
+
+bool CVoiceEditDlg::event(QEvent* event) {
+    return WindowProc(event);
+}
+
+void CVoiceEditDlg::paintEvent(QPaintEvent* event) {
+    try {
+        OnPaint();
+    } catch (const FileError&) {
+        // A song that cannot be read leaves the view as it was, without a message.
+        return;
+    }
+    QDialog::paintEvent(event);
+}
+
+void CVoiceEditDlg::closeEvent(QCloseEvent* event) {
+    bool closing = false;
+    Dispatch([&] { closing = OnClose(); });
+    if (closing) {
+        QDialog::closeEvent(event);
+    } else {
+        event->ignore();
+    }
+}
+
+void CVoiceEditDlg::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_nTimerId) {
+        Dispatch([this] { OnTimer(1); });
+        return;
+    }
+    QDialog::timerEvent(event);
+}
+
+void CVoiceEditDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        Dispatch([this] { OnLButtonDown(); });
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void CVoiceEditDlg::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click has already come as a press, and been a tap.
+    event->accept();
+}
+
+void CVoiceEditDlg::keyPressEvent(QKeyEvent* event) {
+    // With no push button holding the focus, Enter ends the dialog like OK; Escape like Cancel.
+    // Neither saves the settings.
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                UpdateData(true);
+                accept();
+                return;
+            case Qt::Key_Escape:
+                reject();
+                return;
+            default:
+                break;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CVoiceEditDlg::contextMenuEvent(QContextMenuEvent* event) {
+    m_pSystemMenu->popup(event->globalPos());
+}
+
+}  // namespace voxmelo

@@ -1,0 +1,65 @@
+#include "app/dialog_controls.h"
+#include "app/message_boxes.h"
+#include "app/voice_edit_dlg.h"
+#include "res/control_ids.h"
+#include "res/strings.h"
+#include "songview/song_check.h"
+#include "workfiles/byte_source.h"
+#include "workfiles/wav_layout.h"
+
+namespace voxmelo {
+
+using namespace ids;
+
+namespace {
+
+constexpr int kReadBackMs = 100;
+
+}  // namespace
+
+void CVoiceEditDlg::OnDisplayWave() {
+    OnStop();
+    DrawWavePage(m_strPlayFile, 0);
+
+    const SongCheck check = CheckSong(ReadFileHead(FileByteSource(m_strPlayFile)));
+    if (check.verdict == SongCheck::Verdict::kTooShort) {
+        ShowMessageBox(this, QString::fromUtf8(SongCheckMessage(check.verdict)),
+                       QString::fromUtf8(strings::kErrorCaption));
+        if (m_nShownPage != -1) {
+            ClearWaveView();
+        }
+        return;
+    }
+
+    m_nSongLength = static_cast<int>(check.length);
+    UpdateData(false);
+
+    if (check.verdict == SongCheck::Verdict::kWrongFormat) {
+        ShowMessageBox(this, QString::fromUtf8(SongCheckMessage(check.verdict)),
+                       QString::fromUtf8(strings::kErrorCaption));
+        EnableItem(IDC_LISTEN_RHYTHM, false);
+        if (m_nShownPage != -1) {
+            ClearWaveView();
+        }
+        return;
+    }
+
+    if (check.dataOffset) {
+        m_nSongDataOffset = static_cast<int>(*check.dataOffset);
+    }
+    DrawWavePage(m_strPlayFile, 0);
+    if (m_bNoRhythmAtStart == 0) {
+        EnableItem(IDC_CREATE_MUSIC, true);
+        EnableItem(IDC_DELETE_RHYTHM, true);
+    }
+    for (int id : {IDC_OCTAVE_MELODY, IDC_OCTAVE_DIRECT, IDC_SAMPLE_005, IDC_SAMPLE_010, IDC_STOP,
+                   IDC_LISTEN, IDC_PAGE_PREV, IDC_PAGE_NEXT}) {
+        EnableItem(id, true);
+    }
+    if (m_bTimerRunning == 0) {
+        m_bTimerRunning = 1;
+        m_nTimerId = startTimer(kReadBackMs);
+    }
+}
+
+}  // namespace voxmelo

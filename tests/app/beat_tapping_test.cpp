@@ -1,0 +1,130 @@
+#include "rhythm/beat_tapping.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "rhythm/tap_clock.h"
+
+namespace voxmelo {
+namespace {
+
+class BeatTappingTest : public ::testing::Test {
+  protected:
+    TapFields Fields() { return {beats, tapCount, hourWrapped, rebasedBy}; }
+    void Arm(std::int32_t start) {
+        ArmCapture(Fields());
+        beats[0] = start;
+    }
+
+    BeatTable beats{};
+    int tapCount = 0;
+    int hourWrapped = 0;
+    std::int32_t rebasedBy = 0;
+};
+
+TEST(TapClock, MinuteSecondMillisecond) {
+    EXPECT_EQ(TapClockValue(0, 0, 0), 0);
+    EXPECT_EQ(TapClockValue(59, 58, 0), 3598000);
+    EXPECT_EQ(TapClockValue(59, 59, 999), 3599999);
+    EXPECT_EQ(TapClockValue(12, 3, 45), 723045);
+}
+
+TEST(TapClock, SystemClockIsTheUtcTimeWithinTheHour) {
+    SystemTapClock clock;
+    using namespace std::chrono;
+    const auto before = duration_cast<milliseconds>(system_clock::now().time_since_epoch());
+    const std::int32_t now = clock.MillisecondsInHour();
+    const auto after = duration_cast<milliseconds>(system_clock::now().time_since_epoch());
+    const std::time_t seconds = static_cast<std::time_t>(before.count() / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    const std::int32_t expected =
+        TapClockValue(utc.tm_min, utc.tm_sec, static_cast<int>(before.count() % 1000));
+    EXPECT_GE(now, 0);
+    EXPECT_LT(now, kMillisecondsPerHour);
+    // Unless the hour turned between the two readings, now lies between them.
+    if (now >= expected) {
+        EXPECT_LE(now - expected, after.count() - before.count());
+    }
+}
+
+TEST_F(BeatTappingTest, NotArmedIgnoresTaps) {
+    EXPECT_EQ(StoreTap(Fields(), 1000), TapResult::kIgnored);
+    EXPECT_EQ(beats, BeatTable{});
+}
+
+TEST_F(BeatTappingTest, ArmingClearsTheTableAndTheWrap) {
+    beats.fill(7);
+    hourWrapped = 1;
+    rebasedBy = 3;
+    ArmCapture(Fields());
+    EXPECT_EQ(beats, BeatTable{});
+    EXPECT_EQ(tapCount, 1);
+    EXPECT_EQ(hourWrapped, 0);
+    EXPECT_EQ(rebasedBy, 0);
+}
+
+TEST_F(BeatTappingTest, TheFourthTapEntersTheRhythm) {
+    Arm(5000);
+    EXPECT_EQ(StoreTap(Fields(), 6000), TapResult::kStored);
+    EXPECT_EQ(StoreTap(Fields(), 8000), TapResult::kStored);
+    EXPECT_EQ(StoreTap(Fields(), 10000), TapResult::kStored);
+    EXPECT_EQ(StoreTap(Fields(), 12000), TapResult::kRhythmEntered);
+    EXPECT_EQ(StoreTap(Fields(), 14000), TapResult::kStored);
+    EXPECT_EQ(tapCount, 6);
+    EXPECT_EQ(beats[5], 14000);
+}
+
+TEST_F(BeatTappingTest, OneWrapOverTheHourAddsAnHourToEveryLaterTap) {
+    Arm(TapClockValue(59, 58, 0));
+    StoreTap(Fields(), TapClockValue(0, 1, 0));
+    EXPECT_EQ(beats[1], 3601000);
+    EXPECT_EQ(hourWrapped, 1);
+    // Compared as stored: 3,601,000 against 2,000 is a wrap already counted, not a second one.
+    StoreTap(Fields(), TapClockValue(0, 2, 0));
+    EXPECT_EQ(beats[2], 3602000);
+}
+
+TEST_F(BeatTappingTest, TheSameMillisecondIsNoWrap) {
+    Arm(3000);
+    StoreTap(Fields(), 3000);
+    StoreTap(Fields(), 3000);
+    EXPECT_EQ(hourWrapped, 0);
+    EXPECT_EQ(beats[2], 3000);
+}
+
+TEST_F(BeatTappingTest, AFullTableTakesNoMore) {
+    Arm(0);
+    for (int tap = 1; tap <= 95; ++tap) {
+        EXPECT_NE(StoreTap(Fields(), tap * 10), TapResult::kIgnored);
+    }
+    EXPECT_EQ(StoreTap(Fields(), 5000), TapResult::kIgnored);
+    EXPECT_EQ(tapCount, 96);
+    EXPECT_EQ(beats[95], 950);
+}
+
+TEST_F(BeatTappingTest, TapsAfterARebaseAreOffsetsFromTheStart) {
+    Arm(TapClockValue(59, 50, 0));
+    StoreTap(Fields(), TapClockValue(59, 51, 0));
+    StoreTap(Fields(), TapClockValue(59, 52, 0));
+    // A creation subtracts entry 0 from the recorded entries.
+    const std::int32_t start = beats[0];
+    for (int i = 0; i < tapCount; ++i) {
+        beats[i] -= start;
+    }
+    NoteRebase(Fields(), start);
+    EXPECT_EQ(rebasedBy, start);
+    StoreTap(Fields(), TapClockValue(59, 53, 500));
+    EXPECT_EQ(beats[3], 3500);
+    // Across the hour as well.
+    StoreTap(Fields(), TapClockValue(0, 0, 500));
+    EXPECT_EQ(beats[4], 10500);
+    EXPECT_EQ(hourWrapped, 1);
+    // A second creation subtracts the zero in entry 0: nothing more to note.
+    NoteRebase(Fields(), 0);
+    EXPECT_EQ(rebasedBy, start);
+}
+
+}  // namespace
+}  // namespace voxmelo

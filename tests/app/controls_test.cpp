@@ -1,0 +1,224 @@
+// The data exchange between the fields and the controls, and the scroll bars' rules.
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimerEvent>
+#include <QtTest/QTest>
+
+#include "app/dialog_scroll_bar.h"
+#include "app_harness.h"
+#include "res/control_ids.h"
+
+using namespace voxmelo;
+using namespace voxmelo::testing;
+using namespace voxmelo::ids;
+
+namespace {
+
+QRadioButton* Radio(CVoiceEditDlg& dialog, int id) {
+    return qobject_cast<QRadioButton*>(dialog.GetDlgItem(id));
+}
+
+DialogScrollBar* Bar(CVoiceEditDlg& dialog, int id) {
+    return qobject_cast<DialogScrollBar*>(dialog.GetDlgItem(id));
+}
+
+// Where a part of the bar is on screen.
+QPoint PartOf(DialogScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+}
+
+}  // namespace
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+
+  private:
+    WorkRoot root_;
+    FakeTapClock clock_;
+    std::unique_ptr<CVoiceEditDlg> dialog_;
+
+  private slots:
+    void init() {
+        root_.WriteSettings({50, 50, 0, 0, 1, 0});
+        dialog_ = StartDialog(root_, clock_);
+        ClickItem(*dialog_, IDC_DISPLAY_WAVE);
+    }
+    void cleanup() { dialog_.reset(); }
+
+    void optionGroupsTowardTheControls_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<bool>("second");
+        QTest::newRow("0") << 0 << true << false;
+        QTest::newRow("1") << 1 << false << true;
+        QTest::newRow("-1") << -1 << false << false;
+        QTest::newRow("2") << 2 << false << false;
+        QTest::newRow("255") << 255 << false << false;
+    }
+    void optionGroupsTowardTheControls() {
+        QFETCH(int, value);
+        QFETCH(bool, first);
+        QFETCH(bool, second);
+        for (auto [field, firstId] :
+             {std::pair{&CVoiceEditDlg::m_nOctaveMode, IDC_OCTAVE_MELODY},
+              std::pair{&CVoiceEditDlg::m_nSamplingTime, IDC_SAMPLE_005},
+              std::pair{&CVoiceEditDlg::m_nHiddenRadio, IDC_HIDDEN_RADIO}}) {
+            // From each state the exchange must reach the same buttons.
+            for (int before : {0, 1}) {
+                (*dialog_).*field = before;
+                dialog_->UpdateData(false);
+                (*dialog_).*field = value;
+                dialog_->UpdateData(false);
+                QCOMPARE(Radio(*dialog_, firstId)->isChecked(), first);
+                QCOMPARE(Radio(*dialog_, firstId + 1)->isChecked(), second);
+                dialog_->UpdateData(true);
+                QCOMPARE((*dialog_).*field, first ? 0 : second ? 1 : -1);
+            }
+        }
+    }
+
+    void clickedOptionIsReadBack() {
+        LeftClick(Radio(*dialog_, IDC_OCTAVE_DIRECT));
+        LeftClick(Radio(*dialog_, IDC_SAMPLE_005));
+        QVERIFY(!Radio(*dialog_, IDC_OCTAVE_MELODY)->isChecked());
+        // The other group keeps its own selection.
+        QVERIFY(Radio(*dialog_, IDC_SAMPLE_005)->isChecked());
+        QVERIFY(!Radio(*dialog_, IDC_SAMPLE_010)->isChecked());
+        QCOMPARE(dialog_->m_nOctaveMode, 0);
+        QTimerEvent tick(dialog_->TimerId());
+        QCoreApplication::sendEvent(dialog_.get(), &tick);
+        QCOMPARE(dialog_->m_nOctaveMode, 1);
+        QCOMPARE(dialog_->m_nSamplingTime, 0);
+    }
+
+    void clickBeforeTheReadBackIsLostToAPagingStep() {
+        LeftClick(Radio(*dialog_, IDC_OCTAVE_DIRECT));
+        ClickItem(*dialog_, IDC_PAGE_NEXT);
+        QVERIFY(Radio(*dialog_, IDC_OCTAVE_MELODY)->isChecked());
+        QCOMPARE(dialog_->m_nOctaveMode, 0);
+    }
+
+    void integersAndTextBothWays() {
+        dialog_->m_nSongLength = -5;
+        dialog_->m_nPageOffset = 131072;
+        dialog_->m_strStatus = "小節入力済";
+        dialog_->UpdateData(false);
+        QCOMPARE(ItemText(*dialog_, IDC_SONG_LENGTH), QString("-5"));
+        QCOMPARE(ItemText(*dialog_, IDC_PAGE_OFFSET), QString("131072"));
+        QCOMPARE(ItemText(*dialog_, IDC_STATUS), QString("小節入力済"));
+        dialog_->m_nSongLength = 0;
+        dialog_->m_strStatus.clear();
+        dialog_->UpdateData(true);
+        QCOMPARE(dialog_->m_nSongLength, -5);
+        QCOMPARE(dialog_->m_strStatus, std::string("小節入力済"));
+    }
+
+    void scrollPositionIsLimitedByTheBar_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("position");
+        QTest::newRow("inside") << 42 << 42;
+        QTest::newRow("above") << 150 << 100;
+        QTest::newRow("below") << -3 << 0;
+    }
+    void scrollPositionIsLimitedByTheBar() {
+        QFETCH(int, field);
+        QFETCH(int, position);
+        dialog_->m_nNoiseLevel = field;
+        dialog_->UpdateData(false);
+        QCOMPARE(Bar(*dialog_, IDC_NOISE_LEVEL)->value(), position);
+        dialog_->UpdateData(true);
+        QCOMPARE(dialog_->m_nNoiseLevel, position);
+    }
+
+    void scrollSteps_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("expected");
+        using A = QAbstractSlider;
+        QTest::newRow("right arrow at 100") << 100 << int(A::SliderSingleStepAdd) << 100;
+        QTest::newRow("left arrow at 0") << 0 << int(A::SliderSingleStepSub) << 0;
+        QTest::newRow("right arrow") << 40 << int(A::SliderSingleStepAdd) << 41;
+        QTest::newRow("left arrow") << 40 << int(A::SliderSingleStepSub) << 39;
+        QTest::newRow("shaft right at 97") << 97 << int(A::SliderPageStepAdd) << 97;
+        QTest::newRow("shaft right at 95") << 95 << int(A::SliderPageStepAdd) << 100;
+        QTest::newRow("shaft left at 3") << 3 << int(A::SliderPageStepSub) << 3;
+        QTest::newRow("shaft left at 5") << 5 << int(A::SliderPageStepSub) << 0;
+        QTest::newRow("to the end") << 40 << int(A::SliderToMaximum) << 40;
+        QTest::newRow("to the start") << 40 << int(A::SliderToMinimum) << 40;
+    }
+    void scrollSteps() {
+        QFETCH(int, start);
+        QFETCH(int, action);
+        QFETCH(int, expected);
+        for (int id : {IDC_CLICK_TIMING, IDC_NOISE_LEVEL}) {
+            DialogScrollBar* bar = Bar(*dialog_, id);
+            bar->setValue(start);
+            bar->triggerAction(QAbstractSlider::SliderAction(action));
+            QCOMPARE(bar->value(), expected);
+        }
+        QCOMPARE(dialog_->m_nClickTiming, expected);
+        QCOMPARE(dialog_->m_nNoiseLevel, expected);
+        QCOMPARE(ItemText(*dialog_, IDC_CLICK_TIMING_VALUE), QString::number(expected));
+        QCOMPARE(ItemText(*dialog_, IDC_NOISE_LEVEL_VALUE), QString::number(expected));
+    }
+
+    void clicksOnTheBarsParts() {
+        DialogScrollBar* bar = Bar(*dialog_, IDC_CLICK_TIMING);
+        bar->setValue(97);
+        LeftClick(bar, PartOf(bar, QStyle::SC_ScrollBarAddPage));
+        QCOMPARE(bar->value(), 97);
+        LeftClick(bar, PartOf(bar, QStyle::SC_ScrollBarAddLine));
+        QCOMPARE(bar->value(), 98);
+        QCOMPARE(ItemText(*dialog_, IDC_CLICK_TIMING_VALUE), QString("98"));
+        LeftClick(bar, PartOf(bar, QStyle::SC_ScrollBarSubPage));
+        QCOMPARE(bar->value(), 93);
+    }
+
+    void draggedThumbCountsOnRelease() {
+        DialogScrollBar* bar = Bar(*dialog_, IDC_NOISE_LEVEL);
+        bar->setValue(20);
+        bar->setSliderDown(true);
+        bar->setSliderPosition(60);
+        // A tick of the read-back while the thumb is held changes nothing either.
+        QTimerEvent tick(dialog_->TimerId());
+        QCoreApplication::sendEvent(dialog_.get(), &tick);
+        QCOMPARE(ItemText(*dialog_, IDC_NOISE_LEVEL_VALUE), QString("50"));
+        QCOMPARE(dialog_->m_nNoiseLevel, 20);
+        QCOMPARE(bar->sliderPosition(), 60);
+        bar->setSliderDown(false);
+        QCOMPARE(bar->value(), 60);
+        QCOMPARE(dialog_->m_nNoiseLevel, 60);
+        QCOMPARE(ItemText(*dialog_, IDC_NOISE_LEVEL_VALUE), QString("60"));
+    }
+
+    void everyScrollReadsBackTheOtherControls() {
+        LeftClick(Radio(*dialog_, IDC_SAMPLE_010));
+        dialog_->m_nSongLength = 7;
+        Bar(*dialog_, IDC_CLICK_TIMING)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(dialog_->m_nSamplingTime, 1);
+        // The box still showed the length of the song, which is read back as well.
+        QCOMPARE(dialog_->m_nSongLength, int(root_.Read(root_.paths.songPath).size()));
+    }
+
+    void timerStartsOnceWithTheFirstDisplay() {
+        const int timer = dialog_->TimerId();
+        QVERIFY(timer != 0);
+        QCOMPARE(dialog_->m_bTimerRunning, 1);
+        ClickItem(*dialog_, IDC_DISPLAY_WAVE);
+        QCOMPARE(dialog_->TimerId(), timer);
+    }
+};
+
+QTEST_MAIN(ControlsTest)
+#include "controls_test.moc"

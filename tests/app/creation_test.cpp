@@ -1,0 +1,193 @@
+// "Create a music data" and the hidden merge tool, run from the dialog.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <QtTest/QTest>
+#include <deque>
+#include <filesystem>
+
+#include "app_harness.h"
+#include "merge/merge_channels.h"
+#include "res/control_ids.h"
+
+using namespace voxmelo;
+using namespace voxmelo::testing;
+using namespace voxmelo::ids;
+
+namespace {
+
+struct FileDialogSeen {
+    QString caption;
+    QStringList filters;
+    QString suffix;
+    QFileDialog::AcceptMode mode;
+};
+
+}  // namespace
+
+class CreationTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<WorkRoot> root_;
+    FakeTapClock clock_;
+    std::unique_ptr<ModalAnswerer> answerer_;
+    std::unique_ptr<CVoiceEditDlg> dialog_;
+
+    // Starts on the demo folder, whose count.bin holds a rhythm, and displays the song.
+    void StartAndDisplay() {
+        dialog_ = StartDialog(*root_, clock_);
+        ClickItem(*dialog_, IDC_DISPLAY_WAVE);
+    }
+
+  private slots:
+    void init() {
+        root_ = std::make_unique<WorkRoot>();
+        answerer_ = std::make_unique<ModalAnswerer>();
+    }
+    void cleanup() {
+        dialog_.reset();
+        answerer_.reset();
+        root_.reset();
+    }
+
+    void createsWhatTheCommandLineToolCreates() {
+        WorkRoot byTool;
+        QProcess tool;
+        tool.start(VOXMELO_CLI,
+                   {"create", "--quiet", "--root", QString::fromStdString(byTool.root())});
+        QVERIFY(tool.waitForFinished(120000));
+        QCOMPARE(tool.exitCode(), 0);
+
+        StartAndDisplay();
+        QVERIFY(!ItemEnabled(*dialog_, IDC_LISTEN_RHYTHM));
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QVERIFY(answerer_->boxes.empty());
+        QVERIFY(ItemEnabled(*dialog_, IDC_LISTEN_RHYTHM));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        for (auto file : {&WorkPaths::mixPath, &WorkPaths::beatPath, &WorkPaths::notesPath,
+                          &WorkPaths::octavePath}) {
+            const auto made = root_->Read(root_->paths.*file);
+            QVERIFY(!made.empty());
+            QVERIFY2(made == byTool.Read(byTool.paths.*file), (root_->paths.*file).c_str());
+        }
+        // The stored rhythm is not a capture: nothing is rebased and the settings stay.
+        QCOMPARE(dialog_->m_bCapturing, 0);
+        QCOMPARE(dialog_->m_nWindowSamples, dialog_->m_nSamplingTime != 0 ? 4410 : 2205);
+        QCOMPARE(dialog_->m_bDirectOctave, dialog_->m_nOctaveMode != 0 ? 1 : 0);
+    }
+
+    void optionsDecideTheWindowAndOctave_data() {
+        QTest::addColumn<int>("octave");
+        QTest::addColumn<int>("sampling");
+        QTest::addColumn<int>("direct");
+        QTest::addColumn<int>("window");
+        QTest::newRow("melody, 0.05") << 0 << 0 << 0 << 2205;
+        QTest::newRow("direct, 0.1") << 1 << 1 << 1 << 4410;
+        QTest::newRow("none selected") << -1 << -1 << 1 << 4410;
+    }
+    void optionsDecideTheWindowAndOctave() {
+        QFETCH(int, octave);
+        QFETCH(int, sampling);
+        QFETCH(int, direct);
+        QFETCH(int, window);
+        StartAndDisplay();
+        dialog_->m_nOctaveMode = octave;
+        dialog_->m_nSamplingTime = sampling;
+        dialog_->UpdateData(false);
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QCOMPARE(dialog_->m_bDirectOctave, direct);
+        QCOMPARE(dialog_->m_nWindowSamples, window);
+    }
+
+    void missingMeterFileStopsAfterTheMix() {
+        StartAndDisplay();
+        const auto countBefore = root_->Read(root_->paths.beatPath);
+        std::filesystem::remove(root_->paths.meterPath);
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+        QVERIFY(answerer_->boxes[0].text.contains(QString::fromStdString(root_->paths.meterPath)));
+        QVERIFY(std::filesystem::exists(root_->paths.mixPath));
+        QVERIFY(ItemEnabled(*dialog_, IDC_LISTEN_RHYTHM));
+        QVERIFY(!std::filesystem::exists(root_->paths.notesPath));
+        QCOMPARE(root_->Read(root_->paths.beatPath), countBefore);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void mixThatCannotBeWrittenEndsTheCommand() {
+        StartAndDisplay();
+        std::filesystem::remove_all(root_->root() + "/mftemp977");
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+        QVERIFY(answerer_->boxes[0].text.contains("s_wave3.wav"));
+        QVERIFY(!ItemEnabled(*dialog_, IDC_LISTEN_RHYTHM));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void mergeToolAsksForThreeFiles() {
+        StartAndDisplay();
+        const std::string left = root_->paths.songPath;
+        const std::string right = root_->paths.clickPath;
+        const std::string out = root_->root() + "/merged.wav";
+        const std::string expected = root_->root() + "/expected.wav";
+        MergeChannelFiles(left, right, expected);
+
+        std::vector<FileDialogSeen> seen;
+        std::deque<std::string> choices = {left, right, out};
+        answerer_->other = [&](QWidget& modal) {
+            auto* files = qobject_cast<QFileDialog*>(&modal);
+            QVERIFY(files != nullptr);
+            seen.push_back({files->windowTitle(), files->nameFilters(), files->defaultSuffix(),
+                            files->acceptMode()});
+            if (choices.front().empty()) {
+                files->reject();
+            } else {
+                // Typed into the name box, as a person would.
+                files->findChild<QLineEdit*>("fileNameEdit")
+                    ->setText(QString::fromStdString(choices.front()));
+                static_cast<QDialog*>(files)->accept();
+            }
+            choices.pop_front();
+        };
+        auto* merge = qobject_cast<QAbstractButton*>(dialog_->GetDlgItem(IDC_MERGE));
+        QVERIFY(!merge->isVisible());
+        merge->click();
+
+        QCOMPARE(seen.size(), std::size_t{3});
+        QCOMPARE(seen[0].caption, QString("Open"));
+        QCOMPARE(seen[0].filters, QStringList{"合成する WAVE File 1 (*.wav)"});
+        QCOMPARE(seen[1].filters, QStringList{"合成する WAVE File 2 (*.wav)"});
+        QCOMPARE(seen[2].caption, QString("Save As"));
+        QCOMPARE(seen[2].filters, QStringList{"合成された WAVE File (*.wav)"});
+        QCOMPARE(seen[2].mode, QFileDialog::AcceptSave);
+        for (const FileDialogSeen& dialog : seen) {
+            QCOMPARE(dialog.suffix, QString("wav"));
+        }
+        QVERIFY(answerer_->boxes.empty());
+        QCOMPARE(root_->Read(out), root_->Read(expected));
+        QCOMPARE(dialog_->m_strMergeOut, out);
+
+        // Again, cancelling the inputs keeps them; the existing output is replaced on a Yes.
+        seen.clear();
+        choices = {"", "", out};
+        WriteBytes(out, {1, 2, 3});
+        merge->click();
+        QCOMPARE(seen.size(), std::size_t{3});
+        QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+        QVERIFY(answerer_->boxes[0].text.contains("merged.wav"));
+        QCOMPARE(root_->Read(out), root_->Read(expected));
+    }
+
+    void mergeCancelledAtFirstUseFailsOnTheEmptyName() {
+        StartAndDisplay();
+        answerer_->other = [](QWidget& modal) { qobject_cast<QDialog*>(&modal)->reject(); };
+        qobject_cast<QAbstractButton*>(dialog_->GetDlgItem(IDC_MERGE))->click();
+        QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+        QVERIFY(dialog_->m_strMergeIn1.empty());
+    }
+};
+
+QTEST_MAIN(CreationTest)
+#include "creation_test.moc"

@@ -1,0 +1,289 @@
+// Tapping the bars while the song plays, with a clock the test sets, and thinning them.
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QtTest/QTest>
+#include <filesystem>
+
+#include "app_harness.h"
+#include "res/control_ids.h"
+#include "res/strings.h"
+
+using namespace voxmelo;
+using namespace voxmelo::testing;
+using namespace voxmelo::ids;
+
+namespace {
+
+QWidget* LabelWithText(CVoiceEditDlg& dialog, const char* text) {
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text() == QString::fromUtf8(text)) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class RhythmTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<WorkRoot> root_;
+    FakeTapClock clock_;
+    std::unique_ptr<CVoiceEditDlg> dialog_;
+    std::unique_ptr<ModalAnswerer> answerer_;
+
+    QWidget* Surface() { return dialog_->GetDlgItem(IDC_STOP)->parentWidget(); }
+    // An empty spot inside the "Rhythm" group box.
+    void TapAt(std::int32_t clock) {
+        clock_.now = clock;
+        LeftClick(Surface(), QPoint(Surface()->width() / 2, Surface()->height() - 20));
+    }
+    void Listen(std::int32_t clock) {
+        ClickItem(*dialog_, IDC_STOP);
+        clock_.now = clock;
+        ClickItem(*dialog_, IDC_LISTEN);
+    }
+    BeatTable Table(std::initializer_list<std::int32_t> entries) {
+        BeatTable table{};
+        std::copy(entries.begin(), entries.end(), table.begin());
+        return table;
+    }
+
+  private slots:
+    void init() {
+        root_ = std::make_unique<WorkRoot>();
+        root_->WriteNoRhythm();
+        answerer_ = std::make_unique<ModalAnswerer>();
+        dialog_ = StartDialog(*root_, clock_);
+        ClickItem(*dialog_, IDC_DISPLAY_WAVE);
+    }
+    void cleanup() {
+        dialog_.reset();
+        answerer_.reset();
+        root_.reset();
+    }
+
+    void clicksBeforeListeningRecordNothing() {
+        TapAt(1000);
+        QCOMPARE(dialog_->m_nTapCount, 0);
+        QCOMPARE(dialog_->m_anBeatTimes, BeatTable{});
+    }
+
+    void theFourthTapEntersTheRhythm() {
+        Listen(5000);
+        QCOMPARE(dialog_->m_bCapturing, 1);
+        QCOMPARE(dialog_->m_nTapCount, 1);
+        for (std::int32_t clock : {6000, 8000, 10000}) {
+            TapAt(clock);
+            QVERIFY(!ItemEnabled(*dialog_, IDC_CREATE_MUSIC));
+            QCOMPARE(ItemText(*dialog_, IDC_STATUS), QString("The song doesn't has rhythm."));
+        }
+        TapAt(12000);
+        QVERIFY(ItemEnabled(*dialog_, IDC_CREATE_MUSIC));
+        QVERIFY(ItemEnabled(*dialog_, IDC_DELETE_RHYTHM));
+        QCOMPARE(ItemText(*dialog_, IDC_STATUS), QString("小節入力済"));
+
+        // Later taps change nothing on screen.
+        dialog_->m_strStatus = "unchanged";
+        TapAt(14000);
+        QCOMPARE(ItemText(*dialog_, IDC_STATUS), QString("小節入力済"));
+        QCOMPARE(dialog_->m_nTapCount, 6);
+        QCOMPARE(dialog_->m_anBeatTimes, Table({5000, 6000, 8000, 10000, 12000, 14000}));
+    }
+
+    void theHourWrapsOnce() {
+        clock_.Set(59, 58, 0);
+        Listen(clock_.now);
+        QCOMPARE(dialog_->m_anBeatTimes[0], 3598000);
+        clock_.Set(59, 59, 999);
+        TapAt(clock_.now);
+        clock_.Set(0, 1, 0);
+        TapAt(clock_.now);
+        QCOMPARE(dialog_->m_bHourWrapped, 1);
+        TapAt(clock_.now);  // the same millisecond again: equal, not a wrap
+        clock_.Set(0, 2, 500);
+        TapAt(clock_.now);
+        QCOMPARE(dialog_->m_anBeatTimes, Table({3598000, 3599999, 3601000, 3601000, 3602500}));
+    }
+
+    void whatAPressLandsOn_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("tap");
+        QTest::newRow("dialog surface") << "surface" << true;
+        QTest::newRow("song view frame") << "frame" << true;
+        QTest::newRow("instruction text") << "text" << true;
+        QTest::newRow("group box frame") << "group" << true;
+        QTest::newRow("disabled button") << "disabled" << true;
+        QTest::newRow("enabled button") << "button" << false;
+        QTest::newRow("value box") << "edit" << false;
+        QTest::newRow("option button, beside its text") << "radio" << false;
+        QTest::newRow("scroll bar") << "bar" << false;
+    }
+    void whatAPressLandsOn() {
+        QFETCH(QString, target);
+        QFETCH(bool, tap);
+        Listen(1000);
+        clock_.now = 2000;
+        if (target == "surface") {
+            LeftClick(Surface(), QPoint(Surface()->width() - 3, 3));
+        } else if (target == "frame") {
+            ClickItem(*dialog_, IDC_WAVE_FRAME);
+        } else if (target == "text") {
+            LeftClick(LabelWithText(
+                *dialog_,
+                "Click inside of this frame (timing is top of bars) while listening to your "
+                "song."));
+        } else if (target == "group") {
+            // The left edge of the "Octave" box, between its title and its first button.
+            QWidget* melody = dialog_->GetDlgItem(IDC_OCTAVE_MELODY);
+            LeftClick(Surface(), melody->geometry().topLeft() - QPoint(melody->x() / 2, 0));
+        } else if (target == "disabled") {
+            ClickItem(*dialog_, IDC_LISTEN_RHYTHM);
+        } else if (target == "button") {
+            ClickItem(*dialog_, IDC_PAGE_PREV);
+        } else if (target == "edit") {
+            ClickItem(*dialog_, IDC_SONG_LENGTH);
+        } else if (target == "radio") {
+            QWidget* radio = dialog_->GetDlgItem(IDC_OCTAVE_DIRECT);
+            LeftClick(radio, QPoint(radio->width() - 2, radio->height() / 2));
+        } else if (target == "bar") {
+            ClickItem(*dialog_, IDC_NOISE_LEVEL);
+        }
+        QCOMPARE(dialog_->m_nTapCount, tap ? 2 : 1);
+        QCOMPARE(dialog_->m_anBeatTimes[1], tap ? 2000 : 0);
+    }
+
+    void everyPressOfADoubleClickIsOneTap() {
+        Listen(1000);
+        clock_.now = 3000;
+        // A double click comes as press, release, press, double click, release.
+        const QPoint at(5, 5);
+        const QPoint global = Surface()->mapToGlobal(at);
+        for (QEvent::Type type :
+             {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent event(type, at, global, Qt::LeftButton,
+                              down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(Surface(), &event);
+        }
+        QCOMPARE(dialog_->m_nTapCount, 3);
+        // The right button taps nothing.
+        QTest::mouseClick(Surface(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(dialog_->m_nTapCount, 3);
+    }
+
+    void aFullTableIgnoresLaterTaps() {
+        Listen(1000);
+        for (int tap = 1; tap <= 100; ++tap) {
+            TapAt(1000 + 100 * tap);
+        }
+        QCOMPARE(dialog_->m_nTapCount, 96);
+        QCOMPARE(dialog_->m_anBeatTimes[95], 1000 + 100 * 95);
+    }
+
+    void listeningAgainStartsAFreshCapture() {
+        Listen(1000);
+        for (std::int32_t clock : {2000, 3000, 4000, 5000}) {
+            TapAt(clock);
+        }
+        Listen(20000);
+        QCOMPARE(dialog_->m_anBeatTimes, Table({20000}));
+        QCOMPARE(dialog_->m_nTapCount, 1);
+        QVERIFY(ItemEnabled(*dialog_, IDC_CREATE_MUSIC));
+    }
+
+    void listeningWhilePlayingChangesNothing() {
+        Listen(1000);
+        TapAt(2000);
+        QVERIFY(dialog_->IsPlaying());
+        clock_.now = 9000;
+        ClickItem(*dialog_, IDC_LISTEN);
+        QCOMPARE(dialog_->m_anBeatTimes, Table({1000, 2000}));
+        QCOMPARE(dialog_->m_nTapCount, 2);
+        QVERIFY(answerer_->boxes.empty());
+    }
+
+    void aSongThatFailsToPlayStillArmsTheCapture() {
+        std::filesystem::remove(root_->paths.songPath);
+        Listen(4000);
+        QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+        QCOMPARE(answerer_->boxes[0].text, QString("ウェーブファイルのオープンに失敗しました"));
+        QVERIFY(!dialog_->IsPlaying());
+        QCOMPARE(dialog_->m_bCapturing, 1);
+        QCOMPARE(dialog_->m_anBeatTimes, Table({4000}));
+    }
+
+    void closingStopsThePlayback() {
+        Listen(1000);
+        QVERIFY(dialog_->IsPlaying());
+        dialog_->close();
+        QVERIFY(!dialog_->IsPlaying());
+    }
+
+    void aStoredRhythmIsNeverCaptured() {
+        dialog_.reset();
+        root_ = std::make_unique<WorkRoot>();
+        dialog_ = StartDialog(*root_, clock_);
+        const BeatTable stored = dialog_->m_anBeatTimes;
+        ClickItem(*dialog_, IDC_DISPLAY_WAVE);
+        Listen(1000);
+        TapAt(2000);
+        QCOMPARE(dialog_->m_bCapturing, 0);
+        QCOMPARE(dialog_->m_nTapCount, 0);
+        QCOMPARE(dialog_->m_anBeatTimes, stored);
+    }
+
+    void tapsAfterACreationAreOffsetsFromTheStart() {
+        Listen(100000);
+        for (std::int32_t clock : {100500, 102500, 104500, 106500}) {
+            TapAt(clock);
+        }
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QVERIFY(answerer_->boxes.empty());
+        QCOMPARE(LoadBeatTable(root_->paths.beatPath), Table({0, 500, 2500, 4500, 6500}));
+        TapAt(108500);
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QCOMPARE(LoadBeatTable(root_->paths.beatPath), Table({0, 500, 2500, 4500, 6500, 8500}));
+        QCOMPARE(root_->Read(root_->paths.notesPath).size(), std::size_t{5 * 200});
+    }
+
+    void thinningNeedsEightTaps() {
+        Listen(100000);
+        for (int tap = 1; tap <= 7; ++tap) {
+            TapAt(100000 + 1000 * tap);
+        }
+        const auto countBefore = root_->Read(root_->paths.beatPath);
+        ClickItem(*dialog_, IDC_DELETE_RHYTHM);
+        QCOMPARE(root_->Read(root_->paths.beatPath), countBefore);
+        QCOMPARE(dialog_->m_nTapCount, 8);
+        QVERIFY(!ItemEnabled(*dialog_, IDC_LISTEN_RHYTHM));
+    }
+
+    void thinningKeepsEveryOtherTapAndCreates() {
+        Listen(100000);
+        for (int tap = 1; tap <= 9; ++tap) {
+            TapAt(100000 + 1000 * tap);
+        }
+        ClickItem(*dialog_, IDC_DELETE_RHYTHM);
+        QVERIFY(answerer_->boxes.empty());
+        const BeatTable thinned = Table({0, 1000, 3000, 5000, 7000, 9000});
+        QCOMPARE(dialog_->m_anBeatTimes, thinned);
+        QCOMPARE(LoadBeatTable(root_->paths.beatPath), thinned);
+        QCOMPARE(root_->Read(root_->paths.notesPath).size(), std::size_t{5 * 200});
+        QVERIFY(ItemEnabled(*dialog_, IDC_LISTEN_RHYTHM));
+        // The next tap follows the last one kept, as an offset.
+        QCOMPARE(dialog_->m_nTapCount, 6);
+        TapAt(111000);
+        QCOMPARE(dialog_->m_anBeatTimes[6], 11000);
+        // Six taps are too few to thin again.
+        ClickItem(*dialog_, IDC_DELETE_RHYTHM);
+        QCOMPARE(dialog_->m_anBeatTimes, Table({0, 1000, 3000, 5000, 7000, 9000, 11000}));
+    }
+};
+
+QTEST_MAIN(RhythmTest)
+#include "rhythm_test.moc"

@@ -1,0 +1,458 @@
+// Start-up, the window and its controls, the about box and the ways the dialog ends.
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QtTest/QTest>
+#include <filesystem>
+
+#include "app/dialog_colours.h"
+#include "app/dialog_units.h"
+#include "app_harness.h"
+#include "res/control_ids.h"
+#include "res/dialog_layout.h"
+#include "res/dialog_texts.h"
+#include "res/strings.h"
+#include "songview/wave_frame.h"
+
+using namespace voxmelo;
+using namespace voxmelo::testing;
+using namespace voxmelo::ids;
+
+namespace {
+
+const QColor kDialogGreen(80, 200, 0);
+
+const int kPushButtons[] = {IDC_STOP,   IDC_DISPLAY_WAVE, IDC_PAGE_PREV,     IDC_PAGE_NEXT,
+                            IDC_LISTEN, IDC_CREATE_MUSIC, IDC_LISTEN_RHYTHM, IDC_DELETE_RHYTHM};
+const int kOptionButtons[] = {IDC_OCTAVE_MELODY, IDC_OCTAVE_DIRECT, IDC_SAMPLE_005, IDC_SAMPLE_010};
+
+// The caption a control shows, whatever its kind.
+QString CaptionOf(QWidget* widget) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text();
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        return group->title();
+    }
+    return {};
+}
+
+bool IsOfKind(QWidget* widget, ControlKind kind) {
+    switch (kind) {
+        case ControlKind::kPushButton:
+        case ControlKind::kDefaultPushButton:
+            return qobject_cast<QPushButton*>(widget) != nullptr;
+        case ControlKind::kGreyFrame:
+            return dynamic_cast<WaveFrame*>(widget) != nullptr;
+        case ControlKind::kEdit:
+            return qobject_cast<QLineEdit*>(widget) != nullptr;
+        case ControlKind::kStaticText:
+        case ControlKind::kIcon:
+            return qobject_cast<QLabel*>(widget) != nullptr;
+        case ControlKind::kGroupBox:
+            return qobject_cast<QGroupBox*>(widget) != nullptr;
+        case ControlKind::kRadioButton:
+            return qobject_cast<QRadioButton*>(widget) != nullptr;
+        case ControlKind::kHorizontalScrollBar:
+            return qobject_cast<QScrollBar*>(widget) != nullptr;
+        case ControlKind::kComboBox:
+            return qobject_cast<QComboBox*>(widget) != nullptr;
+    }
+    return false;
+}
+
+QAction* FindAction(QWidget& owner, const char* text) {
+    for (QAction* action : owner.findChildren<QAction*>()) {
+        if (action->text() == QString::fromUtf8(text)) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { SetDialogBkColor(kDialogGreen, Qt::black); }
+
+    void controlsFollowTheTemplateInDialogUnits() {
+        FakeTapClock clock;
+        CVoiceEditDlg dialog(WorkRoot().root(), clock, SilentDevice());
+        QCOMPARE(dialog.windowTitle(), QString("Zizu zeda varar"));
+        QCOMPARE(dialog.font().family(), QString("Noto Sans CJK JP"));
+        QCOMPARE(dialog.font().pointSize(), 9);
+
+        // Dialog units from the font, by their definition.
+        const QFontMetrics metrics(dialog.font());
+        const int letters =
+            metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        const int baseX = (letters / 26 + 1) / 2;
+        const int baseY = metrics.height();
+        auto x = [&](int units) { return (units * baseX + 2) / 4; };
+        auto y = [&](int units) { return (units * baseY + 4) / 8; };
+
+        const DialogTemplate& layout = MainDialogTemplate();
+        int texts = 0;
+        for (const ControlTemplate& control : layout.controls) {
+            if (control.id == IDC_STATIC) {
+                ++texts;
+                continue;
+            }
+            QWidget* widget = dialog.GetDlgItem(control.id);
+            QVERIFY2(widget != nullptr, control.name);
+            QVERIFY2(IsOfKind(widget, control.kind), control.name);
+            QCOMPARE(widget->geometry(),
+                     QRect(x(control.x), y(control.y), x(control.width), y(control.height)));
+            QCOMPARE(CaptionOf(widget), QString::fromUtf8(control.caption));
+            QCOMPARE(widget->isVisibleTo(&dialog), control.visible);
+        }
+        QCOMPARE(texts, 13);
+
+        // Texts and group boxes stand where the template puts them; a text is never cut.
+        QWidget* surface = dialog.GetDlgItem(IDC_STOP)->parentWidget();
+        for (const char* caption :
+             {"Noise level", "Rhythm", "Click \"Display the song's wave\" button.",
+              "Click inside of this frame (timing is top of bars) while "
+              "listening to your song."}) {
+            QWidget* found = nullptr;
+            for (QWidget* child : surface->findChildren<QWidget*>()) {
+                if (CaptionOf(child) == QString::fromUtf8(caption)) {
+                    found = child;
+                }
+            }
+            QVERIFY2(found != nullptr, caption);
+            for (const ControlTemplate& control : layout.controls) {
+                if (QString::fromUtf8(control.caption) == QString::fromUtf8(caption)) {
+                    QCOMPARE(found->pos(), QPoint(x(control.x), y(control.y)));
+                    QVERIFY(found->width() >= x(control.width));
+                    QVERIFY(found->height() >= y(control.height));
+                    if (auto* label = qobject_cast<QLabel*>(found)) {
+                        QVERIFY(label->width() > metrics.horizontalAdvance(label->text()));
+                    }
+                }
+            }
+        }
+
+        // The hidden controls the program binds: device list, merge button, hidden options.
+        QVERIFY(!dialog.GetDlgItem(IDC_DEVICE)->isVisibleTo(&dialog));
+        QVERIFY(!dialog.GetDlgItem(IDC_DEVICE)->isEnabled());
+        QCOMPARE(CaptionOf(dialog.GetDlgItem(IDC_MERGE)), QString("FFT"));
+        QVERIFY(!dialog.GetDlgItem(IDC_HIDDEN_RADIO)->isVisibleTo(&dialog));
+        QVERIFY(!dialog.GetDlgItem(IDC_HIDDEN_RADIO2)->isVisibleTo(&dialog));
+
+        // Fixed client size of 345 × 289 units below the menu, no minimise or maximise box.
+        QCOMPARE(surface->size(), QSize(x(345), y(289)));
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QCOMPARE(qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_SONG_LENGTH))->alignment() &
+                     Qt::AlignHorizontal_Mask,
+                 Qt::AlignRight);
+        QCOMPARE(qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_STATUS))->alignment() &
+                     Qt::AlignHorizontal_Mask,
+                 Qt::AlignHCenter);
+    }
+
+    void windowIsGreenCentredAndHasItsIcon() {
+        WorkRoot root;
+        FakeTapClock clock;
+        auto dialog = StartDialog(root, clock);
+        const QImage image = dialog->grab().toImage();
+        QWidget* surface = dialog->GetDlgItem(IDC_STOP)->parentWidget();
+        const QPoint empty = surface->mapTo(dialog.get(), QPoint(surface->width() - 3, 3));
+        QCOMPARE(image.pixelColor(empty), kDialogGreen);
+        QCOMPARE(dialog->palette().color(QPalette::WindowText), QColor(Qt::black));
+
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect window = dialog->frameGeometry();
+        QCOMPARE(window.topLeft(), QPoint((area.width() - window.width()) / 2,
+                                          (area.height() - window.height()) / 2));
+
+        const auto sizes = dialog->windowIcon().availableSizes();
+        QVERIFY(sizes.contains(QSize(16, 16)));
+        QVERIFY(sizes.contains(QSize(32, 32)));
+
+        // File > Exit is the menu.
+        auto* menuBar = dialog->findChild<QMenuBar*>();
+        QVERIFY(menuBar != nullptr);
+        QCOMPARE(menuBar->actions().size(), 1);
+        QCOMPARE(menuBar->actions()[0]->text(), QString("&File"));
+        QCOMPARE(menuBar->actions()[0]->menu()->actions().size(), 1);
+        QCOMPARE(menuBar->actions()[0]->menu()->actions()[0]->text(), QString("&Exit"));
+    }
+
+    void startUpShowsTheRhythmStatus_data() {
+        QTest::addColumn<int>("entry4");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("no rhythm") << 0 << QString("The song doesn't has rhythm.");
+        QTest::newRow("rhythm") << 4000 << QString("The song has rhythm.");
+    }
+    void startUpShowsTheRhythmStatus() {
+        QFETCH(int, entry4);
+        QFETCH(QString, status);
+        WorkRoot root;
+        root.WriteBeats(BeatTable{0, 1000, 2000, 3000, entry4});
+        root.WriteSettings({30, 70, 9, 1, 0, 255});
+        FakeTapClock clock;
+        auto dialog = StartDialog(root, clock);
+
+        QCOMPARE(ItemText(*dialog, IDC_STATUS), status);
+        QCOMPARE(dialog->m_bNeedRhythm, entry4 == 0 ? 1 : 0);
+        QCOMPARE(dialog->m_bNoRhythmAtStart, entry4 == 0 ? 1 : 0);
+        QCOMPARE(dialog->m_nPage, 0);
+        QCOMPARE(dialog->m_nShownPage, -1);
+        QCOMPARE(dialog->m_bTimerRunning, 0);
+        QCOMPARE(dialog->m_nWavHeaderSize, 44);
+        QCOMPARE(dialog->m_nStartSample, 0);
+        QCOMPARE(dialog->m_bCapturing, 0);
+        QCOMPARE(dialog->m_nTapCount, 0);
+        QCOMPARE(dialog->m_nDeviceId, -1);
+        QCOMPARE(dialog->m_strPlayFile, root.paths.songPath);
+        QCOMPARE(dialog->m_strMixPath, root.paths.mixPath);
+        QCOMPARE(dialog->m_anBeatTimes[3], 3000);
+
+        // Only "Display the song's wave" among the buttons, no option button; the bars work.
+        for (int id : kPushButtons) {
+            QCOMPARE(ItemEnabled(*dialog, id), id == IDC_DISPLAY_WAVE);
+        }
+        for (int id : kOptionButtons) {
+            QVERIFY(!ItemEnabled(*dialog, id));
+        }
+        QVERIFY(ItemEnabled(*dialog, IDC_CLICK_TIMING));
+        QCOMPARE(qobject_cast<QScrollBar*>(dialog->GetDlgItem(IDC_CLICK_TIMING))->value(), 30);
+        QCOMPARE(qobject_cast<QScrollBar*>(dialog->GetDlgItem(IDC_NOISE_LEVEL))->value(), 70);
+        QCOMPARE(ItemText(*dialog, IDC_CLICK_TIMING_VALUE), QString("30"));
+        QCOMPARE(ItemText(*dialog, IDC_NOISE_LEVEL_VALUE), QString("70"));
+        QVERIFY(qobject_cast<QRadioButton*>(dialog->GetDlgItem(IDC_OCTAVE_DIRECT))->isChecked());
+        QVERIFY(qobject_cast<QRadioButton*>(dialog->GetDlgItem(IDC_SAMPLE_005))->isChecked());
+        QCOMPARE(ItemText(*dialog, IDC_SONG_LENGTH), QString("0"));
+        QCOMPARE(dialog->m_ctlDevice->itemText(0), QString("WAVE MAPPER"));
+
+        // Before the first display the song view stays empty, whatever repaints.
+        dialog->repaint();
+        QCOMPARE(dialog->m_nShownPage, -1);
+    }
+
+    void outOfRangeSettingsArriveAsTheyAre() {
+        WorkRoot root;
+        root.WriteSettings({150, 20, 0, 255, 255, 7});
+        FakeTapClock clock;
+        auto dialog = StartDialog(root, clock);
+        auto* bar = qobject_cast<QScrollBar*>(dialog->GetDlgItem(IDC_CLICK_TIMING));
+        QCOMPARE(bar->value(), 100);
+        QCOMPARE(dialog->m_nClickTiming, 150);
+        QCOMPARE(ItemText(*dialog, IDC_CLICK_TIMING_VALUE), QString("150"));
+        QCOMPARE(dialog->m_nOctaveMode, 255);
+        for (int id : kOptionButtons) {
+            QVERIFY(!qobject_cast<QRadioButton*>(dialog->GetDlgItem(id))->isChecked());
+        }
+        dialog->UpdateData(true);
+        QCOMPARE(dialog->m_nClickTiming, 100);
+        QCOMPARE(dialog->m_nClickTimingView, 150);
+        QCOMPARE(dialog->m_nOctaveMode, -1);
+        QCOMPARE(dialog->m_nSamplingTime, -1);
+        QCOMPARE(dialog->m_nHiddenRadio, -1);
+        dialog->close();
+        const SettingsBytes saved = LoadSettings(root.paths.settingsPath);
+        QCOMPARE(saved, (SettingsBytes{100, 20, 0, 255, 255, 255}));
+    }
+
+    void missingWorkFileIsReportedAndStartUpStops_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("tableRead");
+        QTest::newRow("count.bin") << "mftemp977/count.bin" << false;
+        QTest::newRow("oto2.wav") << "mftemp976/oto2.wav" << true;
+        QTest::newRow("settei.bin") << "mftemp976/settei.bin" << true;
+    }
+    void missingWorkFileIsReportedAndStartUpStops() {
+        QFETCH(QString, file);
+        QFETCH(bool, tableRead);
+        WorkRoot root;
+        const std::string path = root.root() + "/" + file.toStdString();
+        std::filesystem::remove(path);
+        FakeTapClock clock;
+        ModalAnswerer answerer;
+        auto dialog = StartDialog(root, clock);
+
+        QCOMPARE(answerer.boxes.size(), std::size_t{1});
+        QVERIFY(answerer.boxes[0].text.contains(QString::fromStdString(path)));
+        QVERIFY(answerer.boxes[0].text.contains("No such file or directory"));
+        QVERIFY(dialog->isVisible());
+        // The rest of start-up is skipped: the controls stay as the template has them, every
+        // field keeps a defined start-up value.
+        for (int id : kPushButtons) {
+            QVERIFY(ItemEnabled(*dialog, id));
+        }
+        QCOMPARE(ItemText(*dialog, IDC_STATUS), QString());
+        QCOMPARE(dialog->m_nTapCount, 0);
+        QCOMPARE(dialog->m_nShownPage, -1);
+        QCOMPARE(dialog->m_bCapturing, 0);
+        QCOMPARE(dialog->m_bNoRhythmAtStart, 1);
+        QCOMPARE(dialog->m_anBeatTimes[1] != 0, tableRead);
+
+        // A tap before any capture changes nothing.
+        LeftClick(dialog->GetDlgItem(IDC_STOP)->parentWidget(), QPoint(300, 500));
+        QCOMPARE(dialog->m_nTapCount, 0);
+    }
+
+    void closeSavesTheSettings() {
+        WorkRoot root;
+        root.WriteNoRhythm();
+        root.WriteSettings({30, 70, 0, 1, 0, 1});
+        FakeTapClock clock;
+        auto dialog = StartDialog(root, clock);
+        dialog->close();
+        QVERIFY(!dialog->isVisible());
+        // Byte 2 comes from count.bin; the rest as loaded.
+        QCOMPARE(LoadSettings(root.paths.settingsPath), (SettingsBytes{30, 70, 1, 1, 0, 1}));
+    }
+
+    void escapeAndEnterEndWithoutSaving_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(QDialog::Rejected);
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(QDialog::Accepted);
+    }
+    void escapeAndEnterEndWithoutSaving() {
+        QFETCH(int, key);
+        QFETCH(int, result);
+        WorkRoot root;
+        root.WriteSettings({30, 70, 9, 1, 0, 1});
+        FakeTapClock clock;
+        auto dialog = StartDialog(root, clock);
+        QWidget* box = dialog->GetDlgItem(IDC_NOISE_LEVEL_VALUE);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key(key));
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), result);
+        QCOMPARE(LoadSettings(root.paths.settingsPath), (SettingsBytes{30, 70, 9, 1, 0, 1}));
+    }
+
+    void enterOnAPushButtonPressesIt() {
+        WorkRoot root;
+        FakeTapClock clock;
+        auto dialog = StartDialog(root, clock);
+        QWidget* display = dialog->GetDlgItem(IDC_DISPLAY_WAVE);
+        display->setFocus();
+        QTest::keyClick(display, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->m_bTimerRunning, 1);
+    }
+
+    void fileExitSavesAndEnds() {
+        WorkRoot root;
+        root.WriteSettings({30, 70, 0, 1, 0, 1});
+        FakeTapClock clock;
+        auto dialog = StartDialog(root, clock);
+        std::vector<int> exits;
+        dialog->SetProcessExit([&](int code) { exits.push_back(code); });
+        dialog->m_nNoiseLevel = 55;
+        FindAction(*dialog, "&Exit")->trigger();
+        QCOMPARE(exits, std::vector<int>{0});
+        QCOMPARE(LoadSettings(root.paths.settingsPath)[1], std::uint8_t{55});
+    }
+
+    void unwritableSettingsKeepTheDialogOpen() {
+        WorkRoot root;
+        FakeTapClock clock;
+        auto dialog = StartDialog(root, clock);
+        std::vector<int> exits;
+        dialog->SetProcessExit([&](int code) { exits.push_back(code); });
+        std::filesystem::remove_all(root.root() + "/mftemp976");
+
+        ModalAnswerer answerer;
+        dialog->close();
+        QVERIFY(dialog->isVisible());
+        FindAction(*dialog, "&Exit")->trigger();
+        QVERIFY(exits.empty());
+        QCOMPARE(answerer.boxes.size(), std::size_t{2});
+        QVERIFY(answerer.boxes[0].text.contains("settei.bin"));
+    }
+
+    void screenshotOfADisplayedSong() {
+        WorkRoot root;
+        const QString png = QString::fromStdString(root.root() + "/shot.png");
+        QProcess program;
+        program.start(VOXMELO_APP,
+                      {"--root", QString::fromStdString(root.root()), "--screenshot", png});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+        const QImage shot(png);
+        QVERIFY(!shot.isNull());
+        QCOMPARE(shot.pixelColor(shot.width() - 3, shot.height() - 3), kDialogGreen);
+        int blue = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                blue += shot.pixelColor(x, y) == QColor(0, 0, 255);
+            }
+        }
+        QVERIFY(blue > 300);
+
+        // A refused song makes no screenshot; the message goes to the error output.
+        auto song = root.Read(root.paths.songPath);
+        song[22] = 2;
+        root.WriteSong(song);
+        std::filesystem::remove(png.toStdString());
+        program.start(VOXMELO_APP,
+                      {"--root", QString::fromStdString(root.root()), "--screenshot", png});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(program.readAllStandardError())
+                    .contains(QString::fromUtf8(strings::kSongWrongFormat)));
+        QVERIFY(!std::filesystem::exists(png.toStdString()));
+
+        program.start(VOXMELO_APP, {"--roots", "x"});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 2);
+    }
+
+    void aboutBoxComesFromTheWindowMenu() {
+        WorkRoot root;
+        FakeTapClock clock;
+        auto dialog = StartDialog(root, clock);
+        QAction* about = FindAction(*dialog, strings::kAboutMenuItem);
+        QVERIFY(about != nullptr);
+        // It is not in the menu bar.
+        for (QAction* top : dialog->findChild<QMenuBar*>()->actions()) {
+            QVERIFY(!top->menu()->actions().contains(about));
+        }
+
+        ModalAnswerer answerer;
+        QStringList seen;
+        answerer.other = [&](QWidget& box) {
+            seen << box.windowTitle();
+            for (QLabel* label : box.findChildren<QLabel*>()) {
+                if (!label->text().isEmpty()) {
+                    seen << label->text();
+                } else if (!label->pixmap().isNull()) {
+                    seen << QString("icon %1").arg(label->pixmap().width());
+                }
+            }
+            QCOMPARE(box.grab().toImage().pixelColor(box.width() - 2, box.height() - 2),
+                     kDialogGreen);
+            qobject_cast<QPushButton*>(box.findChild<QPushButton*>())->click();
+        };
+        about->trigger();
+        QCOMPARE(seen, (QStringList{"Voxmeloのﾊﾞｰｼﾞｮﾝ情報", "icon 32", "Voxmelo Version 1.0",
+                                    QString::fromUtf8(strings::kAboutNote)}));
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"

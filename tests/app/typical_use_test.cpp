@@ -1,0 +1,86 @@
+// The road of a typical use, through a real sound server (the private one of
+// tools/test-pulse.sh, whose default sink is a null sink): display, listen, four taps, create,
+// listen with rhythm, close.
+#include <QComboBox>
+#include <QtTest/QTest>
+#include <cstdlib>
+
+#include "app_harness.h"
+#include "playback/qt/qt_wave_out_device.h"
+#include "playback/wave_file.h"
+#include "res/control_ids.h"
+
+using namespace voxmelo;
+using namespace voxmelo::testing;
+using namespace voxmelo::ids;
+
+namespace {
+
+// Waits until the streamer has read past `bytes`: a buffer came back from the sound server
+// and was refilled.
+bool StreamMovesPast(std::uint32_t bytes) {
+    return QTest::qWaitFor([&] { return g_cbWaveRead > bytes; }, 20000);
+}
+
+}  // namespace
+
+class TypicalUseTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void fromAFreshSongToItsMusicData() {
+        if (std::getenv("PULSE_SERVER") == nullptr) {
+            QSKIP("needs the private sound server: run under tools/test-pulse.sh");
+        }
+        WorkRoot root;
+        root.WriteNoRhythm();
+        FakeTapClock clock;
+        clock.Set(20, 0, 0);
+        QtWaveOutDevice device;
+        ModalAnswerer answerer;
+        auto dialog = StartDialog(root, clock, device);
+        QCOMPARE(ItemText(*dialog, IDC_STATUS), QString("The song doesn't has rhythm."));
+        QVERIFY(dialog->m_ctlDevice->count() >= 2);
+        QCOMPARE(dialog->m_ctlDevice->itemText(0), QString("WAVE MAPPER"));
+
+        ClickItem(*dialog, IDC_DISPLAY_WAVE);
+        QVERIFY(ItemEnabled(*dialog, IDC_LISTEN));
+
+        ClickItem(*dialog, IDC_LISTEN);
+        QVERIFY(dialog->IsPlaying());
+        const std::int32_t start = clock.now;
+        QCOMPARE(dialog->m_anBeatTimes[0], start);
+        QVERIFY(StreamMovesPast(4 * 65536));
+
+        // The first beat of each bar of the demo song: every 2 s from 0.5 s on.
+        for (std::int32_t bar : {500, 2500, 4500, 6500}) {
+            clock.now = start + bar;
+            LeftClick(dialog->GetDlgItem(IDC_WAVE_FRAME));
+        }
+        QCOMPARE(ItemText(*dialog, IDC_STATUS), QString("小節入力済"));
+        QVERIFY(ItemEnabled(*dialog, IDC_CREATE_MUSIC));
+        QVERIFY(dialog->IsPlaying());
+
+        ClickItem(*dialog, IDC_CREATE_MUSIC);
+        QVERIFY(!dialog->IsPlaying());
+        QCOMPARE(LoadBeatTable(root.paths.beatPath), (BeatTable{0, 500, 2500, 4500, 6500}));
+        QCOMPARE(root.Read(root.paths.notesPath).size(), std::size_t{800});
+        QCOMPARE(root.Read(root.paths.octavePath).size(), std::size_t{64});
+        const auto song = root.Read(root.paths.songPath);
+        QCOMPARE(root.Read(root.paths.mixPath).size(), 44 + 2 * (song.size() - 44));
+        QVERIFY(ItemEnabled(*dialog, IDC_LISTEN_RHYTHM));
+
+        ClickItem(*dialog, IDC_LISTEN_RHYTHM);
+        QVERIFY(dialog->IsPlaying());
+        QCOMPARE(g_waveFormat.channels(), std::uint16_t{2});
+        QVERIFY(StreamMovesPast(4 * 65536));
+
+        dialog->close();
+        QVERIFY(!dialog->IsPlaying());
+        QCOMPARE(LoadSettings(root.paths.settingsPath)[2], std::uint8_t{1});
+        QVERIFY(answerer.boxes.empty());
+    }
+};
+
+QTEST_MAIN(TypicalUseTest)
+#include "typical_use_test.moc"
