@@ -7,12 +7,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest/QTest>
-#include <cstring>
 
+#include "engine/wav_builder.h"
 #include "fake_wave_out_device.h"
 #include "res/control_ids.h"
 #include "workfiles/demo_work_folder.h"
-#include "workfiles/little_endian.h"
 
 namespace voxmelo::testing {
 
@@ -35,25 +34,7 @@ void WorkRoot::WriteSong(const std::vector<std::uint8_t>& song) const {
 }
 
 std::vector<std::uint8_t> MonoSong(const std::vector<std::int16_t>& samples) {
-    const auto dataBytes = static_cast<std::uint32_t>(2 * samples.size());
-    std::vector<std::uint8_t> file(44 + dataBytes);
-    std::uint8_t* p = file.data();
-    std::memcpy(p, "RIFF", 4);
-    WriteLe32(p + 4, 36 + dataBytes);
-    std::memcpy(p + 8, "WAVEfmt ", 8);
-    WriteLe32(p + 16, 16);
-    WriteLe16(p + 20, 1);
-    WriteLe16(p + 22, 1);
-    WriteLe32(p + 24, 44100);
-    WriteLe32(p + 28, 88200);
-    WriteLe16(p + 32, 2);
-    WriteLe16(p + 34, 16);
-    std::memcpy(p + 36, "data", 4);
-    WriteLe32(p + 40, dataBytes);
-    for (std::size_t n = 0; n < samples.size(); ++n) {
-        WriteLe16(p + 44 + 2 * n, static_cast<std::uint16_t>(samples[n]));
-    }
-    return file;
+    return MonoWavOf(samples);
 }
 
 std::vector<std::uint8_t> SongOfLevels(int pages, const std::function<std::int16_t(int)>& level) {

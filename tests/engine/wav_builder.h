@@ -31,6 +31,17 @@ inline std::vector<std::uint8_t> MonoWav(std::uint32_t declaredBytes, std::uint3
     return file;
 }
 
+// The same header followed by exactly these samples.
+inline std::vector<std::uint8_t> MonoWavOf(const std::vector<std::int16_t>& samples) {
+    const auto dataBytes = static_cast<std::uint32_t>(2 * samples.size());
+    std::vector<std::uint8_t> file = MonoWav(dataBytes, 0);
+    file.resize(44 + dataBytes);
+    for (std::size_t n = 0; n < samples.size(); ++n) {
+        WriteLe16(file.data() + 44 + 2 * n, static_cast<std::uint16_t>(samples[n]));
+    }
+    return file;
+}
+
 inline std::int16_t SampleAt(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
     return static_cast<std::int16_t>(ReadLe16(bytes.data() + offset));
 }
