@@ -64,7 +64,7 @@ void CreateLiterally(benchmark::State& state) {
     BeatTable beats = LoadBeatTable(Root().paths.beatPath);
     const ClickSample click = LoadClickSample(Root().paths.clickPath);
     for (auto _ : state) {
-        CreateMusicDataLiterally(Request(beats, click, 1));
+        testing::CreateMusicDataLiterally(Request(beats, click, 1));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "literal_creation.h"
 #include "rhythm/thinning.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
@@ -62,6 +63,31 @@ TEST_F(CreateMusicTest, DemoMelodyBecomesItsNotes) {
     EXPECT_EQ(NoteText().substr(0, record0.size()), record0);
     const std::string record2 = "M1\r\nO5G2O5F2\r\nO5E2O5D4CN\r\n*ZZ\r\n";
     EXPECT_EQ(NoteText().substr(800, record2.size()), record2);
+}
+
+TEST_F(CreateMusicTest, WritesTheSameFilesAsTheLiteralReading) {
+    const BeatTable taps = beats;
+    for (const CreationSettings settings :
+         {CreationSettings{1, 0, 0, 10}, CreationSettings{0, 1, 40, 3}}) {
+        beats = taps;
+        Create(settings);
+        const auto mix = ReadBytes(paths.mixPath);
+        const auto text = ReadBytes(paths.notesPath);
+        const auto octaves = ReadBytes(paths.octavePath);
+
+        beats = taps;
+        CreationRequest request;
+        request.paths = &paths;
+        request.songPath = paths.songPath;
+        request.songDataOffset = 44;
+        request.beats = &beats;
+        request.click = &click;
+        request.settings = settings;
+        testing::CreateMusicDataLiterally(request);
+        EXPECT_EQ(ReadBytes(paths.mixPath), mix);
+        EXPECT_EQ(ReadBytes(paths.notesPath), text);
+        EXPECT_EQ(ReadBytes(paths.octavePath), octaves);
+    }
 }
 
 TEST_F(CreateMusicTest, FileSizes) {

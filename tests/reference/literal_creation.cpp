@@ -15,7 +15,7 @@
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 
-namespace voxmelo::bench {
+namespace voxmelo::testing {
 
 namespace {
 
@@ -65,4 +65,4 @@ CreationResult CreateMusicDataLiterally(const CreationRequest& request) {
     return result;
 }
 
-}  // namespace voxmelo::bench
+}  // namespace voxmelo::testing
