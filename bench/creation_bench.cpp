@@ -75,7 +75,7 @@ void WriteMix(benchmark::State& state) {
     for (auto _ : state) {
         AtomicFileWriter mix(Root().paths.mixPath);
         WriteClickTrack(song, LocateSongData(song), {&beats, 0, &click, 0}, mix);
-        mix.Commit();
+        mix.Commit(AtomicFileWriter::Flush::kNone);
     }
 }
 
