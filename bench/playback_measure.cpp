@@ -31,17 +31,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 constexpr double kRate = 44100.0;
 
-std::vector<std::int16_t> SoundSamples(std::size_t count, std::uint32_t seed) {
-    std::vector<std::int16_t> samples(count);
-    std::uint32_t state = seed;
-    for (std::int16_t& sample : samples) {
-        state = state * 1664525u + 1013904223u;
-        const auto value = static_cast<std::int16_t>(state >> 16);
-        sample = value != 0 ? value : 1;
-    }
-    return samples;
-}
-
 std::string WriteWav(const testing::TempDir& dir, const std::string& name,
                      const std::vector<std::int16_t>& samples, int channels) {
     testing::Bytes data(samples.size() * 2);
@@ -107,7 +96,7 @@ class Bench {
 // captured at or before it, so the first sound frame lies at most (first - recorded) frames
 // after the command.
 int MeasureLatency(Bench& bench, const testing::TempDir& dir, int runs) {
-    const std::string path = WriteWav(dir, "latency.wav", SoundSamples(22050, 3), 1);
+    const std::string path = WriteWav(dir, "latency.wav", testing::SoundSamples(22050, 3), 1);
     std::vector<double> millis;
     for (int run = 0; run < runs; ++run) {
         std::size_t framesAtStart = 0;
@@ -137,7 +126,7 @@ int MeasureLatency(Bench& bench, const testing::TempDir& dir, int runs) {
 int MeasureGaps(Bench& bench, const testing::TempDir& dir, int channels, int seconds,
                 std::chrono::milliseconds stall = 0ms) {
     const std::size_t frames = static_cast<std::size_t>(seconds) * 44100 + 1234;
-    const std::vector<std::int16_t> sound = SoundSamples(frames * channels, 17 + channels);
+    const std::vector<std::int16_t> sound = testing::SoundSamples(frames * channels, 17 + channels);
     const std::string path = WriteWav(dir, "long.wav", sound, channels);
     std::size_t framesAtStart = 0;
     QTimer staller;

@@ -57,4 +57,17 @@ class MonitorRecorder {
 inline constexpr std::size_t kNoSound = static_cast<std::size_t>(-1);
 std::size_t FirstSoundFrame(const std::vector<std::int16_t>& samples);
 
+// 16-bit samples, none of them zero, so that a recording shows exactly where the sound starts
+// and ends.
+inline std::vector<std::int16_t> SoundSamples(std::size_t count, std::uint32_t seed) {
+    std::vector<std::int16_t> samples(count);
+    std::uint32_t state = seed;
+    for (std::int16_t& sample : samples) {
+        state = state * 1664525u + 1013904223u;
+        const auto value = static_cast<std::int16_t>(state >> 16);
+        sample = value != 0 ? value : 1;
+    }
+    return samples;
+}
+
 }  // namespace voxmelo::testing

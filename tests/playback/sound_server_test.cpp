@@ -22,19 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::Bytes;
 
-// Interleaved 16-bit samples, none of them zero, so that the recording shows exactly where
-// the sound starts and ends.
-std::vector<std::int16_t> SoundSamples(std::size_t count, std::uint32_t seed) {
-    std::vector<std::int16_t> samples(count);
-    std::uint32_t state = seed;
-    for (std::int16_t& sample : samples) {
-        state = state * 1664525u + 1013904223u;
-        const auto value = static_cast<std::int16_t>(state >> 16);
-        sample = value != 0 ? value : 1;
-    }
-    return samples;
-}
-
 Bytes WavOf(const std::vector<std::int16_t>& samples, int channels) {
     Bytes data(samples.size() * 2);
     std::memcpy(data.data(), samples.data(), data.size());
@@ -127,7 +114,7 @@ class PlaysExactly : public SoundServerTest, public ::testing::WithParamInterfac
 TEST_P(PlaysExactly, TheRecordingHoldsTheFileSamples) {
     const int channels = GetParam().channels;
     const std::size_t frames = GetParam().frames;
-    const std::vector<std::int16_t> sound = SoundSamples(frames * channels, 11);
+    const std::vector<std::int16_t> sound = testing::SoundSamples(frames * channels, 11);
     const std::string path = WriteWav("sound.wav", WavOf(sound, channels));
     ASSERT_TRUE(recorder_.Start(5s)) << "parec did not record";
 
@@ -164,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(SoundServer, PlaysExactly,
 // A stop cuts the sound off at once: the recording holds a beginning of the file and then
 // silence, and everything is closed.
 TEST_F(SoundServerTest, AStopCutsTheSoundOffCleanly) {
-    const std::vector<std::int16_t> sound = SoundSamples(44100 * 4, 5);
+    const std::vector<std::int16_t> sound = testing::SoundSamples(44100 * 4, 5);
     const std::string path = WriteWav("long.wav", WavOf(sound, 1));
     ASSERT_TRUE(recorder_.Start(5s));
     ASSERT_EQ(commands_.Start(path, -1), StartOutcome::kStarted);
@@ -207,7 +194,7 @@ TEST_F(SoundServerTest, TheDeviceListNamesTheTestSink) {
 }
 
 TEST_F(SoundServerTest, TheCommandLineToolPlaysToTheEnd) {
-    const std::string path = WriteWav("short.wav", WavOf(SoundSamples(22050, 3), 1));
+    const std::string path = WriteWav("short.wav", WavOf(testing::SoundSamples(22050, 3), 1));
     QProcess cli;
     cli.start(VOXMELO_CLI, {"play", "--quiet", QString::fromStdString(path)});
     ASSERT_TRUE(cli.waitForFinished(30000));
