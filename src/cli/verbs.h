@@ -10,7 +10,5 @@ int RunThin(const CliOptions& options);
 int RunCheck(const CliOptions& options);
 int RunMerge(const CliOptions& options);
 int RunDemo(const CliOptions& options);
-int RunPlay(const CliOptions& options);
-int RunDevices(const CliOptions& options);
 
 }  // namespace voxmelo
