@@ -30,6 +30,9 @@ FileByteSource::FileByteSource(std::string path) : path_(std::move(path)) {
         throw FileError(path_,
                         S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file");
     }
+    size_ = static_cast<std::uint64_t>(status.st_size);
+    device_ = status.st_dev;
+    inode_ = status.st_ino;
 }
 
 FileByteSource::~FileByteSource() {
