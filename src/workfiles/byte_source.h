@@ -20,10 +20,13 @@ class ByteSource {
     // Like ReadAt, but the part of out that the data does not fill is set to zero.
     void ReadZeroFilled(std::uint64_t offset, std::span<std::uint8_t> out) const;
 
-    // How many bytes there are to read.
-    virtual std::uint64_t Size() const = 0;
+    // How many bytes there are to read. Found by probing with ReadAt unless a source knows.
+    virtual std::uint64_t Size() const;
     // The file the bytes come from, for messages; empty for bytes in memory.
     virtual std::string Name() const { return {}; }
+    // Releases the underlying file before the source goes away, for readers that report a
+    // failed close; nothing is read afterwards. Throws FileError when the close fails.
+    virtual void Close() {}
 };
 
 class FileByteSource final : public ByteSource {
@@ -39,6 +42,7 @@ class FileByteSource final : public ByteSource {
     // The size when the file was opened.
     std::uint64_t Size() const override { return size_; }
     std::string Name() const override { return path_; }
+    void Close() override;
     const std::string& path() const { return path_; }
     // The device and inode of the open file, which tell whether two names are one file.
     std::uint64_t device() const { return device_; }
