@@ -19,7 +19,7 @@ namespace voxmelo {
 class DialogControls;
 class DialogScrollBar;
 class PlaybackCommands;
-class QtWaveOutWindow;
+class PlaybackPump;
 class TapClock;
 class WaveFrame;
 class WaveOutDevice;
@@ -62,6 +62,8 @@ class CVoiceEditDlg : public QDialog {
     int TimerId() const { return m_nTimerId; }
     // Whether a song or the mix is playing.
     bool IsPlaying() const;
+    // The playback engine, for what it reports: the played position, the file playing.
+    const PlaybackCommands& Playback() const;
 
     // Handlers, each run as the button, menu or window message runs it.
     bool OnInitDialog();
@@ -151,7 +153,6 @@ class CVoiceEditDlg : public QDialog {
   protected:
     void DoDataExchange(DataExchange& dx);
 
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
@@ -173,16 +174,14 @@ class CVoiceEditDlg : public QDialog {
     WaveFrame& waveFrame() const;
     TapFields tapFields();
     void ArmRhythmCapture();
-    // The playback engine's part of start-up, shutdown and window messages.
+    // The playback engine's part of start-up and shutdown.
     void SetUpPlayback();
     void ShutDownPlayback();
-    bool WindowProc(QEvent* event);
 
     std::string m_strRoot;
     TapClock& m_tapClock;
     DialogMessageSink m_playbackMessages{this};
-    std::unique_ptr<QtWaveOutWindow> m_pWaveOutWindow;
-    std::unique_ptr<PlaybackCommands> m_playback;
+    std::unique_ptr<PlaybackPump> m_playback;
     bool m_bPlaybackShutDown = false;
     std::function<void(int)> m_exitProcess;
     QWidget* m_pSurface = nullptr;
