@@ -16,6 +16,7 @@ const char* const kCliUsage =
     "  demo DIR                            write a complete demo work folder into DIR\n"
     "  play FILE [--device NAME]           play a WAV file\n"
     "  devices                             list the sound outputs\n"
+    "  midi [--root DIR] -o FILE.mid       export the music data as a MIDI file\n"
     "options: --quiet (no progress line)\n";
 
 CliOptions ParseCliOptions(const std::vector<std::string>& args) {
@@ -42,6 +43,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
             if (error != std::errc() || end != text.data() + text.size() || options.threads < 0) {
                 throw std::invalid_argument("--threads needs a number of threads");
             }
+        } else if (arg == "-o" || arg == "--output") {
+            options.output = value();
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else if (arg.starts_with("--")) {
