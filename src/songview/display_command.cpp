@@ -21,7 +21,7 @@ void CVoiceEditDlg::OnDisplayWave() {
     OnStop();
     DrawWavePage(m_strPlayFile, 0);
 
-    const SongCheck check = CheckSong(ReadFileHead(FileByteSource(m_strPlayFile)));
+    const SongCheck check = CheckSong(FileByteSource(m_strPlayFile));
     if (check.verdict == SongCheck::Verdict::kTooShort) {
         ShowMessageBox(this, QString::fromUtf8(SongCheckMessage(check.verdict)),
                        QString::fromUtf8(strings::kErrorCaption));
