@@ -22,7 +22,7 @@
 #include "app/dialog_kit/dialog_units.h"
 #include "app/message_boxes.h"
 #include "playback/playback_commands.h"
-#include "playback/qt/wave_out_done_event.h"
+#include "playback/qt/playback_pump.h"
 #include "res/control_ids.h"
 #include "res/dialog_texts.h"
 #include "res/strings.h"
@@ -41,9 +41,7 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
       m_tapClock(tapClock),
       m_hIcon(QIcon(":/voxmelo/icons/voxmelo-32.xpm")),
       m_exitProcess([](int code) { std::exit(code); }),
-      m_pWaveOutWindow(std::make_unique<QtWaveOutWindow>(this)),
-      m_playback(
-          std::make_unique<PlaybackCommands>(device, m_playbackMessages, *m_pWaveOutWindow)) {
+      m_playback(std::make_unique<PlaybackPump>(device, m_playbackMessages)) {
     m_hIcon.addFile(":/voxmelo/icons/voxmelo-16.xpm");
     const DialogTemplate& dialog = MainDialogTemplate();
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -73,12 +71,16 @@ CVoiceEditDlg::~CVoiceEditDlg() {
     // A dialog ended with Escape or Enter has not shut the engine down; the process would
     // release it now, as it ends.
     if (!m_bPlaybackShutDown) {
-        m_playback->ShutDownEngine();
+        m_playback->commands().ShutDownEngine();
     }
 }
 
 bool CVoiceEditDlg::IsPlaying() const {
-    return m_playback->IsPlaying();
+    return m_playback->commands().IsPlaying();
+}
+
+const PlaybackCommands& CVoiceEditDlg::Playback() const {
+    return m_playback->commands();
 }
 
 void CVoiceEditDlg::BuildMenus() {
@@ -272,10 +274,6 @@ void CVoiceEditDlg::OnTimer(int /*id*/) {
 void CVoiceEditDlg::OnAppExit() {
     SaveSettings();
     m_exitProcess(0);
-}
-
-bool CVoiceEditDlg::event(QEvent* event) {
-    return WindowProc(event);
 }
 
 void CVoiceEditDlg::paintEvent(QPaintEvent* event) {

@@ -24,7 +24,7 @@ namespace voxmelo {
 class DialogControls;
 class DialogScrollBar;
 class PlaybackCommands;
-class QtWaveOutWindow;
+class PlaybackPump;
 class TapClock;
 class WaveOutDevice;
 struct DataExchange;
@@ -65,6 +65,8 @@ class CVoiceEditDlg : public QDialog {
     int TimerId() const { return m_nTimerId; }
     // Whether a song or the mix is playing.
     bool IsPlaying() const;
+    // The playback engine, for what it reports: the played position, the file playing.
+    const PlaybackCommands& Playback() const;
 
     const WorkPaths& Paths() const { return m_paths; }
     // The beat table and the state of the tapping.
@@ -77,7 +79,6 @@ class CVoiceEditDlg : public QDialog {
     const std::optional<CreationResult>& LastCreation() const { return m_lastCreation; }
 
   protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
@@ -141,10 +142,9 @@ class CVoiceEditDlg : public QDialog {
     QComboBox& DeviceList() const;
     // A page step of "<" or ">": shows the page and its counters.
     void ShowPage(int page);
-    // The playback engine's part of start-up, shutdown and window messages.
+    // The playback engine's part of start-up and shutdown.
     void SetUpPlayback();
     void ShutDownPlayback();
-    bool WindowProc(QEvent* event);
 
     const WorkPaths m_paths;
     TapClock& m_tapClock;
@@ -169,8 +169,7 @@ class CVoiceEditDlg : public QDialog {
     int m_nTimerId = 0;
 
     DialogMessageSink m_playbackMessages{this};
-    std::unique_ptr<QtWaveOutWindow> m_pWaveOutWindow;
-    std::unique_ptr<PlaybackCommands> m_playback;
+    std::unique_ptr<PlaybackPump> m_playback;
     bool m_bPlaybackShutDown = false;
     int m_nDeviceId = -1;
 };

@@ -27,13 +27,27 @@ FileByteSource::FileByteSource(std::string path) : path_(std::move(path)) {
     struct stat status {};
     if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd_);
-        throw FileError(path_,
-                        S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+        const bool folder = S_ISDIR(status.st_mode);
+        throw FileError(path_, folder ? std::strerror(EISDIR) : "not a regular file",
+                        folder ? EISDIR : 0);
     }
 }
 
 FileByteSource::~FileByteSource() {
-    ::close(fd_);
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+void FileByteSource::Close() {
+    if (fd_ < 0) {
+        return;
+    }
+    const int result = ::close(fd_);
+    fd_ = -1;
+    if (result != 0) {
+        throw FileError::FromErrno(path_, errno);
+    }
 }
 
 std::size_t FileByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {

@@ -19,6 +19,10 @@ class ByteSource {
 
     // Like ReadAt, but the part of out that the data does not fill is set to zero.
     void ReadZeroFilled(std::uint64_t offset, std::span<std::uint8_t> out) const;
+
+    // Releases the underlying file before the source goes away, for readers that report a
+    // failed close; nothing is read afterwards. Throws FileError when the close fails.
+    virtual void Close() {}
 };
 
 class FileByteSource final : public ByteSource {
@@ -31,6 +35,7 @@ class FileByteSource final : public ByteSource {
     FileByteSource& operator=(const FileByteSource&) = delete;
 
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override;
+    void Close() override;
     const std::string& path() const { return path_; }
 
   private:

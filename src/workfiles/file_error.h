@@ -9,20 +9,24 @@ namespace voxmelo {
 // every front end can show one clear line.
 class FileError : public std::runtime_error {
   public:
-    FileError(std::string path, std::string cause)
+    FileError(std::string path, std::string cause, int systemError = 0)
         : std::runtime_error(path + ": " + cause),
           path_(std::move(path)),
-          cause_(std::move(cause)) {}
+          cause_(std::move(cause)),
+          systemError_(systemError) {}
 
     // The error of the last failed system call, as text.
     static FileError FromErrno(std::string path, int error);
 
     const std::string& path() const { return path_; }
     const std::string& cause() const { return cause_; }
+    // The errno value behind the failure; 0 when no system call failed.
+    int systemError() const { return systemError_; }
 
   private:
     std::string path_;
     std::string cause_;
+    int systemError_;
 };
 
 // Input that this program cannot work with (a song without sample data, a rhythm too short).

@@ -9,7 +9,6 @@
 #include "merge/merge_channels.h"
 #include "musicdata/create_music.h"
 #include "playback/message_sink.h"
-#include "playback/playback_binding.h"
 #include "playback/wave_file.h"
 #include "small_work_folder.h"
 #include "songview/song_check.h"
@@ -158,26 +157,24 @@ class RecordingMessages final : public MessageSink {
 
 TEST(MalformedFiles, ThePlaybackReader) {
     RecordingMessages messages;
-    BindPlayback(nullptr, &messages);
-    InitWaveFile();
+    WaveFile file(messages);
     for (const auto& wav : MalformedWavs()) {
         SCOPED_TRACE(wav.name);
         const Playback& expected = Table().at(wav.name).playback;
         TempDir dir;
         WriteBytes(dir.File("song.wav"), wav.bytes);
         messages.shown.clear();
-        const int opened = OpenWaveFile(dir.File("song.wav"));
+        const int opened = file.Open(dir.File("song.wav"));
         if (expected.openMessage != 0) {
             EXPECT_NE(opened, 0);
             EXPECT_EQ(messages.shown, std::vector<int>{expected.openMessage});
         } else {
             ASSERT_EQ(opened, 0);
-            g_cbWaveRead = 0;
             std::vector<std::uint8_t> played;
             std::vector<std::uint8_t> buffer(kWaveBlockBytes);
             WaveHeader header;
             header.data = buffer.data();
-            while (ReadWaveBlock(header)) {
+            while (file.ReadBlock(header)) {
                 played.insert(played.end(), buffer.begin(), buffer.begin() + header.bufferLength);
             }
             ASSERT_EQ(played.size(), expected.playedBytes);
@@ -189,9 +186,8 @@ TEST(MalformedFiles, ThePlaybackReader) {
                                           ? std::vector<int>{expected.endMessage}
                                           : std::vector<int>{});
         }
-        EXPECT_EQ(CloseWaveFile(), 0);
+        EXPECT_EQ(file.Close(), 0);
     }
-    BindPlayback(nullptr, nullptr);
 }
 
 // The creation runs on every file, accepted by the display or not: the song may have changed

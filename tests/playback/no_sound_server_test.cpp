@@ -7,14 +7,13 @@
 
 #include "fake_wave_out_device.h"
 #include "playback/playback_commands.h"
+#include "playback/qt/playback_pump.h"
 #include "playback/qt/qt_audio_format.h"
 #include "playback/qt/qt_wave_out_device.h"
-#include "playback/wave_file.h"
-#include "playback/wave_out.h"
 #include "res/string_table.h"
+#include "run_events.h"
 #include "temp_dir.h"
 #include "wav_bytes.h"
-#include "window_stand_in.h"
 
 namespace voxmelo {
 namespace {
@@ -36,17 +35,15 @@ TEST(NoSoundServer, StartingFailsAndLeavesNothingOpen) {
     testing::WriteBytes(path, testing::MonoWav(testing::PatternBytes(100000)));
     QtWaveOutDevice device;
     testing::RecordingMessages messages;
-    testing::WindowStandIn standIn;
-    QtWaveOutWindow window(&standIn);
-    PlaybackCommands commands(device, messages, window);
-    standIn.Attach(commands);
+    PlaybackPump pump(device, messages);
+    PlaybackCommands& commands = pump.commands();
     commands.SetUpEngine();
 
     EXPECT_EQ(commands.Start(path, -1), StartOutcome::kFailed);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0] == 112 || messages.shown[0] == 113) << messages.shown[0];
-    EXPECT_EQ(g_hWaveFile, nullptr);
-    EXPECT_FALSE(IsWaveOutOpen());
+    EXPECT_FALSE(commands.file().IsOpen());
+    EXPECT_FALSE(commands.IsPlaying());
     EXPECT_FALSE(device.IsDraining());
     ASSERT_EQ(commands.OutputDeviceList().size(), 1u);
     EXPECT_EQ(commands.OutputDeviceList()[0].text, "WAVE MAPPER");
