@@ -74,7 +74,7 @@ void WriteMix(benchmark::State& state) {
     const FileByteSource song(Root().paths.songPath);
     for (auto _ : state) {
         AtomicFileWriter mix(Root().paths.mixPath);
-        WriteClickTrack(song, LocateSongData(song), {&beats, 0, &click, 0}, mix);
+        WriteClickTrack(song, LocateSampleData(song), {&beats, 0, &click, 0}, mix);
         mix.Commit(AtomicFileWriter::Flush::kNone);
     }
 }

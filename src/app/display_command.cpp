@@ -21,7 +21,7 @@ void CVoiceEditDlg::OnDisplayWave() {
     OnStop();
     m_songView->Draw(0);
 
-    const SongCheck check = CheckSong(ReadFileHead(FileByteSource(m_songView->songPath())));
+    const SongCheck check = CheckSong(FileByteSource(m_songView->songPath()));
     if (check.verdict == SongCheck::Verdict::kTooShort) {
         ShowMessageBox(this, QString::fromUtf8(SongCheckMessage(check.verdict)),
                        QString::fromUtf8(strings::kErrorCaption));

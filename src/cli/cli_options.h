@@ -13,9 +13,11 @@ struct CliOptions {
     std::optional<std::string> device;   // --device NAME
     int threads = 0;                     // --threads N, 0: one per core
     bool quiet = false;                  // --quiet
+    std::optional<std::string> output;   // -o FILE, --output FILE
 };
 
-// Throws std::invalid_argument with a message for the user on a malformed command line.
+// Throws std::invalid_argument with a message for the user on a malformed command line: an
+// unknown option, a missing or empty value, arguments to a verb that takes none.
 CliOptions ParseCliOptions(const std::vector<std::string>& args);
 
 extern const char* const kCliUsage;
