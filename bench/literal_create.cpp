@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         BeatTable beats = LoadBeatTable(paths.beatPath);
         const ClickSample click = LoadClickSample(paths.clickPath);
         const SettingsBytes settings = LoadSettings(paths.settingsPath);
-        const SongCheck check = CheckSong(ReadFileHead(FileByteSource(paths.songPath)));
+        const SongCheck check = CheckSong(FileByteSource(paths.songPath));
         CreationRequest request;
         request.paths = &paths;
         request.songPath = paths.songPath;

@@ -33,6 +33,8 @@ class FileError : public std::runtime_error {
 // Names the file, when there is one, and the cause.
 class InputError : public std::runtime_error {
   public:
+    // A message that names the file itself.
+    explicit InputError(const std::string& message) : std::runtime_error(message) {}
     InputError(std::string path, std::string cause)
         : std::runtime_error(path.empty() ? cause : path + ": " + cause),
           path_(std::move(path)),
