@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     }
     const std::map<std::string, int (*)(const CliOptions&)> verbs = {
         {"create", RunCreate}, {"thin", RunThin}, {"check", RunCheck},     {"merge", RunMerge},
-        {"demo", RunDemo},     {"play", RunPlay}, {"devices", RunDevices},
+        {"demo", RunDemo},     {"play", RunPlay}, {"devices", RunDevices}, {"notes", RunNotes},
     };
     const auto verb = verbs.find(options.verb);
     if (verb == verbs.end()) {

@@ -1,0 +1,101 @@
+// voxmelo-cli notes SONG.wav [-o OUT.csv]: the precise analysis' notes as sung, one line per
+// note, onset_s,frequency_Hz,duration_s.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/verbs.h"
+#include "musicdata/precise/precise_analysis.h"
+#include "songview/song_check.h"
+#include "workfiles/atomic_file.h"
+#include "workfiles/byte_source.h"
+#include "workfiles/file_error.h"
+#include "workfiles/little_endian.h"
+#include "workfiles/wav_layout.h"
+
+namespace voxmelo {
+
+namespace {
+
+// Why a file cannot be analysed, or nothing when it can.
+const char* RefusalOf(const FileHead& head, const SongCheck& check) {
+    const auto* h = head.bytes.data();
+    if (head.filled < 44 || std::string(h, h + 4) != "RIFF" ||
+        std::string(h + 8, h + 12) != "WAVE") {
+        return "not a WAV file (no RIFF/WAVE header)";
+    }
+    switch (check.verdict) {
+        case SongCheck::Verdict::kTooShort:
+            return "too short for a song (the RIFF header declares under 50000 bytes)";
+        case SongCheck::Verdict::kWrongFormat:
+            return "not 44.1 kHz 16-bit mono PCM";
+        case SongCheck::Verdict::kAccepted:
+            break;
+    }
+    if (!check.dataOffset) {
+        return "no \"data\" chunk in the first 65536 bytes";
+    }
+    return nullptr;
+}
+
+std::string NotesAsCsv(const std::vector<precise::NoteAsSung>& notes) {
+    std::string text;
+    char line[96];
+    for (const auto& note : notes) {
+        const int length = std::snprintf(line, sizeof line, "%.6f,%.3f,%.6f\n", note.onsetSeconds,
+                                         note.frequencyHz, note.durationSeconds);
+        text.append(line, std::size_t(length));
+    }
+    return text;
+}
+
+}  // namespace
+
+int RunNotes(const CliOptions& options) {
+    std::string song;
+    std::string out;
+    const auto& args = options.arguments;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o" && i + 1 < args.size()) {
+            out = args[++i];
+        } else if (song.empty() && args[i] != "-o") {
+            song = args[i];
+        } else {
+            song.clear();
+            break;
+        }
+    }
+    if (song.empty()) {
+        std::fprintf(stderr, "notes needs SONG.wav [-o OUT.csv]\n");
+        return 2;
+    }
+    try {
+        const FileByteSource source(song);
+        const FileHead head = ReadFileHead(source);
+        const SongCheck check = CheckSong(head);
+        if (const char* refusal = RefusalOf(head, check)) {
+            std::fprintf(stderr, "%s: %s\n", song.c_str(), refusal);
+            return 1;
+        }
+        // A recorder that never finished its header leaves the size 0: read to the end.
+        const std::uint32_t declared = ReadLe32(head.bytes.data() + *check.dataOffset - 4);
+        const std::uint64_t end =
+            declared == 0 ? UINT64_MAX : std::uint64_t{*check.dataOffset} + declared;
+        const auto notes = precise::TranscribeSong(source, *check.dataOffset, end, 0);
+        const std::string csv = NotesAsCsv(notes);
+        if (out.empty()) {
+            std::fwrite(csv.data(), 1, csv.size(), stdout);
+        } else {
+            WriteFileAtomically(
+                out, std::span(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()));
+        }
+        return 0;
+    } catch (const FileError& error) {
+        std::fprintf(stderr, "%s: %s\n", error.path().c_str(), error.cause().c_str());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", song.c_str(), error.what());
+    }
+    return 1;
+}
+
+}  // namespace voxmelo
