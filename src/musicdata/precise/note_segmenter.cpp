@@ -11,10 +11,12 @@ namespace {
 constexpr std::size_t kBridgeFrames = 2;
 constexpr float kBridgeStep = 0.6f;
 // Half the pitch-following window: 190 ms in all, about one slow vibrato cycle.
-constexpr std::ptrdiff_t kHalfWindow = 9;
+constexpr std::size_t kHalfWindow = 9;
 // A pitch must leave its semitone by this much more than half a semitone to change note.
 constexpr double kHysteresis = 0.15;
 constexpr std::size_t kMinNoteFrames = 8;
+constexpr std::size_t kMinGlideFrames = 16;
+constexpr double kGlideSemitones = 0.5;
 constexpr std::size_t kMinLoneNoteFrames = 6;
 // A loudness dip splits a note when both sides rise this much above it within kDipReach.
 constexpr float kDipDb = 6.0f;
@@ -26,6 +28,12 @@ struct Piece {
     int semitone;
     std::size_t length() const { return end - first; }
 };
+
+float MedianOf(std::vector<float>& values) {
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
 
 // Voiced runs, short gaps bridged; the bridged frames get the pitch before them.
 std::vector<std::pair<std::size_t, std::size_t>> VoicedRuns(std::vector<float>& midi) {
@@ -62,17 +70,15 @@ std::vector<std::pair<std::size_t, std::size_t>> VoicedRuns(std::vector<float>& 
 // Pieces of one run at the semitones its smoothed, tuned pitch settles on.
 std::vector<Piece> SemitonePieces(const std::vector<float>& tuned, std::size_t first,
                                   std::size_t end) {
+    // A running median: it keeps a step or a glide as steep as sung, and a vibrato cycle
+    // around its centre.
     std::vector<double> smooth(end - first);
+    std::vector<float> window;
     for (std::size_t t = first; t < end; ++t) {
-        const std::ptrdiff_t reach = kHalfWindow;
-        const std::size_t lo =
-            std::size_t(std::max<std::ptrdiff_t>(std::ptrdiff_t(first), std::ptrdiff_t(t) - reach));
-        const std::size_t hi = std::min(end, t + std::size_t(reach) + 1);
-        double sum = 0.0;
-        for (std::size_t k = lo; k < hi; ++k) {
-            sum += tuned[k];
-        }
-        smooth[t - first] = sum / double(hi - lo);
+        const std::size_t lo = t >= first + kHalfWindow ? t - kHalfWindow : first;
+        const std::size_t hi = std::min(end, t + kHalfWindow + 1);
+        window.assign(tuned.begin() + std::ptrdiff_t(lo), tuned.begin() + std::ptrdiff_t(hi));
+        smooth[t - first] = MedianOf(window);
     }
     std::vector<Piece> pieces;
     int current = int(std::lround(smooth[0]));
@@ -97,8 +103,24 @@ std::vector<Piece> SemitonePieces(const std::vector<float>& tuned, std::size_t f
     return pieces;
 }
 
-// Short pieces join the neighbour nearest in pitch, until every piece is long enough.
-void MergeShortPieces(std::vector<Piece>& pieces) {
+// Whether the pitch moves through the piece, as in a glide or a scoop, rather than staying.
+bool Gliding(const std::vector<float>& tuned, const Piece& piece) {
+    const std::size_t third = piece.length() / 3;
+    if (third == 0) {
+        return true;
+    }
+    double head = 0.0;
+    double tail = 0.0;
+    for (std::size_t k = 0; k < third; ++k) {
+        head += tuned[piece.first + k];
+        tail += tuned[piece.end - 1 - k];
+    }
+    return std::abs(tail - head) / double(third) >= kGlideSemitones;
+}
+
+// Short pieces join the neighbour nearest in pitch, until every piece is long enough; a piece
+// the pitch only passes through must be longer to stay.
+void MergeShortPieces(const std::vector<float>& tuned, std::vector<Piece>& pieces) {
     for (;;) {
         for (std::size_t i = 0; i + 1 < pieces.size();) {
             if (pieces[i].semitone == pieces[i + 1].semitone) {
@@ -111,13 +133,15 @@ void MergeShortPieces(std::vector<Piece>& pieces) {
         if (pieces.size() < 2) {
             return;
         }
-        std::size_t shortest = 0;
-        for (std::size_t i = 1; i < pieces.size(); ++i) {
-            if (pieces[i].length() < pieces[shortest].length()) {
+        std::size_t shortest = pieces.size();
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const std::size_t needed = Gliding(tuned, pieces[i]) ? kMinGlideFrames : kMinNoteFrames;
+            if (pieces[i].length() < needed &&
+                (shortest == pieces.size() || pieces[i].length() < pieces[shortest].length())) {
                 shortest = i;
             }
         }
-        if (pieces[shortest].length() >= kMinNoteFrames) {
+        if (shortest == pieces.size()) {
             return;
         }
         const Piece& p = pieces[shortest];
@@ -170,12 +194,6 @@ void SplitAtDips(const std::vector<float>& loudness, const Piece& piece, std::ve
     out.push_back({start, piece.end, piece.semitone});
 }
 
-float MedianOf(std::vector<float> values) {
-    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 }  // namespace
 
 std::vector<SungNote> SegmentNotes(const PitchTrack& track, const Tuning& tuning) {
@@ -198,7 +216,7 @@ std::vector<SungNote> SegmentNotes(const PitchTrack& track, const Tuning& tuning
             continue;
         }
         std::vector<Piece> pieces = SemitonePieces(tuned, first, end);
-        MergeShortPieces(pieces);
+        MergeShortPieces(tuned, pieces);
         std::vector<Piece> split;
         for (const Piece& piece : pieces) {
             SplitAtDips(loudness, piece, split);
@@ -206,8 +224,8 @@ std::vector<SungNote> SegmentNotes(const PitchTrack& track, const Tuning& tuning
         for (const Piece& piece : split) {
             // The pitch as sung: the median of the note's middle, away from scoops and tails.
             const std::size_t trim = piece.length() / 5;
-            const std::vector<float> middle(midi.begin() + std::ptrdiff_t(piece.first + trim),
-                                            midi.begin() + std::ptrdiff_t(piece.end - trim));
+            std::vector<float> middle(midi.begin() + std::ptrdiff_t(piece.first + trim),
+                                      midi.begin() + std::ptrdiff_t(piece.end - trim));
             SungNote note;
             note.firstFrame = piece.first;
             note.endFrame = piece.end;

@@ -14,7 +14,7 @@ constexpr double kSwitchProbability = 0.01;
 constexpr double kMaxStep = 4.0;
 // Over this many dB the gate opens fully.
 constexpr double kGateWidthDb = 6.0;
-constexpr double kFloorMarginDb = 10.0;
+constexpr double kFloorMarginDb = 3.0;
 constexpr double kFloorShare = 0.03;
 constexpr double kLowestSettingDb = -70.0;
 constexpr double kDbPerSettingUnit = 0.5;
