@@ -14,6 +14,7 @@ namespace {
 constexpr double kLowestOffset = -0.45;
 // Frames whose pitch moves less than this per frame are steady.
 constexpr float kSteadyStep = 0.08f;
+constexpr std::size_t kMedianReach = 9;
 // The drift is followed over a Gaussian window of this deviation, in frames (8 s).
 constexpr double kDriftSigmaFrames = 8.0 / kFrameSeconds;
 // How many steady frames' worth of the whole song's offset each local estimate starts from.
@@ -33,6 +34,30 @@ struct Phasor {
     double Angle() const { return std::atan2(im, re) / (2.0 * std::numbers::pi); }
 };
 
+// The median of each voiced frame's neighbourhood within its voiced run.
+std::vector<float> MedianWithinRuns(const std::vector<float>& midi) {
+    std::vector<float> out(midi.size(), kUnvoiced);
+    std::vector<float> window;
+    for (std::size_t t = 0; t < midi.size(); ++t) {
+        if (midi[t] == kUnvoiced) {
+            continue;
+        }
+        std::size_t lo = t;
+        while (lo > 0 && t - lo < kMedianReach && midi[lo - 1] != kUnvoiced) {
+            --lo;
+        }
+        std::size_t hi = t + 1;
+        while (hi < midi.size() && hi - t <= kMedianReach && midi[hi] != kUnvoiced) {
+            ++hi;
+        }
+        window.assign(midi.begin() + std::ptrdiff_t(lo), midi.begin() + std::ptrdiff_t(hi));
+        const auto middle = window.begin() + std::ptrdiff_t(window.size() / 2);
+        std::nth_element(window.begin(), middle, window.end());
+        out[t] = *middle;
+    }
+    return out;
+}
+
 double IntoRange(double offset) {
     return offset - std::floor(offset - kLowestOffset);
 }
@@ -51,20 +76,21 @@ Tuning EstimateTuning(const PitchTrack& track) {
     if (count == 0) {
         return tuning;
     }
-    // Per block: the sum of the steady frames' phasors.
+    // Per block: the sum of the steady frames' phasors, each frame's pitch the median around
+    // it (a vibrato cycle long), so that vibrato neither biases nor cancels the mean.
+    const std::vector<float> smooth = MedianWithinRuns(track.midi);
     const std::size_t blocks = (count + kBlockFrames - 1) / kBlockFrames;
     std::vector<Phasor> perBlock(blocks);
     Phasor whole;
     for (std::size_t t = 1; t + 1 < count; ++t) {
-        const float m = track.midi[t];
-        if (m == kUnvoiced || track.midi[t - 1] == kUnvoiced || track.midi[t + 1] == kUnvoiced) {
+        if (smooth[t - 1] == kUnvoiced || smooth[t] == kUnvoiced || smooth[t + 1] == kUnvoiced) {
             continue;
         }
-        if (std::abs(track.midi[t + 1] - track.midi[t - 1]) > 2.0f * kSteadyStep) {
+        if (std::abs(smooth[t + 1] - smooth[t - 1]) > 2.0f * kSteadyStep) {
             continue;
         }
-        perBlock[t / kBlockFrames].Add(m, 1.0);
-        whole.Add(m, 1.0);
+        perBlock[t / kBlockFrames].Add(smooth[t], 1.0);
+        whole.Add(smooth[t], 1.0);
     }
     if (whole.weight == 0.0) {
         return tuning;
