@@ -19,10 +19,11 @@
 #include "fake_wave_out_device.h"
 #include "monitor_recorder.h"
 #include "playback/playback_commands.h"
+#include "playback/qt/playback_pump.h"
 #include "playback/qt/qt_wave_out_device.h"
+#include "run_events.h"
 #include "temp_dir.h"
 #include "wav_bytes.h"
-#include "window_stand_in.h"
 
 namespace voxmelo {
 namespace {
@@ -45,10 +46,7 @@ std::string WriteWav(const testing::TempDir& dir, const std::string& name,
 
 class Bench {
   public:
-    Bench() {
-        standIn_.Attach(commands_);
-        commands_.SetUpEngine();
-    }
+    Bench() { commands_.SetUpEngine(); }
     ~Bench() { commands_.ShutDownEngine(); }
 
     bool StartRecording() { return recorder_.Start(5s); }
@@ -87,9 +85,8 @@ class Bench {
     testing::MonitorRecorder recorder_;
     QtWaveOutDevice device_;
     testing::RecordingMessages messages_;
-    testing::WindowStandIn standIn_;
-    QtWaveOutWindow window_{&standIn_};
-    PlaybackCommands commands_{device_, messages_, window_};
+    PlaybackPump pump_{device_, messages_};
+    PlaybackCommands& commands_ = pump_.commands();
 };
 
 // Start latency, as an upper bound: the frames recorded before the start command were

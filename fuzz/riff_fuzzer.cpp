@@ -5,9 +5,8 @@
 
 #include "fuzz_support.h"
 #include "playback/message_sink.h"
-#include "playback/playback_binding.h"
-#include "playback/riff_source.h"
 #include "playback/wave_file.h"
+#include "workfiles/byte_source.h"
 
 using namespace voxmelo;
 
@@ -26,49 +25,43 @@ class RecordingSink final : public MessageSink {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     RecordingSink messages;
-    BindPlayback(nullptr, &messages);
-    SetWaveFileOpener([&](const std::string&, int&) {
-        return std::make_unique<MemoryRiffSource>(std::vector<std::uint8_t>(data, data + size));
+    WaveFile file(messages, [&](const std::string&) {
+        return std::make_unique<MemoryByteSource>(std::span(data, size));
     });
-    InitWaveFile();
 
-    const int opened = OpenWaveFile("fuzz.wav");
+    const int opened = file.Open("fuzz.wav");
     if (opened != 0) {
         FUZZ_CHECK(messages.ids.size() == 1);
         const int id = messages.ids[0];
         FUZZ_CHECK(id == 123 || id == 125 || id == 126 || id == 127);
-        FUZZ_CHECK(g_hWaveFile);
+        FUZZ_CHECK(file.IsOpen());
     } else {
         FUZZ_CHECK(messages.ids.empty());
         std::vector<std::uint8_t> buffer(kWaveBlockBytes);
         WaveHeader header;
         header.data = buffer.data();
-        g_cbWaveRead = 0;
         std::uint64_t delivered = 0;
-        while (ReadWaveBlock(header)) {
+        while (file.ReadBlock(header)) {
             FUZZ_CHECK(header.bufferLength > 0 && header.bufferLength <= kWaveBlockBytes);
             delivered += header.bufferLength;
             FUZZ_CHECK(delivered <= size);
         }
-        FUZZ_CHECK(delivered <= g_cbWaveData);
-        if (delivered == g_cbWaveData) {
+        FUZZ_CHECK(delivered <= file.dataBytes());
+        if (delivered == file.dataBytes()) {
             FUZZ_CHECK(messages.ids.empty());
         } else {
             // A block fell short; reading on reports it again and delivers nothing.
             FUZZ_CHECK(messages.ids == std::vector<int>{123});
-            FUZZ_CHECK(!ReadWaveBlock(header));
+            FUZZ_CHECK(!file.ReadBlock(header));
             FUZZ_CHECK(messages.ids == (std::vector<int>{123, 123}));
         }
     }
 
     // A second open while the first file is open changes nothing.
     messages.ids.clear();
-    FUZZ_CHECK(OpenWaveFile("other.wav") == kWaveErrorCannotOpen);
+    FUZZ_CHECK(file.Open("other.wav") == kWaveErrorCannotOpen);
     FUZZ_CHECK(messages.ids == std::vector<int>{124});
-    FUZZ_CHECK(CloseWaveFile() == 0);
-    FUZZ_CHECK(!g_hWaveFile);
-
-    SetWaveFileOpener(nullptr);
-    BindPlayback(nullptr, nullptr);
+    FUZZ_CHECK(file.Close() == 0);
+    FUZZ_CHECK(!file.IsOpen());
     return 0;
 }

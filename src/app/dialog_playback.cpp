@@ -3,11 +3,11 @@
 #include "app/message_boxes.h"
 #include "app/voice_edit_dlg.h"
 #include "playback/playback_commands.h"
-#include "playback/qt/wave_out_done_event.h"
+#include "playback/qt/playback_pump.h"
 #include "res/string_table.h"
 
 // The dialog's side of playback: start-up and shutdown of the engine, the device list, the
-// play and stop commands and the buffer-done notices.
+// play and stop commands.
 namespace voxmelo {
 
 void DialogMessageSink::ShowMessage(int id) {
@@ -15,51 +15,46 @@ void DialogMessageSink::ShowMessage(int id) {
 }
 
 void CVoiceEditDlg::SetUpPlayback() {
-    m_playback->SetUpEngine();
+    m_playback->commands().SetUpEngine();
     FillDeviceList();
 }
 
 void CVoiceEditDlg::ShutDownPlayback() {
-    m_playback->ShutDownEngine();
+    m_playback->commands().ShutDownEngine();
     m_bPlaybackShutDown = true;
 }
 
 void CVoiceEditDlg::FillDeviceList() {
-    m_ctlDevice->clear();
-    for (const OutputDeviceItem& item : m_playback->OutputDeviceList()) {
-        m_ctlDevice->addItem(QString::fromStdString(item.text), item.data);
+    QComboBox& list = DeviceList();
+    list.clear();
+    for (const OutputDeviceItem& item : m_playback->commands().OutputDeviceList()) {
+        list.addItem(QString::fromStdString(item.text), item.data);
     }
-    m_ctlDevice->setCurrentIndex(0);
+    list.setCurrentIndex(0);
     m_nDeviceId = -1;
 }
 
 void CVoiceEditDlg::OnStop() {
-    m_playback->Stop();
+    m_playback->commands().Stop();
 }
 
 void CVoiceEditDlg::OnListen() {
-    if (m_playback->Start(m_strPlayFile, m_nDeviceId) == StartOutcome::kRefused) {
+    if (m_playback->commands().Start(m_paths.songPath, m_nDeviceId) == StartOutcome::kRefused) {
         return;
     }
     ArmRhythmCapture();
 }
 
 void CVoiceEditDlg::OnListenRhythm() {
-    m_playback->Start(m_strMixPath, m_nDeviceId);
+    m_playback->commands().Start(m_paths.mixPath, m_nDeviceId);
 }
 
 void CVoiceEditDlg::OnSelchangeDevice() {
-    const int item = m_ctlDevice->currentIndex();
+    const QComboBox& list = DeviceList();
+    const int item = list.currentIndex();
     if (item >= 0) {
-        m_nDeviceId = m_ctlDevice->itemData(item).toInt();
+        m_nDeviceId = list.itemData(item).toInt();
     }
-}
-
-bool CVoiceEditDlg::WindowProc(QEvent* event) {
-    if (const WaveOutDoneEvent* done = WaveOutDoneEvent::From(event)) {
-        m_playback->OnWaveOutDone(done->device(), done->header());
-    }
-    return QDialog::event(event);
 }
 
 }  // namespace voxmelo

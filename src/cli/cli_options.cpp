@@ -17,6 +17,7 @@ const char* const kCliUsage =
     "  demo DIR                            write a complete demo work folder into DIR\n"
     "  play FILE [--device NAME]           play a WAV file\n"
     "  devices                             list the sound outputs\n"
+    "  midi [--root DIR] -o FILE.mid       export the music data as a MIDI file\n"
     "  notes SONG.wav [-o OUT.csv]         the notes as sung: onset_s,frequency_Hz,duration_s\n"
     "options: --quiet (no progress line)\n";
 
@@ -32,6 +33,9 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
         };
         if (arg == "--root") {
             options.root = value();
+            if (options.root.empty()) {
+                throw std::invalid_argument("--root needs a folder, not an empty name");
+            }
         } else if (arg == "--device") {
             options.device = value();
         } else if (arg == "--threads") {
@@ -47,6 +51,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
                 throw std::invalid_argument("--analysis needs classic or precise");
             }
             options.precise = name == "precise";
+        } else if (arg == "-o" || arg == "--output") {
+            options.output = value();
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else if (arg.starts_with("--")) {
@@ -59,6 +65,12 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     }
     if (options.verb.empty()) {
         throw std::invalid_argument("no verb given");
+    }
+    for (const char* verb : {"create", "thin", "check", "devices"}) {
+        if (options.verb == verb && !options.arguments.empty()) {
+            throw std::invalid_argument(options.verb + " takes no arguments; " +
+                                        options.arguments.front() + " is one too many");
+        }
     }
     if (options.root.empty()) {
         options.root = DefaultWorkRoot();

@@ -14,9 +14,11 @@ struct CliOptions {
     int threads = 0;                     // --threads N, 0: one per core
     bool quiet = false;                  // --quiet
     bool precise = false;                // --analysis precise (else classic)
+    std::optional<std::string> output;   // -o FILE, --output FILE
 };
 
-// Throws std::invalid_argument with a message for the user on a malformed command line.
+// Throws std::invalid_argument with a message for the user on a malformed command line: an
+// unknown option, a missing or empty value, arguments to a verb that takes none.
 CliOptions ParseCliOptions(const std::vector<std::string>& args);
 
 extern const char* const kCliUsage;

@@ -52,23 +52,12 @@ std::string NotesAsCsv(const std::vector<precise::NoteAsSung>& notes) {
 }  // namespace
 
 int RunNotes(const CliOptions& options) {
-    std::string song;
-    std::string out;
-    const auto& args = options.arguments;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o" && i + 1 < args.size()) {
-            out = args[++i];
-        } else if (song.empty() && args[i] != "-o") {
-            song = args[i];
-        } else {
-            song.clear();
-            break;
-        }
-    }
-    if (song.empty()) {
+    if (options.arguments.size() != 1) {
         std::fprintf(stderr, "notes needs SONG.wav [-o OUT.csv]\n");
         return 2;
     }
+    const std::string& song = options.arguments[0];
+    const std::string out = options.output.value_or("");
     try {
         const FileByteSource source(song);
         const FileHead head = ReadFileHead(source);

@@ -10,29 +10,38 @@
 #include <optional>
 #include <string>
 
+#include "cli/playback_verbs.h"
 #include "cli/progress_line.h"
-#include "cli/verbs.h"
 #include "playback/playback_commands.h"
+#include "playback/qt/playback_pump.h"
 #include "playback/qt/qt_wave_out_device.h"
-#include "playback/qt/wave_out_done_event.h"
-#include "playback/wave_file.h"
-#include "playback/wave_out.h"
 #include "res/string_table.h"
 
 namespace voxmelo {
 
 namespace {
 
+// Prints each message as one line that names the file, and for a file that would not open the
+// system's reason.
 class StderrMessageSink final : public MessageSink {
   public:
+    explicit StderrMessageSink(std::string path) : path_(std::move(path)) {}
+    void Explain(const WaveFile& file) { file_ = &file; }
+
     void ShowMessage(int id) override {
         const char* text = strings::PlaybackMessageText(id);
-        std::fprintf(stderr, "%s\n", text != nullptr ? text : "?");
+        std::string line = path_ + ": " + (text != nullptr ? text : "?");
+        if (file_ != nullptr && !file_->openFailure().empty()) {
+            line += ": " + file_->openFailure();
+        }
+        std::fprintf(stderr, "%s\n", line.c_str());
         ++shown_;
     }
     int shown() const { return shown_; }
 
   private:
+    std::string path_;
+    const WaveFile* file_ = nullptr;
     int shown_ = 0;
 };
 
@@ -100,36 +109,12 @@ class InterruptWatch {
     std::optional<QSocketNotifier> notifier_;
 };
 
-// Stands in for the main window: takes the device's buffer-done notices, and ends the event
-// loop once the playback has ended and the server has played the last sound.
-class PlaybackWindow final : public QObject {
-  public:
-    explicit PlaybackWindow(QtWaveOutDevice& device) : device_(device) {
-        connect(&device_, &QtWaveOutDevice::Drained, this, &PlaybackWindow::QuitWhenEnded);
+// Ends the event loop once the playback has ended and the server has played the last sound.
+void QuitWhenEnded(const PlaybackCommands& commands, const QtWaveOutDevice& device) {
+    if (!commands.IsPlaying() && !device.IsDraining()) {
+        QCoreApplication::quit();
     }
-
-    void Attach(PlaybackCommands& commands) { commands_ = &commands; }
-
-    void QuitWhenEnded() {
-        if (!commands_->IsPlaying() && !device_.IsDraining()) {
-            QCoreApplication::quit();
-        }
-    }
-
-  protected:
-    bool event(QEvent* event) override {
-        if (const WaveOutDoneEvent* done = WaveOutDoneEvent::From(event)) {
-            commands_->OnWaveOutDone(done->device(), done->header());
-            QuitWhenEnded();
-            return true;
-        }
-        return QObject::event(event);
-    }
-
-  private:
-    QtWaveOutDevice& device_;
-    PlaybackCommands* commands_ = nullptr;
-};
+}
 
 std::optional<int> ResolveDevice(const std::optional<std::string>& name, WaveOutDevice& device) {
     if (!name) {
@@ -151,11 +136,6 @@ std::string FormatSeconds(double seconds) {
     return text;
 }
 
-double BytesPerSecond() {
-    const double frames = double(g_waveFormat.samplesPerSec()) * g_waveFormat.blockAlign();
-    return frames > 0 ? frames : std::max(1.0, double(g_waveFormat.avgBytesPerSec()));
-}
-
 }  // namespace
 
 int RunPlay(const CliOptions& options) {
@@ -172,11 +152,13 @@ int RunPlay(const CliOptions& options) {
         return 2;
     }
 
-    StderrMessageSink messages;
-    PlaybackWindow window(device);
-    QtWaveOutWindow notices(&window);
-    PlaybackCommands commands(device, messages, notices);
-    window.Attach(commands);
+    StderrMessageSink messages(options.arguments[0]);
+    PlaybackPump pump(device, messages);
+    PlaybackCommands& commands = pump.commands();
+    messages.Explain(commands.file());
+    const auto quitWhenEnded = [&] { QuitWhenEnded(commands, device); };
+    QObject::connect(&pump, &PlaybackPump::BufferDone, quitWhenEnded);
+    QObject::connect(&device, &QtWaveOutDevice::Drained, quitWhenEnded);
     commands.SetUpEngine();
 
     bool interrupted = false;
@@ -184,16 +166,14 @@ int RunPlay(const CliOptions& options) {
         commands.ShutDownEngine();
         return 1;
     }
-    if (AllWaveBuffersDone()) {
+    if (commands.streamer().AllBuffersDone()) {
         commands.Stop();  // no sample data: no buffer would ever come back
     } else {
-        const WaveOutHandle handle = g_hWaveOut;
-        const double bytesPerSecond = BytesPerSecond();
-        const std::string total = FormatSeconds(g_cbWaveData / bytesPerSecond);
+        const std::string total = FormatSeconds(commands.Progress().totalSeconds());
         ProgressLine line("playing", options.quiet);
         QTimer progress;
         QObject::connect(&progress, &QTimer::timeout, [&] {
-            line.Update(FormatSeconds(device.PlayedBytes(handle) / bytesPerSecond) + " / " + total);
+            line.Update(FormatSeconds(commands.Progress().playedSeconds()) + " / " + total);
         });
         progress.start(100);
 
@@ -201,7 +181,7 @@ int RunPlay(const CliOptions& options) {
         interrupt.OnInterrupt([&] {
             interrupted = true;
             commands.Stop();
-            window.QuitWhenEnded();
+            quitWhenEnded();
         });
         application.app().exec();
         progress.stop();

@@ -10,8 +10,7 @@ int RunThin(const CliOptions& options);
 int RunCheck(const CliOptions& options);
 int RunMerge(const CliOptions& options);
 int RunDemo(const CliOptions& options);
-int RunPlay(const CliOptions& options);
-int RunDevices(const CliOptions& options);
+int RunMidi(const CliOptions& options);
 int RunNotes(const CliOptions& options);
 
 }  // namespace voxmelo

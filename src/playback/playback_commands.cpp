@@ -1,75 +1,72 @@
 #include "playback/playback_commands.h"
 
+#include <algorithm>
 #include <exception>
-
-#include "playback/playback_binding.h"
-#include "playback/wave_file.h"
-#include "playback/wave_out.h"
 
 namespace voxmelo {
 
 PlaybackCommands::PlaybackCommands(WaveOutDevice& device, MessageSink& messages,
-                                   WaveOutWindow& window)
-    : device_(device), window_(window) {
-    BindPlayback(&device, &messages);
-}
-
-PlaybackCommands::~PlaybackCommands() {
-    BindPlayback(nullptr, nullptr);
-}
+                                   WaveOutWindow& window, WaveFileOpener opener)
+    : device_(device),
+      window_(window),
+      file_(messages, std::move(opener)),
+      streamer_(device, file_, messages) {}
 
 void PlaybackCommands::SetUpEngine() {
-    InitWaveHeap();
-    AllocWaveBuffers();
-    InitWaveFile();
-    InitWaveOut();
+    streamer_.CreatePool();
+    streamer_.AllocBuffers();
 }
 
 void PlaybackCommands::ShutDownEngine() {
-    ResetWaveOut();
-    CloseWaveFile();
-    CloseWaveOut();
-    FreeWaveBuffers();
-    DestroyWaveHeap();
+    streamer_.Reset();
+    file_.Close();
+    streamer_.Close();
+    streamer_.FreePool();
 }
 
 StartOutcome PlaybackCommands::Start(const std::string& path, int deviceId) {
-    if (IsWaveOutOpen()) {
+    if (streamer_.IsOpen()) {
         return StartOutcome::kRefused;
     }
     const auto id = static_cast<unsigned int>(deviceId);
     bool started = false;
     try {
-        started = OpenWaveFile(path) == 0 && QueryWaveOut(id) && OpenWaveOut(id, window_) &&
-                  StartWaveOut();
+        started = file_.Open(path) == 0 && streamer_.Query(id) && streamer_.Open(id, window_) &&
+                  streamer_.Start();
     } catch (const std::exception&) {
         started = false;
     }
     if (started) {
         return StartOutcome::kStarted;
     }
-    ResetWaveOut();
-    CloseWaveFile();
-    CloseWaveOut();
+    Stop();
     return StartOutcome::kFailed;
 }
 
 void PlaybackCommands::Stop() {
-    ResetWaveOut();
-    CloseWaveFile();
-    CloseWaveOut();
+    streamer_.Reset();
+    file_.Close();
+    streamer_.Close();
 }
 
 void PlaybackCommands::OnWaveOutDone(WaveOutHandle device, WaveHeader* header) {
-    RefillWaveOut(device, header);
-    if (AllWaveBuffersDone()) {
-        CloseWaveFile();
-        CloseWaveOut();
+    streamer_.Refill(device, header);
+    if (streamer_.AllBuffersDone()) {
+        file_.Close();
+        streamer_.Close();
     }
 }
 
-bool PlaybackCommands::IsPlaying() const {
-    return IsWaveOutOpen();
+PlaybackProgress PlaybackCommands::Progress() const {
+    const WaveFormat& format = file_.format();
+    PlaybackProgress progress;
+    progress.playedBytes = streamer_.PlayedBytes();
+    progress.totalBytes = file_.dataBytes();
+    progress.bytesPerFrame = format.blockAlign();
+    const double frames = double(format.samplesPerSec()) * format.blockAlign();
+    progress.bytesPerSecond = frames > 0 ? frames : std::max(1.0, double(format.avgBytesPerSec()));
+    progress.outputLatency = streamer_.OutputLatency();
+    return progress;
 }
 
 std::vector<OutputDeviceItem> PlaybackCommands::OutputDeviceList() {

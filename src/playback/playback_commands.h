@@ -1,9 +1,13 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "playback/message_sink.h"
+#include "playback/wave_file.h"
+#include "playback/wave_out.h"
 #include "playback/wave_out_device.h"
 
 namespace voxmelo {
@@ -23,10 +27,25 @@ struct OutputDeviceItem {
 
 inline constexpr const char* kWaveMapperText = "WAVE MAPPER";
 
+// Where the last playback stands.
+struct PlaybackProgress {
+    std::uint64_t playedBytes = 0;  // what the device reports as played
+    std::uint64_t totalBytes = 0;   // the file's sample data
+    std::uint32_t bytesPerFrame = 0;
+    double bytesPerSecond = 0;                  // never 0 once a file has been opened
+    std::chrono::microseconds outputLatency{};  // from taken to heard, where the device tells
+
+    std::uint64_t playedFrames() const {
+        return bytesPerFrame != 0 ? playedBytes / bytesPerFrame : 0;
+    }
+    double playedSeconds() const { return bytesPerSecond > 0 ? playedBytes / bytesPerSecond : 0; }
+    double totalSeconds() const { return bytesPerSecond > 0 ? totalBytes / bytesPerSecond : 0; }
+};
+
 // The playback commands of the main window, over the wave file reader and the output
-// streamer. The engine keeps module-level state, so at most one PlaybackCommands exists at a
-// time; it binds `device` and `messages` for its lifetime, and `window` receives the
-// device's buffer-done notices. Everything is called on the UI thread.
+// streamer, which it owns. `messages` shows their failures; `window` receives the device's
+// buffer-done notices and hands them back to OnWaveOutDone. Everything is called on the UI
+// thread.
 //
 // How the dialog uses it:
 //   OnInitDialog, step 4:  SetUpEngine(); then FillDeviceList from OutputDeviceList(),
@@ -35,47 +54,57 @@ inline constexpr const char* kWaveMapperText = "WAVE MAPPER";
 //                              arm the capture (after a start and after a failed start alike).
 //   OnListenRhythm:        Start(m_strMixPath, m_nDeviceId).
 //   OnStop (and the display, paging and creation commands first): Stop().
-//   WindowProc:            for a buffer-done notice (the Qt back end's WaveOutDoneEvent):
-//                          OnWaveOutDone(device, header); then the normal dispatch.
+//   Buffer-done notice:    OnWaveOutDone(device, header), through the Qt back end's
+//                          PlaybackPump.
 //   OnClose:               after SaveSettings, ShutDownEngine().
 //   OnSelchangeDevice:     m_nDeviceId = the selected item's data (nothing to call here).
 class PlaybackCommands {
   public:
-    PlaybackCommands(WaveOutDevice& device, MessageSink& messages, WaveOutWindow& window);
-    ~PlaybackCommands();  // unbinds; call ShutDownEngine first to release the pool
+    // `opener` replaces the file system for the reader (tests); empty: files.
+    PlaybackCommands(WaveOutDevice& device, MessageSink& messages, WaveOutWindow& window,
+                     WaveFileOpener opener = {});
     PlaybackCommands(const PlaybackCommands&) = delete;
     PlaybackCommands& operator=(const PlaybackCommands&) = delete;
 
-    // InitWaveHeap, AllocWaveBuffers, InitWaveFile, InitWaveOut. Failures have been shown;
-    // start-up goes on.
+    // The buffer pool. Failures have been shown; start-up goes on.
     void SetUpEngine();
 
-    // ResetWaveOut, CloseWaveFile, CloseWaveOut, FreeWaveBuffers, DestroyWaveHeap.
+    // Stops, closes file and device, and releases the buffer pool.
     void ShutDownEngine();
 
     // The start sequence on `path` with device `deviceId` (-1: the system's default output):
-    // unless a device is open, OpenWaveFile, QueryWaveOut, OpenWaveOut, StartWaveOut; the
-    // first failure (or an exception) runs the one clean-up ResetWaveOut, CloseWaveFile,
-    // CloseWaveOut. Each failure has shown its own message before this returns.
+    // unless a device is open, open the file, query, open and start the device; the first
+    // failure (or an exception) runs the one clean-up: reset the device, close the file, close
+    // the device. Each failure has shown its own message before this returns.
     StartOutcome Start(const std::string& path, int deviceId);
 
-    // The stop sequence: ResetWaveOut, CloseWaveFile, CloseWaveOut. Shows nothing when
-    // nothing plays.
+    // The stop sequence: reset the device, close the file, close the device. Shows nothing
+    // when nothing plays.
     void Stop();
 
-    // The buffer-done path of the window procedure: RefillWaveOut, then, when every buffer is
-    // back, CloseWaveFile and CloseWaveOut (the normal end of a playback).
+    // The buffer-done path: refill, then, when every buffer is back, close the file and the
+    // device (the normal end of a playback).
     void OnWaveOutDone(WaveOutHandle device, WaveHeader* header);
 
     // A playback is running exactly while a device is open.
-    bool IsPlaying() const;
+    bool IsPlaying() const { return streamer_.IsOpen(); }
+
+    PlaybackProgress Progress() const;
 
     // The items of the output device list, as FillDeviceList adds them.
     std::vector<OutputDeviceItem> OutputDeviceList();
 
+    const WaveFile& file() const { return file_; }
+    const WaveOutStreamer& streamer() const { return streamer_; }
+    // Direct access to the parts, for tests of their own guards.
+    WaveFile& file() { return file_; }
+    WaveOutStreamer& streamer() { return streamer_; }
+
   private:
     WaveOutDevice& device_;
     WaveOutWindow& window_;
+    WaveFile file_;
+    WaveOutStreamer streamer_;
 };
 
 // The output device list of `device`: "WAVE MAPPER" with -1, then one item per output. An

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "workfiles/file_error.h"
 #include "workfiles/little_endian.h"
 
 namespace voxmelo {
@@ -18,8 +19,16 @@ std::uint64_t NextChunk(std::uint64_t at, std::uint32_t size) {
 
 }  // namespace
 
+std::size_t RiffWalker::ReadAt(std::uint64_t at, std::span<std::uint8_t> out) {
+    try {
+        return source_->ReadAt(at, out);
+    } catch (const FileError&) {
+        return 0;
+    }
+}
+
 bool RiffWalker::ReadHeader(std::uint64_t at, std::span<std::uint8_t> header) {
-    return source_->ReadAt(at, header) == header.size();
+    return ReadAt(at, header) == header.size();
 }
 
 bool RiffWalker::FindRiff(std::uint32_t formType, RiffChunk& chunk) {
@@ -54,17 +63,13 @@ bool RiffWalker::FindChunk(std::uint32_t id, const RiffChunk& parent, RiffChunk&
 }
 
 std::size_t RiffWalker::Read(std::span<std::uint8_t> out) {
-    const std::size_t got = source_->ReadAt(position_, out);
+    const std::size_t got = ReadAt(position_, out);
     position_ += got;
     return got;
 }
 
 void RiffWalker::Ascend(const RiffChunk& chunk) {
     position_ = chunk.dataOffset + chunk.size + (chunk.size & 1u);
-}
-
-int RiffWalker::Close() {
-    return source_->Close();
 }
 
 }  // namespace voxmelo

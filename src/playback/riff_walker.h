@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-#include "playback/riff_source.h"
+#include "workfiles/byte_source.h"
 
 namespace voxmelo {
 
@@ -24,10 +24,11 @@ struct RiffChunk {
 };
 
 // Walks the chunks of a RIFF file from a current position, as a reader that moves forward
-// through the file: descend into a chunk, read within it, ascend out of it.
+// through the file: descend into a chunk, read within it, ascend out of it. A failed read
+// counts as the end of the bytes.
 class RiffWalker {
   public:
-    explicit RiffWalker(std::unique_ptr<RiffSource> source) : source_(std::move(source)) {}
+    explicit RiffWalker(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
 
     // Searches the top level from the current position on for a "RIFF" chunk of `formType`.
     // Found: fills `chunk` and moves past the form type. Not found: false, position unchanged.
@@ -45,16 +46,17 @@ class RiffWalker {
     // Moves to the end of `chunk`, past the pad byte that follows an odd-sized chunk.
     void Ascend(const RiffChunk& chunk);
 
-    // Closes the source: 0, or its error code.
-    int Close();
+    // Closes the source; throws FileError when that fails.
+    void Close() { source_->Close(); }
 
     std::uint64_t position() const { return position_; }
 
   private:
     // Reads `header.size()` bytes at `at`; false when the file ends before.
     bool ReadHeader(std::uint64_t at, std::span<std::uint8_t> header);
+    std::size_t ReadAt(std::uint64_t at, std::span<std::uint8_t> out);
 
-    std::unique_ptr<RiffSource> source_;
+    std::unique_ptr<ByteSource> source_;
     std::uint64_t position_ = 0;
 };
 

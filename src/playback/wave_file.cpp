@@ -1,110 +1,112 @@
 #include "playback/wave_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <span>
 
-#include "playback/playback_binding.h"
+#include "workfiles/file_error.h"
 
 namespace voxmelo {
 
-std::unique_ptr<RiffWalker> g_hWaveFile;
-WaveFormat g_waveFormat;
-std::uint32_t g_cbWaveData = 0;
-std::uint32_t g_cbWaveRead = 0;
-
 namespace {
 
-RiffOpener& Opener() {
-    static RiffOpener opener;
-    return opener;
+int OpenErrorCode(const FileError& error) {
+    switch (error.systemError()) {
+        case ENOENT:
+        case ENOTDIR:
+            return kWaveErrorFileNotFound;
+        case EACCES:
+        case EPERM:
+            return kWaveErrorAccessDenied;
+        default:
+            return kWaveErrorCannotOpen;
+    }
 }
 
 }  // namespace
 
-void SetWaveFileOpener(RiffOpener opener) {
-    Opener() = std::move(opener);
-}
+WaveFile::WaveFile(MessageSink& messages, WaveFileOpener opener)
+    : messages_(messages), opener_(std::move(opener)) {}
 
-void InitWaveFile() {
-    g_hWaveFile.reset();
-    g_cbWaveData = 0;
-    g_waveFormat = WaveFormat{};
-}
-
-int OpenWaveFile(const std::string& path) {
-    if (g_hWaveFile) {
-        ShowPlaybackMessage(124);
+int WaveFile::Open(const std::string& path) {
+    if (walker_) {
+        messages_.ShowMessage(124);
         return kWaveErrorCannotOpen;
     }
-    g_cbWaveData = 0;
+    dataBytes_ = 0;
+    bytesRead_ = 0;
+    openFailure_.clear();
     if (path.empty()) {
-        ShowPlaybackMessage(120);
+        messages_.ShowMessage(120);
         return kWaveErrorFileNotFound;
     }
 
-    int error = kWaveErrorCannotOpen;
-    std::unique_ptr<RiffSource> source =
-        Opener() ? Opener()(path, error) : OpenRiffFile(path, error);
-    if (!source) {
-        ShowPlaybackMessage(121);
-        return error != 0 ? error : kWaveErrorCannotOpen;
+    std::unique_ptr<ByteSource> source;
+    try {
+        source = opener_ ? opener_(path) : std::make_unique<FileByteSource>(path);
+    } catch (const FileError& error) {
+        openFailure_ = error.cause();
+        messages_.ShowMessage(121);
+        return OpenErrorCode(error);
     }
-    g_hWaveFile = std::make_unique<RiffWalker>(std::move(source));
+    walker_ = std::make_unique<RiffWalker>(std::move(source));
 
     RiffChunk riff;
-    if (!g_hWaveFile->FindRiff(FourCc("WAVE"), riff)) {
-        ShowPlaybackMessage(125);
+    if (!walker_->FindRiff(FourCc("WAVE"), riff)) {
+        messages_.ShowMessage(125);
         return kWaveErrorChunkNotFound;
     }
     RiffChunk format;
-    if (!g_hWaveFile->FindChunk(FourCc("fmt "), riff, format)) {
-        ShowPlaybackMessage(126);
+    if (!walker_->FindChunk(FourCc("fmt "), riff, format)) {
+        messages_.ShowMessage(126);
         return kWaveErrorChunkNotFound;
     }
-    g_waveFormat = WaveFormat{};
+    format_ = WaveFormat{};
     const std::size_t wanted = std::min<std::size_t>(format.size, WaveFormat::kBytes);
-    if (g_hWaveFile->Read(std::span(g_waveFormat.bytes).first(wanted)) != wanted) {
-        ShowPlaybackMessage(123);
+    if (walker_->Read(std::span(format_.bytes).first(wanted)) != wanted) {
+        messages_.ShowMessage(123);
         return kWaveErrorCannotRead;
     }
-    g_hWaveFile->Ascend(format);
+    walker_->Ascend(format);
     // The search goes on from the end of "fmt ": a "data" chunk before it is not found.
     RiffChunk data;
-    if (!g_hWaveFile->FindChunk(FourCc("data"), riff, data)) {
-        ShowPlaybackMessage(127);
+    if (!walker_->FindChunk(FourCc("data"), riff, data)) {
+        messages_.ShowMessage(127);
         return kWaveErrorChunkNotFound;
     }
-    g_cbWaveData = data.size;
+    dataBytes_ = data.size;
     return 0;
 }
 
-bool ReadWaveBlock(WaveHeader& header) {
+bool WaveFile::ReadBlock(WaveHeader& header) {
     // Unsigned, so that a count that has somehow passed the stated size still reads on.
-    const std::uint32_t remaining = g_cbWaveData - g_cbWaveRead;
-    if (remaining == 0 || !g_hWaveFile) {
+    const std::uint32_t remaining = dataBytes_ - bytesRead_;
+    if (remaining == 0 || !walker_) {
         return false;
     }
     const std::uint32_t wanted = std::min(remaining, kWaveBlockBytes);
-    const std::size_t got = g_hWaveFile->Read(std::span(header.data, wanted));
-    g_cbWaveRead += static_cast<std::uint32_t>(got);
+    const std::size_t got = walker_->Read(std::span(header.data, wanted));
+    bytesRead_ += static_cast<std::uint32_t>(got);
     if (got != wanted) {
-        ShowPlaybackMessage(123);
+        messages_.ShowMessage(123);
         return false;
     }
     header.bufferLength = wanted;
     return true;
 }
 
-int CloseWaveFile() {
-    if (!g_hWaveFile) {
+int WaveFile::Close() {
+    if (!walker_) {
         return 0;
     }
-    const int result = g_hWaveFile->Close();
-    g_hWaveFile.reset();
-    if (result != 0) {
-        ShowPlaybackMessage(122);
+    const std::unique_ptr<RiffWalker> walker = std::move(walker_);
+    try {
+        walker->Close();
+    } catch (const FileError&) {
+        messages_.ShowMessage(122);
+        return kWaveErrorCannotClose;
     }
-    return result;
+    return 0;
 }
 
 }  // namespace voxmelo

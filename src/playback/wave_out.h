@@ -1,48 +1,78 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 
+#include "playback/message_sink.h"
+#include "playback/wave_file.h"
 #include "playback/wave_header.h"
-#include "playback/wave_heap.h"
 #include "playback/wave_out_device.h"
 
-// The output streamer: plays the file that the wave file reader has open through four 64 KB
-// buffers on the bound WaveOutDevice (playback/playback_binding.h). Module-level state, UI
-// thread only. Failures are shown through the bound MessageSink (messages 110 to 119).
 namespace voxmelo {
 
 inline constexpr int WAVE_BUFFER_COUNT = 4;
 inline constexpr std::uint32_t WAVE_BUFFER_SIZE = 65536;
 
-extern WaveHeap* g_hWaveHeap;                                   // holds the pool
-extern std::array<WaveHeader*, WAVE_BUFFER_COUNT> g_apWaveHdr;  // header i describes buffer i
-extern std::array<std::uint8_t*, WAVE_BUFFER_COUNT> g_apWaveBuf;
-extern WaveOutHandle g_hWaveOut;    // the open device; 0 when closed
-extern std::int32_t g_nWaveQueued;  // buffers handed to the device and not yet taken back
+// The output streamer: plays the file that `file` has open through four 64 KiB buffers on
+// `device`. Failures are shown in `messages` (110 to 119). UI thread only.
+class WaveOutStreamer {
+  public:
+    WaveOutStreamer(WaveOutDevice& device, WaveFile& file, MessageSink& messages);
+    WaveOutStreamer(const WaveOutStreamer&) = delete;
+    WaveOutStreamer& operator=(const WaveOutStreamer&) = delete;
 
-// Start-up, in this order: InitWaveHeap, AllocWaveBuffers, InitWaveFile, InitWaveOut.
-bool InitWaveHeap();      // message 110 on failure
-bool AllocWaveBuffers();  // four zero-filled headers and buffers; message 111 on failure
-void InitWaveOut();       // device closed, count and bytes read 0
+    // Start-up: the pool of headers (message 110), then the four zero-filled buffers (111).
+    bool CreatePool();
+    bool AllocBuffers();
 
-// The play commands' start, after OpenWaveFile.
-bool QueryWaveOut(unsigned int deviceId);                        // message 112
-bool OpenWaveOut(unsigned int deviceId, WaveOutWindow& window);  // messages 115, 113
-bool StartWaveOut();  // the first fill of up to four buffers; messages 111, 116, 118
+    // The play commands' start, after the file has been opened.
+    bool Query(unsigned int deviceId);                        // message 112
+    bool Open(unsigned int deviceId, WaveOutWindow& window);  // messages 115, 113
+    bool Start();  // the first fill of up to four buffers; messages 111, 116, 118
 
-// A buffer-done notice from the device: takes the header back and, while blocks remain,
-// refills and requeues it. Returns true when it was requeued. Stale notices (after a stop, for
-// another device, or for a header queued again) change nothing.
-bool RefillWaveOut(WaveOutHandle device, WaveHeader* header);
+    // A buffer-done notice from the device: takes the header back and, while blocks remain,
+    // refills and requeues it. Returns true when it was requeued. Stale notices (after a stop,
+    // for another device, or for a header queued again) change nothing.
+    bool Refill(WaveOutHandle device, WaveHeader* header);
 
-void ResetWaveOut();        // stops and takes every buffer back; messages 119, 117
-bool CloseWaveOut();        // message 114
-bool IsWaveOutOpen();       // g_hWaveOut is set
-bool AllWaveBuffersDone();  // g_nWaveQueued <= 0
+    void Reset();  // stops and takes every buffer back; messages 119, 117
+    bool Close();  // message 114
 
-// Shutdown, after ResetWaveOut, CloseWaveFile and CloseWaveOut.
-void FreeWaveBuffers();
-void DestroyWaveHeap();
+    // Shutdown, after Reset and Close: the buffers and the pool go.
+    void FreePool();
+
+    bool IsOpen() const { return handle_ != 0; }
+    bool AllBuffersDone() const { return queued_ <= 0; }
+    // The open device; 0 when closed.
+    WaveOutHandle handle() const { return handle_; }
+    // Buffers handed to the device and not yet taken back.
+    std::int32_t queued() const { return queued_; }
+
+    // Bytes of sound that the device reports played in the last playback, also while a
+    // closed device still plays out what it holds.
+    std::uint64_t PlayedBytes() const;
+    // How far the device plays behind what it has taken from the buffers.
+    std::chrono::microseconds OutputLatency() const;
+
+  private:
+    // The four headers and the buffers they describe: header i describes buffer i.
+    struct Pool {
+        std::array<WaveHeader, WAVE_BUFFER_COUNT> headers{};
+        std::array<std::unique_ptr<std::uint8_t[]>, WAVE_BUFFER_COUNT> buffers;
+    };
+
+    bool PoolComplete() const;
+    bool IsPoolHeader(const WaveHeader* header) const;
+
+    WaveOutDevice& device_;
+    WaveFile& file_;
+    MessageSink& messages_;
+    std::unique_ptr<Pool> pool_;
+    WaveOutHandle handle_ = 0;
+    WaveOutHandle lastHandle_ = 0;  // the device of the last playback, for its progress
+    std::int32_t queued_ = 0;
+};
 
 }  // namespace voxmelo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,10 +18,9 @@ using WaveOutHandle = std::uint64_t;
 // outputs in the order of WaveOutDevice::OutputNames.
 inline constexpr unsigned int WAVE_MAPPER = static_cast<unsigned int>(-1);
 
-// Receives the device's buffer-done notices (the window of the main dialog, or the
-// command-line tool's stand-in). PostWaveOutDone only queues the notice: it is handled later
-// on the UI thread, one at a time, never from inside a device call. The Qt back end's
-// QtWaveOutWindow posts it as a WaveOutDoneEvent to a QObject.
+// Receives the device's buffer-done notices. PostWaveOutDone only queues the notice: it is
+// handled later on the UI thread, one at a time, never from inside a device call. The Qt back
+// end's PlaybackPump queues it on the Qt event loop.
 class WaveOutWindow {
   public:
     virtual ~WaveOutWindow() = default;
@@ -58,6 +58,13 @@ class WaveOutDevice {
     // Closes the device; its handle is forgotten whatever the result. Sound already taken by
     // the device still plays to its end unless a reset came first.
     virtual bool Close(WaveOutHandle device) = 0;
+
+    // Bytes of sound of `device` that have been played, as far as the device can tell; also
+    // while a closed device plays out what it took. 0 for a device it no longer knows.
+    virtual std::uint64_t PlayedBytes(WaveOutHandle device) const = 0;
+    // How long sound taken from the buffers now takes until it is heard; 0 when the device
+    // cannot tell.
+    virtual std::chrono::microseconds OutputLatency(WaveOutHandle device) const = 0;
 };
 
 }  // namespace voxmelo

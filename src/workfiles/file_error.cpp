@@ -5,7 +5,7 @@
 namespace voxmelo {
 
 FileError FileError::FromErrno(std::string path, int error) {
-    return FileError(std::move(path), std::strerror(error));
+    return FileError(std::move(path), std::strerror(error), error);
 }
 
 }  // namespace voxmelo

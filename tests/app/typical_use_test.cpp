@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "app_harness.h"
+#include "playback/playback_commands.h"
 #include "playback/qt/qt_wave_out_device.h"
-#include "playback/wave_file.h"
 #include "res/control_ids.h"
 
 using namespace voxmelo;
@@ -18,8 +18,8 @@ namespace {
 
 // Waits until the streamer has read past `bytes`: a buffer came back from the sound server
 // and was refilled.
-bool StreamMovesPast(std::uint32_t bytes) {
-    return QTest::qWaitFor([&] { return g_cbWaveRead > bytes; }, 20000);
+bool StreamMovesPast(const CVoiceEditDlg& dialog, std::uint32_t bytes) {
+    return QTest::qWaitFor([&] { return dialog.Playback().file().bytesRead() > bytes; }, 20000);
 }
 
 }  // namespace
@@ -40,8 +40,9 @@ class TypicalUseTest : public QObject {
         ModalAnswerer answerer;
         auto dialog = StartDialog(root, clock, device);
         QCOMPARE(ItemText(*dialog, IDC_STATUS), QString("The song doesn't has rhythm."));
-        QVERIFY(dialog->m_ctlDevice->count() >= 2);
-        QCOMPARE(dialog->m_ctlDevice->itemText(0), QString("WAVE MAPPER"));
+        auto* devices = qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_DEVICE));
+        QVERIFY(devices->count() >= 2);
+        QCOMPARE(devices->itemText(0), QString("WAVE MAPPER"));
 
         ClickItem(*dialog, IDC_DISPLAY_WAVE);
         QVERIFY(ItemEnabled(*dialog, IDC_LISTEN));
@@ -49,8 +50,8 @@ class TypicalUseTest : public QObject {
         ClickItem(*dialog, IDC_LISTEN);
         QVERIFY(dialog->IsPlaying());
         const std::int32_t start = clock.now;
-        QCOMPARE(dialog->m_anBeatTimes[0], start);
-        QVERIFY(StreamMovesPast(4 * 65536));
+        QCOMPARE(dialog->Taps().m_anBeatTimes[0], start);
+        QVERIFY(StreamMovesPast(*dialog, 4 * 65536));
 
         // The first beat of each bar of the demo song: every 2 s from 0.5 s on.
         for (std::int32_t bar : {500, 2500, 4500, 6500}) {
@@ -72,8 +73,8 @@ class TypicalUseTest : public QObject {
 
         ClickItem(*dialog, IDC_LISTEN_RHYTHM);
         QVERIFY(dialog->IsPlaying());
-        QCOMPARE(g_waveFormat.channels(), std::uint16_t{2});
-        QVERIFY(StreamMovesPast(4 * 65536));
+        QCOMPARE(dialog->Playback().file().format().channels(), std::uint16_t{2});
+        QVERIFY(StreamMovesPast(*dialog, 4 * 65536));
 
         dialog->close();
         QVERIFY(!dialog->IsPlaying());

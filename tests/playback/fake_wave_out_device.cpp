@@ -3,24 +3,9 @@
 #include <algorithm>
 #include <sstream>
 
-#include "playback/wave_out.h"
-
 namespace voxmelo::testing {
 
 namespace {
-
-// The header's place in the streamer's pool: "#0" to "#3".
-std::string HeaderName(const WaveHeader* header) {
-    const auto found = std::find(g_apWaveHdr.begin(), g_apWaveHdr.end(), header);
-    std::ostringstream name;
-    name << '#';
-    if (found != g_apWaveHdr.end()) {
-        name << found - g_apWaveHdr.begin();
-    } else {
-        name << '?';
-    }
-    return name.str();
-}
 
 std::string DeviceCall(const char* call, unsigned int deviceId) {
     std::ostringstream text;
@@ -29,6 +14,14 @@ std::string DeviceCall(const char* call, unsigned int deviceId) {
 }
 
 }  // namespace
+
+std::string FakeWaveOutDevice::HeaderName(const WaveHeader* header) {
+    // The streamer takes its headers into use in pool order, so the order in which the
+    // device first sees them is their place in the pool.
+    std::ostringstream name;
+    name << '#' << headerNumbers_.emplace(header, headerNumbers_.size()).first->second;
+    return name.str();
+}
 
 void FakeWaveOutDevice::Record(const std::string& call, WaveOutHandle device,
                                const WaveHeader* header) {
@@ -108,8 +101,15 @@ bool FakeWaveOutDevice::FinishNext() {
     if (open_.empty() || open_.rbegin()->second->empty()) {
         return false;
     }
-    open_.rbegin()->second->FinishFront();
+    WaveHeaderQueue& queue = *open_.rbegin()->second;
+    playedBytes_[open_.rbegin()->first] += queue.front()->bufferLength;
+    queue.FinishFront();
     return true;
+}
+
+std::uint64_t FakeWaveOutDevice::PlayedBytes(WaveOutHandle device) const {
+    const auto found = playedBytes_.find(device);
+    return found != playedBytes_.end() ? found->second : 0;
 }
 
 std::size_t FakeWaveOutDevice::Queued() const {

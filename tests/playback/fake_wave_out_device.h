@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -48,6 +49,9 @@ class FakeWaveOutDevice final : public WaveOutDevice {
     bool Write(WaveOutHandle device, WaveHeader& header) override;
     bool Reset(WaveOutHandle device) override;
     bool Close(WaveOutHandle device) override;
+    // What FinishNext finished; buffers returned by a reset count as unplayed.
+    std::uint64_t PlayedBytes(WaveOutHandle device) const override;
+    std::chrono::microseconds OutputLatency(WaveOutHandle) const override { return latency; }
 
     // Finishes the oldest buffer queued on the open device; false when none is queued.
     bool FinishNext();
@@ -64,6 +68,7 @@ class FakeWaveOutDevice final : public WaveOutDevice {
     bool failWrite = false;
     bool failReset = false;
     bool failClose = false;
+    std::chrono::microseconds latency{0};
 
     std::vector<std::string> calls;
     std::vector<std::uint8_t> played;  // every written buffer's bytes, in write order
@@ -73,9 +78,13 @@ class FakeWaveOutDevice final : public WaveOutDevice {
   private:
     WaveHeaderQueue* Find(WaveOutHandle device);
     void Record(const std::string& call, WaveOutHandle device, const WaveHeader* header);
+    // "#0" to "#3": the header's place in the streamer's pool.
+    std::string HeaderName(const WaveHeader* header);
 
     std::map<WaveOutHandle, std::unique_ptr<WaveHeaderQueue>> open_;
     WaveOutHandle lastHandle_ = 0;
+    std::map<const WaveHeader*, std::size_t> headerNumbers_;
+    std::map<WaveOutHandle, std::uint64_t> playedBytes_;
 };
 
 }  // namespace voxmelo::testing

@@ -5,8 +5,6 @@
 #include <algorithm>
 
 #include "fake_wave_out_device.h"
-#include "playback/wave_file.h"
-#include "playback/wave_out.h"
 #include "temp_dir.h"
 #include "wav_bytes.h"
 
@@ -45,7 +43,8 @@ class PlaybackTest : public ::testing::Test {
         DeliverNotices();
     }
 
-    bool AllClosed() const { return g_hWaveFile == nullptr && !IsWaveOutOpen(); }
+    bool AllClosed() const { return !commands_.file().IsOpen() && !commands_.IsPlaying(); }
+    std::int32_t Queued() const { return commands_.streamer().queued(); }
 
     testing::TempDir dir_;
     testing::RecordingMessages messages_;
@@ -68,7 +67,7 @@ TEST_P(PlaybackDataSize, PlaysEveryByteAndClosesAtTheEnd) {
     const Bytes data = PatternBytes(GetParam().bytes);
     ASSERT_EQ(commands_.Start(WriteWav("song.wav", testing::MonoWav(data)), -1),
               StartOutcome::kStarted);
-    EXPECT_EQ(g_nWaveQueued, GetParam().queuedAtStart);
+    EXPECT_EQ(Queued(), GetParam().queuedAtStart);
     EXPECT_EQ(device_.Queued(), std::size_t(GetParam().queuedAtStart));
 
     PlayOut();
@@ -76,7 +75,7 @@ TEST_P(PlaybackDataSize, PlaysEveryByteAndClosesAtTheEnd) {
     EXPECT_EQ(device_.writtenLengths, GetParam().blocks);
     EXPECT_TRUE(messages_.shown.empty());
     EXPECT_TRUE(AllClosed());
-    EXPECT_EQ(g_nWaveQueued, 0);
+    EXPECT_EQ(Queued(), 0);
     EXPECT_EQ(device_.calls.back(), "Close h1");
 }
 
@@ -111,7 +110,28 @@ TEST_F(PlaybackTest, AStartWhilePlayingIsRefusedWithoutATrace) {
               StartOutcome::kRefused);
     EXPECT_EQ(device_.calls.size(), calls);
     EXPECT_TRUE(messages_.shown.empty());
-    EXPECT_EQ(g_cbWaveData, 300000u);
+    EXPECT_EQ(commands_.file().dataBytes(), 300000u);
+}
+
+// The played position is what the device reports, also after the playback has ended; the
+// duration and the rate come from the file.
+TEST_F(PlaybackTest, ProgressFollowsTheDevice) {
+    device_.latency = std::chrono::microseconds(42000);
+    ASSERT_EQ(commands_.Start(WriteWav("song.wav", testing::MonoWav(PatternBytes(300000))), -1),
+              StartOutcome::kStarted);
+    EXPECT_EQ(commands_.Progress().playedBytes, 0u);
+    device_.FinishNext();
+    device_.FinishNext();
+    const PlaybackProgress progress = commands_.Progress();
+    EXPECT_EQ(progress.playedBytes, 2u * 65536);
+    EXPECT_EQ(progress.playedFrames(), 65536u);
+    EXPECT_EQ(progress.totalBytes, 300000u);
+    EXPECT_DOUBLE_EQ(progress.totalSeconds(), 300000.0 / 88200);
+    EXPECT_EQ(progress.outputLatency, std::chrono::microseconds(42000));
+
+    PlayOut();
+    EXPECT_FALSE(commands_.IsPlaying());
+    EXPECT_EQ(commands_.Progress().playedBytes, 300000u);
 }
 
 TEST_F(PlaybackTest, StopWhenNothingPlaysDoesNothing) {
@@ -133,7 +153,7 @@ TEST_F(PlaybackTest, NoticesAfterAStopChangeNothing) {
     DeliverNotices();
     EXPECT_EQ(device_.calls.size(), calls);
     EXPECT_TRUE(messages_.shown.empty());
-    EXPECT_EQ(g_nWaveQueued, 0);
+    EXPECT_EQ(Queued(), 0);
 }
 
 // After a stop and a new start, the old playback's notices arrive: they touch nothing, also
@@ -154,7 +174,7 @@ TEST_F(PlaybackTest, NoticesOfAnEarlierPlaybackChangeNothingAfterANewStart) {
     DeliverNotices();
     EXPECT_EQ(device_.CallsSince(calls),
               (Calls{"Unprepare h2 #0", "Prepare h2 #0", "Write h2 #0 37856"}));
-    EXPECT_EQ(g_nWaveQueued, 4);
+    EXPECT_EQ(Queued(), 4);
 
     device_.played.clear();
     PlayOut();
@@ -172,7 +192,7 @@ TEST_F(PlaybackTest, ANoticeForAHeaderQueuedAgainChangesNothing) {
 
     commands_.OnWaveOutDone(notice.device, notice.header);
     EXPECT_EQ(device_.calls.size(), calls);
-    EXPECT_EQ(g_nWaveQueued, 4);
+    EXPECT_EQ(Queued(), 4);
 }
 
 // The last block has been read and two buffers are out; a stop takes the rest back, unprepares
@@ -184,13 +204,13 @@ TEST_F(PlaybackTest, AStopWhileDrainingClosesAtOnce) {
     DeliverNotices();  // header 0 takes the last block
     device_.FinishNext();
     DeliverNotices();  // header 1 stays out
-    EXPECT_EQ(g_nWaveQueued, 3);
+    EXPECT_EQ(Queued(), 3);
     const std::size_t calls = device_.calls.size();
 
     commands_.Stop();
     EXPECT_EQ(device_.CallsSince(calls), (Calls{"Reset h1", "Unprepare h1 #0", "Unprepare h1 #2",
                                                 "Unprepare h1 #3", "Close h1"}));
-    EXPECT_EQ(g_nWaveQueued, 0);
+    EXPECT_EQ(Queued(), 0);
     EXPECT_TRUE(AllClosed());
     DeliverNotices();
     EXPECT_EQ(device_.calls.size(), calls + 5);
@@ -206,7 +226,7 @@ TEST_F(PlaybackTest, DataShorterThanStatedStillEnds) {
         testing::Riff("WAVE", {testing::Chunk("fmt ", testing::PcmFormat(1, 44100, 16)),
                                testing::ChunkStating("data", 400000, data)});
     ASSERT_EQ(commands_.Start(WriteWav("short.wav", file), -1), StartOutcome::kStarted);
-    EXPECT_EQ(g_nWaveQueued, 3);
+    EXPECT_EQ(Queued(), 3);
     EXPECT_EQ(messages_.shown, std::vector<int>{123});
 
     PlayOut();
@@ -232,7 +252,7 @@ TEST_P(FailedStart, ShowsOneMessageAndClosesEverything) {
     EXPECT_EQ(messages_.shown, GetParam().messages);
     EXPECT_EQ(device_.calls, GetParam().calls);
     EXPECT_TRUE(AllClosed());
-    EXPECT_EQ(g_nWaveQueued, 0);
+    EXPECT_EQ(Queued(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -262,11 +282,12 @@ TEST_F(PlaybackTest, AMissingFileIsReportedAndNothingOpens) {
 
 // The streamer's own guards, which the start sequence never reaches.
 TEST_F(PlaybackTest, OpeningTheDeviceTwiceKeepsTheFirst) {
-    ASSERT_EQ(OpenWaveFile(WriteWav("song.wav", testing::MonoWav(Bytes(10)))), 0);
-    ASSERT_TRUE(OpenWaveOut(WAVE_MAPPER, window_));
-    const WaveOutHandle first = g_hWaveOut;
-    EXPECT_FALSE(OpenWaveOut(WAVE_MAPPER, window_));
-    EXPECT_EQ(g_hWaveOut, first);
+    ASSERT_EQ(commands_.file().Open(WriteWav("song.wav", testing::MonoWav(Bytes(10)))), 0);
+    WaveOutStreamer& streamer = commands_.streamer();
+    ASSERT_TRUE(streamer.Open(WAVE_MAPPER, window_));
+    const WaveOutHandle first = streamer.handle();
+    EXPECT_FALSE(streamer.Open(WAVE_MAPPER, window_));
+    EXPECT_EQ(streamer.handle(), first);
     EXPECT_EQ(messages_.shown, std::vector<int>{115});
     EXPECT_EQ(device_.calls, Calls{"Open -1 h1"});
 }

@@ -9,12 +9,11 @@
 #include "fake_wave_out_device.h"
 #include "monitor_recorder.h"
 #include "playback/playback_commands.h"
+#include "playback/qt/playback_pump.h"
 #include "playback/qt/qt_wave_out_device.h"
-#include "playback/wave_file.h"
-#include "playback/wave_out.h"
+#include "run_events.h"
 #include "temp_dir.h"
 #include "wav_bytes.h"
-#include "window_stand_in.h"
 
 namespace voxmelo {
 namespace {
@@ -63,7 +62,6 @@ class SoundServerTest : public ::testing::Test {
         if (std::getenv("PULSE_SERVER") == nullptr) {
             GTEST_SKIP() << "needs the private sound server: run under tools/test-pulse.sh";
         }
-        stand_in_.Attach(commands_);
         commands_.SetUpEngine();
     }
     void TearDown() override { commands_.ShutDownEngine(); }
@@ -96,9 +94,8 @@ class SoundServerTest : public ::testing::Test {
     testing::MonitorRecorder recorder_;
     QtWaveOutDevice device_;
     testing::RecordingMessages messages_;
-    testing::WindowStandIn stand_in_;
-    QtWaveOutWindow window_{&stand_in_};
-    PlaybackCommands commands_{device_, messages_, window_};
+    PlaybackPump pump_{device_, messages_};
+    PlaybackCommands& commands_ = pump_.commands();
 };
 
 struct SoundCase {
@@ -120,9 +117,9 @@ TEST_P(PlaysExactly, TheRecordingHoldsTheFileSamples) {
 
     ASSERT_EQ(commands_.Start(path, -1), StartOutcome::kStarted);
     ASSERT_TRUE(testing::RunEventsUntil([&] { return PlayedOut(); }, 60s));
-    EXPECT_EQ(g_hWaveFile, nullptr);
-    EXPECT_FALSE(IsWaveOutOpen());
-    EXPECT_EQ(g_nWaveQueued, 0);
+    EXPECT_FALSE(commands_.file().IsOpen());
+    EXPECT_FALSE(commands_.IsPlaying());
+    EXPECT_EQ(commands_.streamer().queued(), 0);
     EXPECT_TRUE(messages_.shown.empty());
 
     const std::size_t silenceAfter = 4410;
@@ -155,13 +152,13 @@ TEST_F(SoundServerTest, AStopCutsTheSoundOffCleanly) {
     const std::string path = WriteWav("long.wav", WavOf(sound, 1));
     ASSERT_TRUE(recorder_.Start(5s));
     ASSERT_EQ(commands_.Start(path, -1), StartOutcome::kStarted);
-    const WaveOutHandle handle = g_hWaveOut;
-    ASSERT_TRUE(testing::RunEventsUntil([&] { return device_.PlayedBytes(handle) > 44100; }, 10s));
+    ASSERT_TRUE(
+        testing::RunEventsUntil([&] { return commands_.Progress().playedBytes > 44100; }, 10s));
 
     commands_.Stop();
     EXPECT_FALSE(commands_.IsPlaying());
     EXPECT_FALSE(device_.IsDraining());
-    EXPECT_EQ(g_hWaveFile, nullptr);
+    EXPECT_FALSE(commands_.file().IsOpen());
     EXPECT_TRUE(messages_.shown.empty());
 
     const std::size_t recordedAtStop = recorder_.Frames();

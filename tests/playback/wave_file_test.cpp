@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "fake_wave_out_device.h"
-#include "playback/playback_binding.h"
 #include "temp_dir.h"
 #include "wav_bytes.h"
+#include "workfiles/file_error.h"
 
 namespace voxmelo {
 namespace {
@@ -21,16 +21,7 @@ using testing::Riff;
 
 class WaveFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        BindPlayback(nullptr, &messages_);
-        InitWaveFile();
-        g_cbWaveRead = 0;
-    }
-    void TearDown() override {
-        CloseWaveFile();
-        SetWaveFileOpener(nullptr);
-        BindPlayback(nullptr, nullptr);
-    }
+    void TearDown() override { file_.Close(); }
 
     std::string Write(const std::string& name, const Bytes& bytes) {
         const std::string path = dir_.File(name);
@@ -44,7 +35,7 @@ class WaveFileTest : public ::testing::Test {
         std::vector<std::uint32_t> lengths;
         WaveHeader header;
         header.data = buffer.data();
-        while (ReadWaveBlock(header)) {
+        while (file_.ReadBlock(header)) {
             lengths.push_back(header.bufferLength);
             data.insert(data.end(), buffer.begin(), buffer.begin() + header.bufferLength);
         }
@@ -53,6 +44,14 @@ class WaveFileTest : public ::testing::Test {
 
     testing::TempDir dir_;
     testing::RecordingMessages messages_;
+    // Files, unless a test puts its own opener here.
+    WaveFileOpener opener_;
+    WaveFile file_{messages_, [this](const std::string& path) -> std::unique_ptr<ByteSource> {
+                       if (opener_) {
+                           return opener_(path);
+                       }
+                       return std::make_unique<FileByteSource>(path);
+                   }};
 };
 
 struct FormatChunkCase {
@@ -63,7 +62,7 @@ struct FormatChunkCase {
 class FormatChunkSize : public WaveFileTest,
                         public ::testing::WithParamInterface<FormatChunkCase> {};
 
-// Only the first 18 bytes of "fmt " are kept, the rest of g_waveFormat stays zero, and the
+// Only the first 18 bytes of "fmt " are kept, the rest of the format stays zero, and the
 // reader then finds "data" behind the whole chunk.
 TEST_P(FormatChunkSize, CopiesAtMost18BytesAndSkipsTheRest) {
     const Bytes format = PatternBytes(GetParam().size, 7);
@@ -71,13 +70,13 @@ TEST_P(FormatChunkSize, CopiesAtMost18BytesAndSkipsTheRest) {
     const std::string path =
         Write("f.wav", Riff("WAVE", {Chunk("fmt ", format), Chunk("data", data)}));
 
-    ASSERT_EQ(OpenWaveFile(path), 0);
+    ASSERT_EQ(file_.Open(path), 0);
     EXPECT_TRUE(messages_.shown.empty());
     const std::size_t kept = std::min<std::size_t>(GetParam().size, 18);
     for (std::size_t i = 0; i < 18; ++i) {
-        EXPECT_EQ(g_waveFormat.bytes[i], i < kept ? format[i] : 0) << "byte " << i;
+        EXPECT_EQ(file_.format().bytes[i], i < kept ? format[i] : 0) << "byte " << i;
     }
-    EXPECT_EQ(g_cbWaveData, data.size());
+    EXPECT_EQ(file_.dataBytes(), data.size());
     Bytes read;
     ReadAllBlocks(read);
     EXPECT_EQ(read, data);
@@ -96,17 +95,17 @@ TEST_F(WaveFileTest, A16ByteFormatLeavesTheExtraSizeZeroAfterAnotherFile) {
     Bytes longFormat = PcmFormat(2, 48000, 16);
     longFormat.push_back(0x22);
     longFormat.push_back(0x11);
-    ASSERT_EQ(OpenWaveFile(Write(
-                  "a.wav", Riff("WAVE", {Chunk("fmt ", longFormat), Chunk("data", Bytes(4))}))),
+    ASSERT_EQ(file_.Open(Write("a.wav",
+                               Riff("WAVE", {Chunk("fmt ", longFormat), Chunk("data", Bytes(4))}))),
               0);
-    EXPECT_EQ(g_waveFormat.extraSize(), 0x1122);
-    CloseWaveFile();
-    ASSERT_EQ(OpenWaveFile(Write("b.wav", testing::MonoWav(Bytes(4)))), 0);
-    EXPECT_EQ(g_waveFormat.extraSize(), 0);
-    EXPECT_EQ(g_waveFormat.channels(), 1);
-    EXPECT_EQ(g_waveFormat.samplesPerSec(), 44100u);
-    EXPECT_EQ(g_waveFormat.blockAlign(), 2);
-    EXPECT_EQ(g_waveFormat.bitsPerSample(), 16);
+    EXPECT_EQ(file_.format().extraSize(), 0x1122);
+    file_.Close();
+    ASSERT_EQ(file_.Open(Write("b.wav", testing::MonoWav(Bytes(4)))), 0);
+    EXPECT_EQ(file_.format().extraSize(), 0);
+    EXPECT_EQ(file_.format().channels(), 1);
+    EXPECT_EQ(file_.format().samplesPerSec(), 44100u);
+    EXPECT_EQ(file_.format().blockAlign(), 2);
+    EXPECT_EQ(file_.format().bitsPerSample(), 16);
 }
 
 TEST_F(WaveFileTest, SkipsAnOddSizedChunkAndItsPadByteBeforeData) {
@@ -115,7 +114,7 @@ TEST_F(WaveFileTest, SkipsAnOddSizedChunkAndItsPadByteBeforeData) {
         Write("odd.wav",
               Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 44100, 16)),
                             Chunk("LIST", Bytes{'I', 'N', 'F', 'O', 'x'}), Chunk("data", data)}));
-    ASSERT_EQ(OpenWaveFile(path), 0);
+    ASSERT_EQ(file_.Open(path), 0);
     Bytes read;
     ReadAllBlocks(read);
     EXPECT_EQ(read, data);
@@ -134,11 +133,11 @@ class RefusedFile : public WaveFileTest, public ::testing::WithParamInterface<Re
 // caller's clean-up.
 TEST_P(RefusedFile, ShowsItsMessageAndLeavesTheFileOpen) {
     const std::string path = Write("bad.wav", GetParam().file);
-    EXPECT_EQ(OpenWaveFile(path), GetParam().code);
+    EXPECT_EQ(file_.Open(path), GetParam().code);
     EXPECT_EQ(messages_.shown, std::vector<int>{GetParam().message});
-    EXPECT_NE(g_hWaveFile, nullptr);
-    EXPECT_EQ(CloseWaveFile(), 0);
-    EXPECT_EQ(g_hWaveFile, nullptr);
+    EXPECT_TRUE(file_.IsOpen());
+    EXPECT_EQ(file_.Close(), 0);
+    EXPECT_FALSE(file_.IsOpen());
 }
 
 const Bytes kFormat = PcmFormat(1, 44100, 16);
@@ -174,20 +173,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WaveFileTest, EmptyPathAndMissingFileOpenNothing) {
-    EXPECT_EQ(OpenWaveFile(""), kWaveErrorFileNotFound);
-    EXPECT_EQ(OpenWaveFile(dir_.File("missing.wav")), kWaveErrorFileNotFound);
-    EXPECT_EQ(OpenWaveFile(dir_.path().string()), kWaveErrorCannotOpen);  // a folder
+    EXPECT_EQ(file_.Open(""), kWaveErrorFileNotFound);
+    EXPECT_EQ(file_.Open(dir_.File("missing.wav")), kWaveErrorFileNotFound);
+    EXPECT_EQ(file_.Open(dir_.path().string()), kWaveErrorCannotOpen);  // a folder
     EXPECT_EQ(messages_.shown, (std::vector<int>{120, 121, 121}));
-    EXPECT_EQ(g_hWaveFile, nullptr);
-    EXPECT_EQ(g_cbWaveData, 0u);
+    EXPECT_FALSE(file_.IsOpen());
+    EXPECT_EQ(file_.dataBytes(), 0u);
 }
 
 TEST_F(WaveFileTest, OpeningASecondFileKeepsTheFirst) {
     const Bytes first = PatternBytes(100, 1);
-    ASSERT_EQ(OpenWaveFile(Write("a.wav", testing::MonoWav(first))), 0);
-    EXPECT_EQ(OpenWaveFile(Write("b.wav", testing::MonoWav(Bytes(50)))), kWaveErrorCannotOpen);
+    ASSERT_EQ(file_.Open(Write("a.wav", testing::MonoWav(first))), 0);
+    EXPECT_EQ(file_.Open(Write("b.wav", testing::MonoWav(Bytes(50)))), kWaveErrorCannotOpen);
     EXPECT_EQ(messages_.shown, std::vector<int>{124});
-    EXPECT_EQ(g_cbWaveData, 100u);
+    EXPECT_EQ(file_.dataBytes(), 100u);
     Bytes read;
     ReadAllBlocks(read);
     EXPECT_EQ(read, first);
@@ -195,7 +194,7 @@ TEST_F(WaveFileTest, OpeningASecondFileKeepsTheFirst) {
 
 TEST_F(WaveFileTest, BlocksAre64KiBAndARemainder) {
     const Bytes data = PatternBytes(65537, 5);
-    ASSERT_EQ(OpenWaveFile(Write("a.wav", testing::MonoWav(data))), 0);
+    ASSERT_EQ(file_.Open(Write("a.wav", testing::MonoWav(data))), 0);
     Bytes read;
     EXPECT_EQ(ReadAllBlocks(read), (std::vector<std::uint32_t>{65536, 1}));
     EXPECT_EQ(read, data);
@@ -203,7 +202,7 @@ TEST_F(WaveFileTest, BlocksAre64KiBAndARemainder) {
 }
 
 TEST_F(WaveFileTest, AnEmptyDataChunkOpensAndReadsNothing) {
-    ASSERT_EQ(OpenWaveFile(Write("a.wav", testing::MonoWav({}))), 0);
+    ASSERT_EQ(file_.Open(Write("a.wav", testing::MonoWav({}))), 0);
     Bytes read;
     EXPECT_TRUE(ReadAllBlocks(read).empty());
     EXPECT_TRUE(messages_.shown.empty());
@@ -214,40 +213,41 @@ TEST_F(WaveFileTest, AnEmptyDataChunkOpensAndReadsNothing) {
 TEST_F(WaveFileTest, DataShorterThanStatedReportsEveryFailedRead) {
     const Bytes data = PatternBytes(70000, 2);
     Bytes file = Riff("WAVE", {Chunk("fmt ", kFormat), ChunkStating("data", 200000, data)});
-    ASSERT_EQ(OpenWaveFile(Write("a.wav", file)), 0);
+    ASSERT_EQ(file_.Open(Write("a.wav", file)), 0);
     std::vector<std::uint8_t> buffer(kWaveBlockBytes);
     WaveHeader header;
     header.data = buffer.data();
-    ASSERT_TRUE(ReadWaveBlock(header));
+    ASSERT_TRUE(file_.ReadBlock(header));
     EXPECT_EQ(header.bufferLength, 65536u);
-    EXPECT_FALSE(ReadWaveBlock(header));
+    EXPECT_FALSE(file_.ReadBlock(header));
     EXPECT_EQ(header.bufferLength, 65536u);  // left as it was
-    EXPECT_FALSE(ReadWaveBlock(header));
+    EXPECT_FALSE(file_.ReadBlock(header));
     EXPECT_EQ(messages_.shown, (std::vector<int>{123, 123}));
-    EXPECT_EQ(g_cbWaveRead, 70000u);
+    EXPECT_EQ(file_.bytesRead(), 70000u);
 }
 
-class FailingClose final : public RiffSource {
+// Memory whose close fails, as a file on a failing disk might.
+class FailingClose final : public ByteSource {
   public:
-    explicit FailingClose(Bytes bytes) : memory_(std::move(bytes)) {}
-    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-        return memory_.ReadAt(offset, out);
+    explicit FailingClose(Bytes bytes) : bytes_(std::move(bytes)) {}
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override {
+        return MemoryByteSource(bytes_).ReadAt(offset, out);
     }
-    int Close() override { return kWaveErrorCannotClose; }
+    void Close() override { throw FileError("in memory", "close failed"); }
 
   private:
-    MemoryRiffSource memory_;
+    Bytes bytes_;
 };
 
 TEST_F(WaveFileTest, AFailedCloseIsReportedAndTheFileForgotten) {
-    SetWaveFileOpener([](const std::string&, int&) {
+    opener_ = [](const std::string&) {
         return std::make_unique<FailingClose>(testing::MonoWav(Bytes(8)));
-    });
-    ASSERT_EQ(OpenWaveFile("in memory"), 0);
-    EXPECT_EQ(CloseWaveFile(), kWaveErrorCannotClose);
+    };
+    ASSERT_EQ(file_.Open("in memory"), 0);
+    EXPECT_EQ(file_.Close(), kWaveErrorCannotClose);
     EXPECT_EQ(messages_.shown, std::vector<int>{122});
-    EXPECT_EQ(g_hWaveFile, nullptr);
-    EXPECT_EQ(CloseWaveFile(), 0);
+    EXPECT_FALSE(file_.IsOpen());
+    EXPECT_EQ(file_.Close(), 0);
 }
 
 }  // namespace

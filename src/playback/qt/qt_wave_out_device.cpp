@@ -114,16 +114,26 @@ bool QtWaveOutDevice::Close(WaveOutHandle device) {
     return true;
 }
 
-std::uint64_t QtWaveOutDevice::PlayedBytes(WaveOutHandle device) const {
+const SinkStream* QtWaveOutDevice::FindPlaying(WaveOutHandle device) const {
     if (const SinkStream* stream = Find(device)) {
-        return stream->PlayedBytes();
+        return stream;
     }
     for (const DrainingStream& draining : draining_) {
         if (draining.stream->handle() == device) {
-            return draining.stream->PlayedBytes();
+            return draining.stream.get();
         }
     }
-    return 0;
+    return nullptr;
+}
+
+std::uint64_t QtWaveOutDevice::PlayedBytes(WaveOutHandle device) const {
+    const SinkStream* stream = FindPlaying(device);
+    return stream != nullptr ? stream->PlayedBytes() : 0;
+}
+
+std::chrono::microseconds QtWaveOutDevice::OutputLatency(WaveOutHandle device) const {
+    const SinkStream* stream = FindPlaying(device);
+    return stream != nullptr ? stream->HeldDuration() : std::chrono::microseconds(0);
 }
 
 void QtWaveOutDevice::CutDraining() {

@@ -42,9 +42,11 @@ class QtWaveOutDevice final : public QObject, public WaveOutDevice {
     bool Reset(WaveOutHandle device) override;
     bool Close(WaveOutHandle device) override;
 
-    // Bytes of sound that the sound server has taken from `device` so far: a progress
-    // measure that runs at most a few milliseconds ahead of what is heard.
-    std::uint64_t PlayedBytes(WaveOutHandle device) const;
+    // Bytes that the sound server has played: what the sink took less what the server
+    // still holds.
+    std::uint64_t PlayedBytes(WaveOutHandle device) const override;
+    // How long the server takes to play what it holds now.
+    std::chrono::microseconds OutputLatency(WaveOutHandle device) const override;
 
     bool IsDraining() const { return !draining_.empty(); }
 
@@ -53,6 +55,8 @@ class QtWaveOutDevice final : public QObject, public WaveOutDevice {
 
   private:
     SinkStream* Find(WaveOutHandle device) const;
+    // The open or draining stream of `device`; null when there is none.
+    const SinkStream* FindPlaying(WaveOutHandle device) const;
     void CutDraining();
     void PollDraining();
 

@@ -85,10 +85,10 @@ std::uint64_t SinkStream::PlayedBytes() const {
     return source_->consumed() - std::min(source_->consumed(), HeldBytes());
 }
 
-std::chrono::milliseconds SinkStream::HeldDuration() const {
+std::chrono::microseconds SinkStream::HeldDuration() const {
     const auto bytesPerSecond =
         static_cast<std::uint64_t>(std::max(1, format_.bytesForDuration(1000000)));
-    return std::chrono::milliseconds(HeldBytes() * 1000 / bytesPerSecond);
+    return std::chrono::microseconds(HeldBytes() * 1000000 / bytesPerSecond);
 }
 
 bool SinkStream::PlayedOut() const {

@@ -66,7 +66,7 @@ class SinkStream {
     // Bytes that the sound server has played.
     std::uint64_t PlayedBytes() const;
     // How long the server needs to play what it holds.
-    std::chrono::milliseconds HeldDuration() const;
+    std::chrono::microseconds HeldDuration() const;
     // Whether the server has played everything the sink took.
     bool PlayedOut() const;
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdio>
+#include <exception>
+
+#include "workfiles/file_error.h"
+
+namespace voxmelo {
+
+// Runs a verb and turns every error the engine reports into one line on stderr and exit code 1.
+template <typename Verb>
+int ReportingErrors(Verb&& verb) {
+    try {
+        return verb();
+    } catch (const FileError& error) {
+        std::fprintf(stderr, "%s: %s\n", error.path().c_str(), error.cause().c_str());
+    } catch (const InputError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "error: %s\n", error.what());
+    }
+    return 1;
+}
+
+}  // namespace voxmelo

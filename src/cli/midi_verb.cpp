@@ -1,0 +1,25 @@
+#include <cstdio>
+
+#include "cli/error_report.h"
+#include "cli/verbs.h"
+#include "midi/midi_export.h"
+#include "workfiles/work_paths.h"
+
+namespace voxmelo {
+
+int RunMidi(const CliOptions& options) {
+    if (!options.output || !options.arguments.empty()) {
+        std::fprintf(stderr, "voxmelo-cli: midi needs -o FILE.mid and nothing else\n");
+        return 2;
+    }
+    return ReportingErrors([&] {
+        const MidiExportResult result = ExportMidi(BuildWorkPaths(options.root), *options.output);
+        if (!options.quiet) {
+            std::fprintf(stderr, "%d notes in %d bars written to %s\n", result.notes, result.bars,
+                         options.output->c_str());
+        }
+        return 0;
+    });
+}
+
+}  // namespace voxmelo

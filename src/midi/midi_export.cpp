@@ -1,0 +1,112 @@
+#include "midi/midi_export.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "midi/bar_tempo_map.h"
+#include "midi/note_text_reader.h"
+#include "midi/smf_writer.h"
+#include "musicdata/beat_grid.h"
+#include "musicdata/create_music.h"
+#include "musicdata/note_text.h"
+#include "musicdata/step_notes.h"
+#include "workfiles/atomic_file.h"
+#include "workfiles/file_error.h"
+#include "workfiles/work_files.h"
+
+namespace voxmelo {
+
+namespace {
+
+constexpr double kSampleRate = 44100.0;
+constexpr int kVoiceChannel = 0;
+constexpr int kVoiceProgram = 53;  // General MIDI "Voice Oohs"
+constexpr int kVelocity = 96;
+
+// A note in ticks.
+struct TickNote {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    int key = 0;
+};
+
+MidiTrack ConductorTrack(const BarTempoMap& map) {
+    MidiTrack track;
+    track.events.push_back(TrackNameEvent(0, "Voxmelo song"));
+    track.events.push_back(TimeSignatureEvent(0, map.beatsPerBar, 2));
+    for (std::size_t bar = 0; bar < map.microsecondsPerQuarter.size(); ++bar) {
+        track.events.push_back(TempoEvent(static_cast<std::int64_t>(bar) * map.BarTicks(),
+                                          map.microsecondsPerQuarter[bar]));
+    }
+    track.endTick = map.EndTick();
+    return track;
+}
+
+MidiTrack VoiceTrack(const std::vector<TickNote>& notes, std::int64_t endTick) {
+    // Offs before ons at the same tick, so that a repeated key sounds again.
+    std::vector<std::pair<std::int64_t, MidiEvent>> timed;
+    for (const TickNote& note : notes) {
+        timed.emplace_back(2 * note.start + 1,
+                           NoteOnEvent(note.start, kVoiceChannel, note.key, kVelocity));
+        timed.emplace_back(2 * note.end, NoteOffEvent(note.end, kVoiceChannel, note.key));
+    }
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    MidiTrack track;
+    track.events.push_back(TrackNameEvent(0, "Voice"));
+    track.events.push_back(ProgramChangeEvent(0, kVoiceChannel, kVoiceProgram));
+    for (auto& [order, event] : timed) {
+        track.events.push_back(std::move(event));
+    }
+    track.endTick = endTick;
+    return track;
+}
+
+}  // namespace
+
+MidiExportResult ExportMidi(const WorkPaths& paths, const std::string& outPath) {
+    const BeatTable beats = LoadBeatTable(paths.beatPath);
+    if (beats[1] == 0 || beats[2] == 0) {
+        throw InputError(paths.beatPath + ": fewer than two taps; tap the bars and create first");
+    }
+    const CreationSettings settings = SettingsAsControlsGiveThem(LoadSettings(paths.settingsPath));
+    const int stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
+
+    const auto text = ReadFilePrefix(paths.notesPath, 0, kNoteRecords * kNoteRecordBytes);
+    if (text.empty()) {
+        throw InputError(paths.notesPath + ": no music data yet; create it first");
+    }
+    const auto octaves = ReadFilePrefix(paths.octavePath, 0, kNoteRecords * kOctaveBlockBytes);
+    const std::vector<TextNote> notes =
+        ReadNoteText(text, octaves, stepsPerBar, paths.notesPath, paths.octavePath);
+
+    std::vector<double> barStarts;
+    for (double tap : ComputeTapPositions(beats, settings.clickTiming)) {
+        barStarts.push_back(tap / kSampleRate);
+    }
+    BarTempoMap map;
+    try {
+        map = BuildBarTempoMap(barStarts, stepsPerBar / 4);
+    } catch (const InputError& error) {
+        throw InputError(paths.beatPath + ": " + error.what());
+    }
+
+    const int textBars = static_cast<int>(text.size() / kNoteTextBytesPerBar);
+    if (textBars > static_cast<int>(barStarts.size())) {
+        throw InputError(paths.notesPath + ": holds " + std::to_string(textBars) +
+                         " bars, but count.bin has taps for " + std::to_string(barStarts.size()) +
+                         "; create again");
+    }
+    const std::int64_t stepTicks = map.BarTicks() / stepsPerBar;
+    std::vector<TickNote> tickNotes;
+    for (const TextNote& note : notes) {
+        const std::int64_t start = map.SongBarTick(note.bar) + note.step * stepTicks;
+        tickNotes.push_back({start, start + note.steps * stepTicks, note.key});
+    }
+    WriteFileAtomically(
+        outPath, WriteStandardMidiFile(kTicksPerQuarter, {ConductorTrack(map),
+                                                          VoiceTrack(tickNotes, map.EndTick())}));
+    return {static_cast<int>(barStarts.size()), static_cast<int>(notes.size())};
+}
+
+}  // namespace voxmelo

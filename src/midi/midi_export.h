@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "workfiles/work_paths.h"
+
+namespace voxmelo {
+
+struct MidiExportResult {
+    int bars = 0;   // song bars with a tempo
+    int notes = 0;  // notes written
+};
+
+// Writes the current music data as a Standard MIDI File (format 1, 480 ticks per quarter): a
+// conductor track with the song's name, the time signature (3/4 for 12 steps per bar, 4/4 for
+// 16) and a tempo at every bar, so that every bar line falls where the analysis placed the bar
+// (count.bin's taps with settei.bin's click timing), and a voice track with the notes of
+// voice1.bin in the octaves of voice2.bin at their steps. The file is replaced only when
+// complete. Throws InputError or FileError naming the work file at fault; nothing is written
+// then.
+MidiExportResult ExportMidi(const WorkPaths& paths, const std::string& outPath);
+
+}  // namespace voxmelo
