@@ -28,7 +28,7 @@ struct BenchRoot {
     BenchRoot() {
         root = std::filesystem::temp_directory_path() / "voxmelo-bench";
         std::filesystem::remove_all(root);
-        WriteBenchWorkFolder(root.string(), 3);
+        WriteBenchWorkFolder(root.string(), 180);
         paths = BuildWorkPaths(root.string());
     }
     ~BenchRoot() { std::filesystem::remove_all(root); }
@@ -74,7 +74,7 @@ void WriteMix(benchmark::State& state) {
     const FileByteSource song(Root().paths.songPath);
     for (auto _ : state) {
         AtomicFileWriter mix(Root().paths.mixPath);
-        WriteClickTrack(song, LocateSongData(song), {&beats, 0, &click, 0}, mix);
+        WriteClickTrack(song, LocateSampleData(song), {&beats, 0, &click, 0}, mix);
         mix.Commit(AtomicFileWriter::Flush::kNone);
     }
 }

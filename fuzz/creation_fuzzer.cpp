@@ -113,19 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (flags & kCapturing) {
         RebaseBeatTable(expectedBeats, tapCount);
     }
-    const FileHead head = ReadFileHead(MemoryByteSource(song));
-    const auto tag = FindDataTag(head.bytes);
-    std::uint64_t mixBytes = 0;
-    if (tag) {
-        std::uint8_t declared[4] = {};
-        MemoryByteSource(song).ReadAt(*tag + 4, declared);
-        mixBytes = 2 * std::uint64_t{ReadLe32(declared)};
-        if (mixBytes > kMixCap && mixBytes <= kMaxStereoDataBytes) {
-            return -1;
-        }
+    const auto samples = fuzz::FindSamplesSlowly(song);
+    const std::uint64_t mixBytes = samples ? 2 * samples->bytes : 0;
+    if (mixBytes > kMixCap) {
+        return -1;
     }
-    const bool refused =
-        !tag || mixBytes > kMaxStereoDataBytes || expectedBeats[1] == 0 || expectedBeats[2] == 0;
+    const bool refused = !samples || expectedBeats[1] == 0 || expectedBeats[2] == 0;
     const bool meterPresent = flags & kMeterFilePresent;
 
     Put(paths.songPath, song);
@@ -145,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CreationRequest request;
     request.paths = &paths;
     request.songPath = paths.songPath;
-    request.songDataOffset = CheckSong(head).dataOffset.value_or(fallbackOffset);
+    request.songDataOffset = CheckSong(MemoryByteSource(song)).dataOffset.value_or(fallbackOffset);
     request.beats = &beats;
     request.capturing = flags & kCapturing;
     request.tapCount = tapCount;

@@ -19,16 +19,6 @@ std::uint8_t ByteAt(std::span<const std::uint8_t> file, std::uint64_t at) {
     return at < file.size() ? file[at] : 0;
 }
 
-std::optional<std::size_t> TagIn(std::span<const std::uint8_t> file, std::size_t trailing) {
-    const auto head = file.first(std::min(file.size(), kHeadSearchBytes));
-    for (std::size_t i = 0; i + 4 + trailing <= kHeadSearchBytes && i + 4 <= head.size(); ++i) {
-        if (std::memcmp(head.data() + i, "data", 4) == 0) {
-            return i;
-        }
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -39,17 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto left = rest.first(split);
     const auto right = rest.subspan(split);
 
-    const auto leftTag = TagIn(left, 0);
-    const auto rightTag = TagIn(right, 4);
-    std::uint64_t outBytes = 0;
-    if (rightTag) {
-        std::uint8_t declared[4] = {};
-        for (int i = 0; i < 4; ++i) {
-            declared[i] = ByteAt(right, *rightTag + 4 + i);
-        }
-        outBytes = 2 * std::uint64_t{ReadLe32(declared)};
-    }
-    const bool refused = !leftTag || !rightTag || outBytes > kMaxStereoDataBytes;
+    const auto leftSamples = fuzz::FindSamplesSlowly(left);
+    const auto rightSamples = fuzz::FindSamplesSlowly(right);
+    const std::uint64_t outBytes = rightSamples ? 2 * rightSamples->bytes : 0;
+    // Held bytes never reach a size too large for a WAV header in memory.
+    const bool refused = !leftSamples || !rightSamples;
 
     fuzz::CappedSink out(kOutputCap);
     bool capped = false;
@@ -71,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(std::equal(header.begin(), header.end(), bytes.begin()));
     FUZZ_CHECK(capped || bytes.size() == kStereoHeaderBytes + outBytes);
     // Frame f: two bytes of each input from its sample data on, silence past its end.
-    const std::uint64_t leftData = *leftTag + 8;
-    const std::uint64_t rightData = *rightTag + 8;
+    const std::uint64_t leftData = leftSamples->offset;
+    const std::uint64_t rightData = rightSamples->offset;
     for (std::size_t at = kStereoHeaderBytes; at < bytes.size(); ++at) {
         const std::uint64_t frameByte = at - kStereoHeaderBytes;
         const std::uint64_t sampleByte = frameByte / 4 * 2 + frameByte % 2;

@@ -1,4 +1,5 @@
-// The display's song check and the "data" search that it, the mix writer and the merge share.
+// The display's song check and the sample-data search that it, the mix writer and the merge
+// share.
 #include <cstring>
 #include <optional>
 
@@ -7,6 +8,7 @@
 #include "songview/song_check.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
+#include "workfiles/sample_data.h"
 #include "workfiles/wav_layout.h"
 
 using namespace voxmelo;
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(FindDataTag(head.bytes, trailing) == NaiveDataTag(head, trailing));
     }
 
-    const SongCheck check = CheckSong(head);
+    const SongCheck check = CheckSong(source);
     const std::uint64_t length = std::uint64_t{ReadLe32(head.bytes.data() + 4)} + 8;
     FUZZ_CHECK(check.length == std::min<std::uint64_t>(length, UINT32_MAX));
     const bool accepted = check.verdict == SongCheck::Verdict::kAccepted;
@@ -45,30 +47,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (length < kMinimumSongLength) {
         FUZZ_CHECK(check.verdict == SongCheck::Verdict::kTooShort);
     }
+    const auto samples = fuzz::FindSamplesSlowly(std::span(data, size));
     if (accepted) {
-        const auto tag = NaiveDataTag(head, 0);
-        FUZZ_CHECK(check.dataOffset.has_value() == tag.has_value());
-        FUZZ_CHECK(!tag || *check.dataOffset == *tag + 8);
+        FUZZ_CHECK(check.dataOffset.has_value() == samples.has_value());
+        FUZZ_CHECK(!samples || *check.dataOffset == samples->offset);
     } else {
         FUZZ_CHECK(!check.dataOffset);
     }
 
-    // The mix writer's view of the same file: where the samples start and how many it declares.
+    // The mix writer's view of the same file: where the samples start and how many it holds.
     try {
-        const SongData song = LocateSongData(source);
-        const auto tag = NaiveDataTag(head, 0);
-        FUZZ_CHECK(tag && song.offset == *tag + 8);
-        std::uint8_t declared[4] = {};
-        source.ReadAt(*tag + 4, declared);
-        FUZZ_CHECK(song.declaredBytes == ReadLe32(declared));
-        try {
-            FUZZ_CHECK(MixDataBytes(song) == 2 * std::uint64_t{song.declaredBytes});
-            FUZZ_CHECK(MixDataBytes(song) <= kMaxStereoDataBytes);
-        } catch (const InputError&) {
-            FUZZ_CHECK(2 * std::uint64_t{song.declaredBytes} > kMaxStereoDataBytes);
-        }
+        const SampleData song = LocateSampleData(source);
+        FUZZ_CHECK(samples && song.offset == samples->offset);
+        FUZZ_CHECK(song.declaredBytes == samples->declared);
+        FUZZ_CHECK(song.bytes == samples->bytes);
+        FUZZ_CHECK(song.offset + song.bytes <= std::max<std::uint64_t>(size, song.offset));
+        FUZZ_CHECK(MixDataBytes(source, song) == 2 * song.bytes);
     } catch (const InputError&) {
-        FUZZ_CHECK(!NaiveDataTag(head, 0));
+        FUZZ_CHECK(!samples);
     }
     return 0;
 }

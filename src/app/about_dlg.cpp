@@ -3,9 +3,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/dialog_colours.h"
-#include "app/dialog_controls.h"
-#include "app/dialog_units.h"
+#include "app/dialog_kit/dialog_colours.h"
+#include "app/dialog_kit/dialog_controls.h"
+#include "app/dialog_kit/dialog_units.h"
 #include "res/control_ids.h"
 
 namespace voxmelo {

@@ -42,40 +42,26 @@ class DialogCreationObserver final : public CreationObserver {
 
 void CVoiceEditDlg::OnCreateMusic() {
     OnStop();
-    m_bDirectOctave = m_nOctaveMode != 0 ? 1 : 0;
-    m_nWindowSamples = m_nSamplingTime != 0 ? 4410 : 2205;
-
-    WorkPaths paths;
-    paths.outDir = m_strOutDir;
-    paths.inDir = m_strInDir;
-    paths.songPath = m_strSongPath;
-    paths.beatPath = m_strBeatPath;
-    paths.notesPath = m_strNotesPath;
-    paths.octavePath = m_strOctavePath;
-    paths.clickPath = m_strClickPath;
-    paths.mixPath = m_strMixPath;
-    paths.settingsPath = m_strSettingsPath;
-    paths.meterPath = m_strMeterPath;
 
     CreationRequest request;
-    request.paths = &paths;
-    request.songPath = m_strPlayFile;
-    request.songDataOffset = static_cast<std::uint32_t>(m_nSongDataOffset);
-    request.beats = &m_anBeatTimes;
-    request.capturing = m_bCapturing == 1;
-    request.tapCount = m_nTapCount;
+    request.paths = &m_paths;
+    request.songPath = m_songView->songPath();
+    request.songDataOffset = m_songView->dataOffset();
+    request.beats = &m_taps.m_anBeatTimes;
+    request.capturing = m_taps.capturing;
+    request.tapCount = m_taps.tapCount;
     request.click = &m_abClickSample;
-    request.settings = {m_nOctaveMode, m_nSamplingTime, m_nClickTiming, m_nNoiseLevel};
+    request.settings = m_options.ForCreation();
 
     DialogCreationObserver observer([this] { EnableItem(ids::IDC_LISTEN_RHYTHM, true); });
-    const std::int32_t entry0Before = m_anBeatTimes[0];
+    const std::int32_t entry0Before = m_taps.m_anBeatTimes[0];
     try {
-        CreateMusicData(request, observer);
+        m_lastCreation = CreateMusicData(request, observer);
     } catch (...) {
-        NoteRebase(tapFields(), entry0Before);
+        NoteRebase(m_taps, entry0Before);
         throw;
     }
-    NoteRebase(tapFields(), entry0Before);
+    NoteRebase(m_taps, entry0Before);
 }
 
 }  // namespace voxmelo

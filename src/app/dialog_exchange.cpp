@@ -1,6 +1,6 @@
-#include "app/data_exchange.h"
-#include "app/dialog_controls.h"
-#include "app/dialog_scroll_bar.h"
+#include "app/dialog_kit/data_exchange.h"
+#include "app/dialog_kit/dialog_controls.h"
+#include "app/dialog_kit/dialog_scroll_bar.h"
 #include "app/voice_edit_dlg.h"
 #include "res/control_ids.h"
 
@@ -9,18 +9,17 @@ namespace voxmelo {
 using namespace ids;
 
 void CVoiceEditDlg::DoDataExchange(DataExchange& dx) {
-    DDX_Control(dx, IDC_DEVICE, m_ctlDevice);
-    DDX_Text(dx, IDC_SONG_LENGTH, m_nSongLength);
-    DDX_Text(dx, IDC_PAGE_OFFSET, m_nPageOffset);
-    DDX_Text(dx, IDC_PAGE_NUMBER, m_nPageNumber);
-    DDX_Text(dx, IDC_CLICK_TIMING_VALUE, m_nClickTimingView);
-    DDX_Text(dx, IDC_NOISE_LEVEL_VALUE, m_nNoiseLevelView);
-    DDX_Radio(dx, IDC_HIDDEN_RADIO, m_nHiddenRadio);
-    DDX_Radio(dx, IDC_OCTAVE_MELODY, m_nOctaveMode);
-    DDX_Radio(dx, IDC_SAMPLE_005, m_nSamplingTime);
-    DDX_Scroll(dx, IDC_CLICK_TIMING, m_nClickTiming);
-    DDX_Scroll(dx, IDC_NOISE_LEVEL, m_nNoiseLevel);
-    DDX_Text(dx, IDC_STATUS, m_strStatus);
+    DDX_Text(dx, IDC_SONG_LENGTH, m_shown.songLength);
+    DDX_Text(dx, IDC_PAGE_OFFSET, m_shown.pageOffset);
+    DDX_Text(dx, IDC_PAGE_NUMBER, m_shown.pageNumber);
+    DDX_Text(dx, IDC_CLICK_TIMING_VALUE, m_shown.clickTiming);
+    DDX_Text(dx, IDC_NOISE_LEVEL_VALUE, m_shown.noiseLevel);
+    DDX_Radio(dx, IDC_HIDDEN_RADIO, m_options.hiddenOption);
+    DDX_Radio(dx, IDC_OCTAVE_MELODY, m_options.octaveMode);
+    DDX_Radio(dx, IDC_SAMPLE_005, m_options.samplingTime);
+    DDX_Scroll(dx, IDC_CLICK_TIMING, m_options.clickTiming);
+    DDX_Scroll(dx, IDC_NOISE_LEVEL, m_options.noiseLevel);
+    DDX_Text(dx, IDC_STATUS, m_shown.status);
 }
 
 void CVoiceEditDlg::UpdateData(bool saveAndValidate) {
@@ -56,8 +55,8 @@ void CVoiceEditDlg::OnHScroll(int request, int thumbPosition, DialogScrollBar* s
         scrollBar->setValue(next);
     }
     UpdateData(true);
-    m_nClickTimingView = m_nClickTiming;
-    m_nNoiseLevelView = m_nNoiseLevel;
+    m_shown.clickTiming = m_options.clickTiming;
+    m_shown.noiseLevel = m_options.noiseLevel;
     UpdateData(false);
 }
 

@@ -25,11 +25,12 @@ void CVoiceEditDlg::ShutDownPlayback() {
 }
 
 void CVoiceEditDlg::FillDeviceList() {
-    m_ctlDevice->clear();
+    QComboBox& list = DeviceList();
+    list.clear();
     for (const OutputDeviceItem& item : m_playback->commands().OutputDeviceList()) {
-        m_ctlDevice->addItem(QString::fromStdString(item.text), item.data);
+        list.addItem(QString::fromStdString(item.text), item.data);
     }
-    m_ctlDevice->setCurrentIndex(0);
+    list.setCurrentIndex(0);
     m_nDeviceId = -1;
 }
 
@@ -38,20 +39,21 @@ void CVoiceEditDlg::OnStop() {
 }
 
 void CVoiceEditDlg::OnListen() {
-    if (m_playback->commands().Start(m_strPlayFile, m_nDeviceId) == StartOutcome::kRefused) {
+    if (m_playback->commands().Start(m_paths.songPath, m_nDeviceId) == StartOutcome::kRefused) {
         return;
     }
     ArmRhythmCapture();
 }
 
 void CVoiceEditDlg::OnListenRhythm() {
-    m_playback->commands().Start(m_strMixPath, m_nDeviceId);
+    m_playback->commands().Start(m_paths.mixPath, m_nDeviceId);
 }
 
 void CVoiceEditDlg::OnSelchangeDevice() {
-    const int item = m_ctlDevice->currentIndex();
+    const QComboBox& list = DeviceList();
+    const int item = list.currentIndex();
     if (item >= 0) {
-        m_nDeviceId = m_ctlDevice->itemData(item).toInt();
+        m_nDeviceId = list.itemData(item).toInt();
     }
 }
 

@@ -27,10 +27,10 @@ void ChooseWaveFile(QWidget* owner, QFileDialog::AcceptMode mode, const char* fi
 }  // namespace
 
 void CVoiceEditDlg::OnMergeChannels() {
-    ChooseWaveFile(this, QFileDialog::AcceptOpen, strings::kMergeInput1Filter, m_strMergeIn1);
-    ChooseWaveFile(this, QFileDialog::AcceptOpen, strings::kMergeInput2Filter, m_strMergeIn2);
-    ChooseWaveFile(this, QFileDialog::AcceptSave, strings::kMergeOutputFilter, m_strMergeOut);
-    MergeChannelFiles(m_strMergeIn1, m_strMergeIn2, m_strMergeOut);
+    ChooseWaveFile(this, QFileDialog::AcceptOpen, strings::kMergeInput1Filter, m_merge.input1);
+    ChooseWaveFile(this, QFileDialog::AcceptOpen, strings::kMergeInput2Filter, m_merge.input2);
+    ChooseWaveFile(this, QFileDialog::AcceptSave, strings::kMergeOutputFilter, m_merge.output);
+    MergeChannelFiles(m_merge.input1, m_merge.input2, m_merge.output);
 }
 
 }  // namespace voxmelo

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/dialog_colours.h"
-#include "app/dialog_units.h"
+#include "app/dialog_kit/dialog_colours.h"
+#include "app/dialog_kit/dialog_units.h"
 #include "app/message_boxes.h"
 #include "app/voice_edit_dlg.h"
 #include "playback/qt/qt_wave_out_device.h"

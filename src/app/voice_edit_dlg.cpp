@@ -16,10 +16,10 @@
 #include <cstdlib>
 
 #include "app/about_dlg.h"
-#include "app/dialog_colours.h"
-#include "app/dialog_controls.h"
-#include "app/dialog_scroll_bar.h"
-#include "app/dialog_units.h"
+#include "app/dialog_kit/dialog_colours.h"
+#include "app/dialog_kit/dialog_controls.h"
+#include "app/dialog_kit/dialog_scroll_bar.h"
+#include "app/dialog_kit/dialog_units.h"
 #include "app/message_boxes.h"
 #include "playback/playback_commands.h"
 #include "playback/qt/playback_pump.h"
@@ -37,11 +37,11 @@ using namespace ids;
 CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice& device,
                              QWidget* parent)
     : QDialog(parent),
-      m_hIcon(QIcon(":/voxmelo/icons/voxmelo-32.xpm")),
-      m_strRoot(std::move(root)),
+      m_paths(BuildWorkPaths(root)),
       m_tapClock(tapClock),
-      m_playback(std::make_unique<PlaybackPump>(device, m_playbackMessages)),
-      m_exitProcess([](int code) { std::exit(code); }) {
+      m_hIcon(QIcon(":/voxmelo/icons/voxmelo-32.xpm")),
+      m_exitProcess([](int code) { std::exit(code); }),
+      m_playback(std::make_unique<PlaybackPump>(device, m_playbackMessages)) {
     m_hIcon.addFile(":/voxmelo/icons/voxmelo-16.xpm");
     const DialogTemplate& dialog = MainDialogTemplate();
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -59,6 +59,8 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
     layout->addWidget(m_pSurface);
 
     m_controls = std::make_unique<DialogControls>(*m_pSurface, dialog, units, m_hIcon);
+    m_songView = std::make_unique<SongView>(*static_cast<WaveFrame*>(GetDlgItem(IDC_WAVE_FRAME)),
+                                            m_paths.songPath);
     BuildMenus();
     ConnectCommands();
     ApplyDialogColours(*this);
@@ -168,8 +170,8 @@ void CVoiceEditDlg::EnableItem(int id, bool enable) {
     GetDlgItem(id)->setEnabled(enable);
 }
 
-WaveFrame& CVoiceEditDlg::waveFrame() const {
-    return *static_cast<WaveFrame*>(GetDlgItem(IDC_WAVE_FRAME));
+QComboBox& CVoiceEditDlg::DeviceList() const {
+    return *m_controls->ItemAs<QComboBox>(IDC_DEVICE);
 }
 
 bool CVoiceEditDlg::OnInitDialog() {
@@ -188,13 +190,12 @@ bool CVoiceEditDlg::OnInitDialog() {
 
     CenterOnAvailableArea();
 
-    BuildWorkPaths();
     LoadWorkFiles();
 
     for (int id : {IDC_CLICK_TIMING, IDC_NOISE_LEVEL}) {
         auto* bar = m_controls->ItemAs<DialogScrollBar>(id);
         bar->setRange(0, 100);
-        bar->setValue(m_abSettings[id == IDC_CLICK_TIMING ? 0 : 1]);
+        bar->setValue(id == IDC_CLICK_TIMING ? m_options.clickTiming : m_options.noiseLevel);
     }
 
     UpdateData(false);
@@ -221,61 +222,22 @@ void CVoiceEditDlg::CenterOnAvailableArea() {
     move((area.width() - window.width()) / 2, (area.height() - window.height()) / 2);
 }
 
-void CVoiceEditDlg::BuildWorkPaths() {
-    const WorkPaths paths = voxmelo::BuildWorkPaths(m_strRoot);
-    m_strOutDir = paths.outDir;
-    m_strInDir = paths.inDir;
-    m_strSongPath = paths.songPath;
-    m_strBeatPath = paths.beatPath;
-    m_strNotesPath = paths.notesPath;
-    m_strOctavePath = paths.octavePath;
-    m_strClickPath = paths.clickPath;
-    m_strMixPath = paths.mixPath;
-    m_strSettingsPath = paths.settingsPath;
-    m_strMeterPath = paths.meterPath;
-    m_strPlayFile = m_strSongPath;
-}
-
 void CVoiceEditDlg::LoadWorkFiles() {
-    m_anBeatTimes = LoadBeatTable(m_strBeatPath);
-    m_abClickSample = LoadClickSample(m_strClickPath);
+    m_taps = TapCapture{};
+    m_taps.m_anBeatTimes = LoadBeatTable(m_paths.beatPath);
+    m_abClickSample = LoadClickSample(m_paths.clickPath);
+    m_songView->SetPage(0);
 
-    m_nPage = 0;
-    m_nShownPage = -1;
-    m_bTimerRunning = 0;
-    m_nWavHeaderSize = 44;
-    m_nStartSample = 0;
-    m_bCapturing = 0;
-    m_bDirectOctave = 0;
-    m_nTapCount = 0;
-
-    m_abSettings = LoadSettings(m_strSettingsPath);
-    m_nHiddenRadio = m_abSettings[5];
-    m_nOctaveMode = m_abSettings[3];
-    m_nSamplingTime = m_abSettings[4];
-    if (m_anBeatTimes[4] == 0) {
-        m_bNeedRhythm = 1;
-        m_strStatus = strings::kNoRhythm;
-        m_bNoRhythmAtStart = 1;
-    } else {
-        m_bNeedRhythm = 0;
-        m_strStatus = strings::kHasRhythm;
-        m_bNoRhythmAtStart = 0;
-    }
-    m_nClickTiming = m_abSettings[0];
-    m_nNoiseLevel = m_abSettings[1];
-    m_nNoiseLevelView = m_abSettings[1];
-    m_nClickTimingView = m_abSettings[0];
+    const bool noRhythm = m_taps.m_anBeatTimes[4] == 0;
+    m_options = CreationOptions::FromSettings(LoadSettings(m_paths.settingsPath), noRhythm);
+    m_shown.status = noRhythm ? strings::kNoRhythm : strings::kHasRhythm;
+    m_bNoRhythmAtStart = noRhythm;
+    m_shown.clickTiming = m_options.clickTiming;
+    m_shown.noiseLevel = m_options.noiseLevel;
 }
 
 void CVoiceEditDlg::SaveSettings() {
-    m_abSettings[0] = static_cast<std::uint8_t>(m_nClickTiming);
-    m_abSettings[1] = static_cast<std::uint8_t>(m_nNoiseLevel);
-    m_abSettings[2] = m_bNeedRhythm;
-    m_abSettings[3] = static_cast<std::uint8_t>(m_nOctaveMode);
-    m_abSettings[4] = static_cast<std::uint8_t>(m_nSamplingTime);
-    m_abSettings[5] = static_cast<std::uint8_t>(m_nHiddenRadio);
-    voxmelo::SaveSettings(m_strSettingsPath, m_abSettings);
+    voxmelo::SaveSettings(m_paths.settingsPath, m_options.ToSettings());
 }
 
 void CVoiceEditDlg::OnSysCommand(int id) {
@@ -294,8 +256,8 @@ void CVoiceEditDlg::OnSysCommand(int id) {
 }
 
 void CVoiceEditDlg::OnPaint() {
-    if (m_bTimerRunning == 1) {
-        DrawWavePage(m_strPlayFile, m_nPage);
+    if (m_nTimerId != 0) {
+        m_songView->DrawCurrentIfStale();
     }
 }
 

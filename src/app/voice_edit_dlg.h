@@ -2,14 +2,19 @@
 
 #include <QDialog>
 #include <QIcon>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/creation_options.h"
+#include "app/song_view.h"
+#include "musicdata/create_music.h"
 #include "playback/message_sink.h"
+#include "rhythm/beat_tapping.h"
 #include "workfiles/work_files.h"
+#include "workfiles/work_paths.h"
 
 class QComboBox;
 class QMenu;
@@ -21,10 +26,8 @@ class DialogScrollBar;
 class PlaybackCommands;
 class PlaybackPump;
 class TapClock;
-class WaveFrame;
 class WaveOutDevice;
 struct DataExchange;
-struct TapFields;
 
 // Shows the playback engine's messages in message boxes owned by the dialog.
 class DialogMessageSink final : public MessageSink {
@@ -36,8 +39,8 @@ class DialogMessageSink final : public MessageSink {
     QWidget* owner_;
 };
 
-// The main dialog "Zizu zeda varar": the whole editor state, the controls bound to it and
-// the handlers of its commands.
+// The main dialog "Zizu zeda varar": its controls, the state behind them and the handlers of
+// its commands (one file per area of commands).
 class CVoiceEditDlg : public QDialog {
     Q_OBJECT
   public:
@@ -54,7 +57,7 @@ class CVoiceEditDlg : public QDialog {
 
     // The control with this number, or nullptr.
     QWidget* GetDlgItem(int id) const;
-    // Copies the fields to the controls (false) or the controls back into the fields (true).
+    // Shows the held values in the controls (false) or takes the controls' values back (true).
     void UpdateData(bool saveAndValidate);
     // The process's own exit, replaced where the process must go on (tests).
     void SetProcessExit(std::function<void(int)> exitProcess);
@@ -64,6 +67,42 @@ class CVoiceEditDlg : public QDialog {
     bool IsPlaying() const;
     // The playback engine, for what it reports: the played position, the file playing.
     const PlaybackCommands& Playback() const;
+
+    const WorkPaths& Paths() const { return m_paths; }
+    // The beat table and the state of the tapping.
+    const TapCapture& Taps() const { return m_taps; }
+    // The settings as last taken back from the controls.
+    const CreationOptions& Options() const { return m_options; }
+    // Where the display found the song's sample data (0 until it found a "data" tag).
+    std::uint32_t SongDataOffset() const { return m_songView->dataOffset(); }
+    // What the last creation from this dialog decided; nothing before one succeeded.
+    const std::optional<CreationResult>& LastCreation() const { return m_lastCreation; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    // What the value boxes and the status line show; UpdateData exchanges it with them.
+    struct ShownValues {
+        int songLength = 0;
+        int pageOffset = 0;
+        int pageNumber = 0;
+        int clickTiming = 0;
+        int noiseLevel = 0;
+        std::string status;
+    };
+    // The merge tool's last choices; a cancelled file dialog keeps the one before.
+    struct MergeChoices {
+        std::string input1;
+        std::string input2;
+        std::string output;
+    };
 
     // Handlers, each run as the button, menu or window message runs it.
     bool OnInitDialog();
@@ -86,82 +125,11 @@ class CVoiceEditDlg : public QDialog {
     void OnDeleteRhythm();
     void OnMergeChannels();
 
-    // Song view.
-    void DrawWavePage(const std::string& fileName, int page);
-    void ClearWaveView();
-    std::int32_t GetSongFileLength();
-
     // Tapping: 0 stores the capture start in entry 0, any other value a tap.
     void RecordTap(int tap);
+    void ArmRhythmCapture();
 
-    // Work paths and files.
-    void BuildWorkPaths();
-    void SaveSettings();
-
-    // ---- Editor state ----
-    QComboBox* m_ctlDevice = nullptr;
-    int m_nSongLength = 0;
-    int m_nPageOffset = 0;
-    int m_nPageNumber = 0;
-    int m_nClickTimingView = 0;
-    int m_nNoiseLevelView = 0;
-    int m_nHiddenRadio = -1;
-    int m_nOctaveMode = -1;
-    int m_nSamplingTime = -1;
-    int m_nClickTiming = 0;
-    int m_nNoiseLevel = 0;
-    std::string m_strStatus;
-    QIcon m_hIcon;
-    int m_nDeviceId = -1;
-    std::string m_strPlayFile;
-    std::string m_strMergeIn1;
-    std::string m_strMergeIn2;
-    std::string m_strMergeOut;
-    int m_nPage = 0;
-    // Left to the first display that finds a "data" tag; until then the sample data is taken
-    // to start at the file's first byte.
-    int m_nSongDataOffset = 0;
-    int m_nShownPage = -1;
-    int m_bTimerRunning = 0;
-    int m_nWavHeaderSize = 44;
-    int m_nStartSample = 0;
-    BeatTable m_anBeatTimes{};
-    ClickSample m_abClickSample{};
-    int m_bCapturing = 0;
-    int m_nTapCount = 0;
-    int m_bHourWrapped = 0;
-    int m_bDirectOctave = 0;
-    int m_nWindowSamples = 4410;
-    SettingsBytes m_abSettings{};
-    // Until count.bin has been read the table is empty, which is a song without rhythm.
-    int m_bNoRhythmAtStart = 1;
-    std::uint8_t m_bNeedRhythm = 1;
-    std::string m_strSongPath;
-    std::string m_strBeatPath;
-    std::string m_strNotesPath;
-    std::string m_strOctavePath;
-    std::string m_strClickPath;
-    std::string m_strMixPath;
-    std::string m_strSettingsPath;
-    std::string m_strMeterPath;
-    std::string m_strOutDir;
-    std::string m_strInDir;
-    // What creations have subtracted from the captured table since capture was armed: taps
-    // made after a creation are stored as offsets like the entries before them.
-    std::int32_t m_nRebasedBy = 0;
-
-  protected:
     void DoDataExchange(DataExchange& dx);
-
-    void paintEvent(QPaintEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
-  private:
     // Runs a handler as the framework would: a work-file error ends it and is reported in the
     // standard file-error box; other failures are reported in a box of their own.
     void Dispatch(const std::function<void()>& handler);
@@ -169,25 +137,41 @@ class CVoiceEditDlg : public QDialog {
     void BuildMenus();
     void CenterOnAvailableArea();
     void LoadWorkFiles();
-    void LoadSettingsFields();
+    void SaveSettings();
     void EnableItem(int id, bool enable);
-    WaveFrame& waveFrame() const;
-    TapFields tapFields();
-    void ArmRhythmCapture();
+    QComboBox& DeviceList() const;
+    // A page step of "<" or ">": shows the page and its counters.
+    void ShowPage(int page);
     // The playback engine's part of start-up and shutdown.
     void SetUpPlayback();
     void ShutDownPlayback();
 
-    std::string m_strRoot;
+    const WorkPaths m_paths;
     TapClock& m_tapClock;
-    DialogMessageSink m_playbackMessages{this};
-    std::unique_ptr<PlaybackPump> m_playback;
-    bool m_bPlaybackShutDown = false;
+    QIcon m_hIcon;
     std::function<void(int)> m_exitProcess;
+
+    // The controls, made from the dialog template on the surface below the menu bar.
     QWidget* m_pSurface = nullptr;
     std::unique_ptr<DialogControls> m_controls;
     QMenu* m_pSystemMenu = nullptr;
+
+    ShownValues m_shown;
+    CreationOptions m_options;
+    TapCapture m_taps;
+    std::unique_ptr<SongView> m_songView;
+    ClickSample m_abClickSample{};
+    std::optional<CreationResult> m_lastCreation;
+    MergeChoices m_merge;
+    // Until count.bin has been read the table is empty, which is a song without rhythm.
+    bool m_bNoRhythmAtStart = true;
+    // The read-back timer, started by the first display; it also lets repaints draw the page.
     int m_nTimerId = 0;
+
+    DialogMessageSink m_playbackMessages{this};
+    std::unique_ptr<PlaybackPump> m_playback;
+    bool m_bPlaybackShutDown = false;
+    int m_nDeviceId = -1;
 };
 
 }  // namespace voxmelo

@@ -32,6 +32,9 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
         };
         if (arg == "--root") {
             options.root = value();
+            if (options.root.empty()) {
+                throw std::invalid_argument("--root needs a folder, not an empty name");
+            }
         } else if (arg == "--device") {
             options.device = value();
         } else if (arg == "--threads") {
@@ -55,6 +58,12 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     }
     if (options.verb.empty()) {
         throw std::invalid_argument("no verb given");
+    }
+    for (const char* verb : {"create", "thin", "check", "devices"}) {
+        if (options.verb == verb && !options.arguments.empty()) {
+            throw std::invalid_argument(options.verb + " takes no arguments; " +
+                                        options.arguments.front() + " is one too many");
+        }
     }
     if (options.root.empty()) {
         options.root = DefaultWorkRoot();

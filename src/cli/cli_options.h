@@ -16,7 +16,8 @@ struct CliOptions {
     std::optional<std::string> output;   // -o FILE, --output FILE
 };
 
-// Throws std::invalid_argument with a message for the user on a malformed command line.
+// Throws std::invalid_argument with a message for the user on a malformed command line: an
+// unknown option, a missing or empty value, arguments to a verb that takes none.
 CliOptions ParseCliOptions(const std::vector<std::string>& args);
 
 extern const char* const kCliUsage;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "cli/playback_program.h"
 #include "cli/verbs.h"
 
 int main(int argc, char** argv) {
@@ -17,10 +18,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "voxmelo-cli: %s\n%s", error.what(), kCliUsage);
         return 2;
     }
+    if (IsPlaybackVerb(options.verb.c_str())) {
+        return ExecPlaybackProgram(argv);  // only the verbs that play sound load Qt
+    }
     const std::map<std::string, int (*)(const CliOptions&)> verbs = {
-        {"create", RunCreate},   {"thin", RunThin}, {"check", RunCheck},
-        {"merge", RunMerge},     {"demo", RunDemo}, {"play", RunPlay},
-        {"devices", RunDevices}, {"midi", RunMidi}, {"import", RunImport},
+        {"create", RunCreate}, {"thin", RunThin}, {"check", RunCheck},   {"merge", RunMerge},
+        {"demo", RunDemo},     {"midi", RunMidi}, {"import", RunImport},
     };
     const auto verb = verbs.find(options.verb);
     if (verb == verbs.end()) {

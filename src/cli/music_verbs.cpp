@@ -46,7 +46,7 @@ LoadedWork LoadWork(const std::string& root) {
 
 // The display's test; prints the refusal and returns nothing when the song is refused.
 std::optional<SongCheck> CheckSongFile(const std::string& path) {
-    const SongCheck check = CheckSong(ReadFileHead(FileByteSource(path)));
+    const SongCheck check = CheckSong(FileByteSource(path));
     if (check.verdict != SongCheck::Verdict::kAccepted) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), SongCheckMessage(check.verdict));
         return std::nullopt;

@@ -10,8 +10,6 @@ int RunThin(const CliOptions& options);
 int RunCheck(const CliOptions& options);
 int RunMerge(const CliOptions& options);
 int RunDemo(const CliOptions& options);
-int RunPlay(const CliOptions& options);
-int RunDevices(const CliOptions& options);
 int RunMidi(const CliOptions& options);
 int RunImport(const CliOptions& options);
 

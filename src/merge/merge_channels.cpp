@@ -5,7 +5,7 @@
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
-#include "workfiles/little_endian.h"
+#include "workfiles/sample_data.h"
 #include "workfiles/wav_layout.h"
 
 namespace voxmelo {
@@ -15,25 +15,17 @@ namespace {
 constexpr std::size_t kInputBlockBytes = 65536;
 constexpr std::size_t kOutputBlockBytes = 2 * kInputBlockBytes;
 
-std::size_t DataTagOf(const FileHead& head, std::size_t trailing, const char* which) {
-    const auto tag = FindDataTag(head.bytes, trailing);
-    if (!tag) {
-        throw InputError(std::string(which) + " has no \"data\" chunk in its first 65,536 bytes");
-    }
-    return *tag;
-}
-
 }  // namespace
 
 void MergeChannels(const ByteSource& left, const ByteSource& right, ByteSink& out) {
-    const std::uint64_t leftData = DataTagOf(ReadFileHead(left), 0, "the first input") + 8;
-    const FileHead rightHead = ReadFileHead(right);
-    const std::size_t rightTag = DataTagOf(rightHead, 4, "the second input");
-    const std::uint64_t rightData = rightTag + 8;
-    const std::uint64_t dataBytes =
-        2 * std::uint64_t{ReadLe32(rightHead.bytes.data() + rightTag + 4)};
+    const std::uint64_t leftData = LocateSampleData(left).offset;
+    const SampleData rightSamples = LocateSampleData(right);
+    const std::uint64_t rightData = rightSamples.offset;
+    const std::uint64_t dataBytes = 2 * rightSamples.bytes;
     if (dataBytes > kMaxStereoDataBytes) {
-        throw InputError("the second input declares more samples than a stereo WAV file can hold");
+        throw InputError(right.Name(), "holds " + std::to_string(rightSamples.bytes) +
+                                           " bytes of samples, more than a stereo WAV file "
+                                           "can hold");
     }
     out.Write(MakeStereoHeader(static_cast<std::uint32_t>(dataBytes)));
 

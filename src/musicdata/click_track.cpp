@@ -32,29 +32,19 @@ std::array<std::int64_t, kBeatEntries> ClickFrames(const BeatTable& beats, int c
 
 }  // namespace
 
-SongData LocateSongData(const ByteSource& song) {
-    const FileHead head = ReadFileHead(song);
-    const auto tag = FindDataTag(head.bytes);
-    if (!tag) {
-        throw InputError("the song has no \"data\" chunk in its first 65,536 bytes");
-    }
-    std::array<std::uint8_t, 4> size{};
-    song.ReadZeroFilled(*tag + 4, size);
-    return {*tag + 8, ReadLe32(size.data())};
-}
-
-std::uint64_t MixDataBytes(const SongData& data) {
-    const std::uint64_t bytes = 2 * std::uint64_t{data.declaredBytes};
+std::uint64_t MixDataBytes(const ByteSource& song, const SampleData& data) {
+    const std::uint64_t bytes = 2 * data.bytes;
     if (bytes > kMaxStereoDataBytes) {
-        throw InputError("the song declares " + std::to_string(data.declaredBytes) +
-                         " bytes of samples; a stereo mix of it would not fit a WAV file");
+        throw InputError(song.Name(), "holds " + std::to_string(data.bytes) +
+                                          " bytes of samples; a stereo mix of them would not "
+                                          "fit a WAV file");
     }
     return bytes;
 }
 
-void WriteClickTrack(const ByteSource& song, const SongData& data, const ClickTrackInput& input,
+void WriteClickTrack(const ByteSource& song, const SampleData& data, const ClickTrackInput& input,
                      ByteSink& out, const std::function<void(double)>& progress) {
-    const std::uint64_t mixBytes = MixDataBytes(data);
+    const std::uint64_t mixBytes = MixDataBytes(song, data);
     out.Write(MakeStereoHeader(static_cast<std::uint32_t>(mixBytes)));
 
     const auto clickFrames = ClickFrames(*input.beats, input.clickTiming);

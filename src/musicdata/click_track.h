@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "workfiles/sample_data.h"
 #include "workfiles/work_files.h"
 
 namespace voxmelo {
@@ -20,23 +21,14 @@ struct ClickTrackInput {
     std::int64_t startSample = 0;
 };
 
-// Where the song's sample data begins and how many bytes its "data" chunk declares.
-struct SongData {
-    std::uint64_t offset = 0;
-    std::uint32_t declaredBytes = 0;
-};
-
-// Finds the "data" tag in the song's first 65,536 bytes. Throws InputError without one.
-SongData LocateSongData(const ByteSource& song);
-
-// The size of the mix for a song: the header plus one 4-byte frame per song sample. Throws
-// InputError when that does not fit a 32-bit RIFF header.
-std::uint64_t MixDataBytes(const SongData& data);
+// The size of the mix's sample data: one 4-byte frame per sample the song holds. Throws
+// InputError naming the song when that does not fit a 32-bit RIFF header.
+std::uint64_t MixDataBytes(const ByteSource& song, const SampleData& data);
 
 // Writes the stereo practice mix: the song on the left, the first 16,384 samples of the click
-// sound from every tap on the right. Samples beyond the song file's end are silence.
+// sound from every tap on the right.
 // progress, when given, receives the share written.
-void WriteClickTrack(const ByteSource& song, const SongData& data, const ClickTrackInput& input,
+void WriteClickTrack(const ByteSource& song, const SampleData& data, const ClickTrackInput& input,
                      ByteSink& out, const std::function<void(double)>& progress = {});
 
 }  // namespace voxmelo

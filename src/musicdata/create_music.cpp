@@ -74,10 +74,10 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
     }
 
     const FileByteSource song(request.songPath);
-    const SongData songData = LocateSongData(song);
-    MixDataBytes(songData);
+    const SampleData songData = LocateSampleData(song);
+    MixDataBytes(song, songData);
     if (beats[1] == 0 || beats[2] == 0) {
-        throw InputError("count.bin holds fewer than two taps; tap the bars first");
+        throw InputError(paths.beatPath, "holds fewer than two taps; tap the bars first");
     }
 
     // The mix and the analysis read the song independently: the mix is written on a thread of

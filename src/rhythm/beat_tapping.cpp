@@ -4,29 +4,30 @@
 
 namespace voxmelo {
 
-void ArmCapture(TapFields fields) {
-    fields.beats.fill(0);
-    fields.hourWrapped = 0;
-    fields.tapCount = 1;
-    fields.rebasedBy = 0;
+void ArmCapture(TapCapture& capture) {
+    capture.m_anBeatTimes.fill(0);
+    capture.hourWrapped = false;
+    capture.tapCount = 1;
+    capture.rebasedBy = 0;
 }
 
-TapResult StoreTap(TapFields fields, std::int32_t clock) {
-    if (fields.tapCount <= 0 || fields.tapCount > kMaxTaps) {
+TapResult StoreTap(TapCapture& capture, std::int32_t clock) {
+    BeatTable& beats = capture.m_anBeatTimes;
+    if (capture.tapCount <= 0 || capture.tapCount > kMaxTaps) {
         return TapResult::kIgnored;
     }
-    const std::int64_t before = std::int64_t{fields.beats[fields.tapCount - 1]} + fields.rebasedBy;
+    const std::int64_t before = std::int64_t{beats[capture.tapCount - 1]} + capture.rebasedBy;
     if (before > clock) {
-        fields.hourWrapped = 1;
+        capture.hourWrapped = true;
     }
-    const std::int64_t absolute = fields.hourWrapped ? clock + kMillisecondsPerHour : clock;
-    fields.beats[fields.tapCount] = static_cast<std::int32_t>(absolute - fields.rebasedBy);
-    ++fields.tapCount;
-    return fields.tapCount == kTapCountWithRhythm ? TapResult::kRhythmEntered : TapResult::kStored;
+    const std::int64_t absolute = capture.hourWrapped ? clock + kMillisecondsPerHour : clock;
+    beats[capture.tapCount] = static_cast<std::int32_t>(absolute - capture.rebasedBy);
+    ++capture.tapCount;
+    return capture.tapCount == kTapCountWithRhythm ? TapResult::kRhythmEntered : TapResult::kStored;
 }
 
-void NoteRebase(TapFields fields, std::int32_t entry0Before) {
-    fields.rebasedBy += entry0Before - fields.beats[0];
+void NoteRebase(TapCapture& capture, std::int32_t entry0Before) {
+    capture.rebasedBy += entry0Before - capture.m_anBeatTimes[0];
 }
 
 }  // namespace voxmelo

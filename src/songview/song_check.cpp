@@ -5,10 +5,13 @@
 
 #include "res/strings.h"
 #include "workfiles/little_endian.h"
+#include "workfiles/sample_data.h"
+#include "workfiles/wav_layout.h"
 
 namespace voxmelo {
 
-SongCheck CheckSong(const FileHead& head) {
+SongCheck CheckSong(const ByteSource& file) {
+    const FileHead head = ReadFileHead(file);
     SongCheck check;
     const std::uint8_t* h = head.bytes.data();
     // Counted without wrapping: a recorder that never finished its header leaves 0xFFFFFFFF,
@@ -24,8 +27,8 @@ SongCheck CheckSong(const FileHead& head) {
         return check;
     }
     check.verdict = SongCheck::Verdict::kAccepted;
-    if (const auto tag = FindDataTag(head.bytes)) {
-        check.dataOffset = static_cast<std::uint32_t>(*tag + 8);
+    if (const auto data = FindSampleData(file); data && data->offset <= UINT32_MAX) {
+        check.dataOffset = static_cast<std::uint32_t>(data->offset);
     }
     return check;
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "workfiles/wav_layout.h"
+#include "workfiles/byte_source.h"
 
 namespace voxmelo {
 
@@ -15,13 +15,13 @@ struct SongCheck {
     // RIFF chunk size + 8, as the header states it (not the size on disk); 0xFFFFFFFF for the
     // few sizes whose sum does not fit.
     std::uint32_t length = 0;
-    // First "data" tag + 8; nothing when the head holds no tag.
+    // Where the samples begin (sample_data.h); nothing when the file holds none.
     std::optional<std::uint32_t> dataOffset;
 };
 
 inline constexpr std::uint32_t kMinimumSongLength = 50000;
 
-SongCheck CheckSong(const FileHead& head);
+SongCheck CheckSong(const ByteSource& file);
 
 // The message box text for a refused song (UTF-8), empty when accepted.
 const char* SongCheckMessage(SongCheck::Verdict verdict);

@@ -17,6 +17,28 @@ void ByteSource::ReadZeroFilled(std::uint64_t offset, std::span<std::uint8_t> ou
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), std::uint8_t{0});
 }
 
+std::uint64_t ByteSource::Size() const {
+    std::uint8_t byte = 0;
+    const auto readable = [&](std::uint64_t offset) {
+        return ReadAt(offset, std::span(&byte, 1)) == 1;
+    };
+    if (!readable(0)) {
+        return 0;
+    }
+    // low can be read, high cannot: the size is high once they are neighbours.
+    std::uint64_t low = 0;
+    std::uint64_t high = 1;
+    while (high < (std::uint64_t{1} << 62) && readable(high)) {
+        low = high;
+        high *= 2;
+    }
+    while (high - low > 1) {
+        const std::uint64_t middle = low + (high - low) / 2;
+        (readable(middle) ? low : high) = middle;
+    }
+    return high;
+}
+
 FileByteSource::FileByteSource(std::string path) : path_(std::move(path)) {
     // A named pipe under a work file's name would block the open until something writes to
     // it; only regular files are read.
@@ -31,6 +53,9 @@ FileByteSource::FileByteSource(std::string path) : path_(std::move(path)) {
         throw FileError(path_, folder ? std::strerror(EISDIR) : "not a regular file",
                         folder ? EISDIR : 0);
     }
+    size_ = static_cast<std::uint64_t>(status.st_size);
+    device_ = status.st_dev;
+    inode_ = status.st_ino;
 }
 
 FileByteSource::~FileByteSource() {

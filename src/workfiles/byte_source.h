@@ -20,6 +20,10 @@ class ByteSource {
     // Like ReadAt, but the part of out that the data does not fill is set to zero.
     void ReadZeroFilled(std::uint64_t offset, std::span<std::uint8_t> out) const;
 
+    // How many bytes there are to read. Found by probing with ReadAt unless a source knows.
+    virtual std::uint64_t Size() const;
+    // The file the bytes come from, for messages; empty for bytes in memory.
+    virtual std::string Name() const { return {}; }
     // Releases the underlying file before the source goes away, for readers that report a
     // failed close; nothing is read afterwards. Throws FileError when the close fails.
     virtual void Close() {}
@@ -35,21 +39,34 @@ class FileByteSource final : public ByteSource {
     FileByteSource& operator=(const FileByteSource&) = delete;
 
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override;
+    // The size when the file was opened.
+    std::uint64_t Size() const override { return size_; }
+    std::string Name() const override { return path_; }
     void Close() override;
     const std::string& path() const { return path_; }
+    // The device and inode of the open file, which tell whether two names are one file.
+    std::uint64_t device() const { return device_; }
+    std::uint64_t inode() const { return inode_; }
 
   private:
     std::string path_;
     int fd_ = -1;
+    std::uint64_t size_ = 0;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
 };
 
 class MemoryByteSource final : public ByteSource {
   public:
-    explicit MemoryByteSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit MemoryByteSource(std::span<const std::uint8_t> bytes, std::string name = {})
+        : bytes_(bytes), name_(std::move(name)) {}
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override;
+    std::uint64_t Size() const override { return bytes_.size(); }
+    std::string Name() const override { return name_; }
 
   private:
     std::span<const std::uint8_t> bytes_;
+    std::string name_;
 };
 
 }  // namespace voxmelo

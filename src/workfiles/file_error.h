@@ -30,9 +30,22 @@ class FileError : public std::runtime_error {
 };
 
 // Input that this program cannot work with (a song without sample data, a rhythm too short).
+// Names the file, when there is one, and the cause.
 class InputError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    // A message that names the file itself.
+    explicit InputError(const std::string& message) : std::runtime_error(message) {}
+    InputError(std::string path, std::string cause)
+        : std::runtime_error(path.empty() ? cause : path + ": " + cause),
+          path_(std::move(path)),
+          cause_(std::move(cause)) {}
+
+    const std::string& path() const { return path_; }
+    const std::string& cause() const { return cause_; }
+
+  private:
+    std::string path_;
+    std::string cause_;
 };
 
 }  // namespace voxmelo

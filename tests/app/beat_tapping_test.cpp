@@ -11,16 +11,16 @@ namespace {
 
 class BeatTappingTest : public ::testing::Test {
   protected:
-    TapFields Fields() { return {beats, tapCount, hourWrapped, rebasedBy}; }
     void Arm(std::int32_t start) {
-        ArmCapture(Fields());
+        ArmCapture(capture);
         beats[0] = start;
     }
 
-    BeatTable beats{};
-    int tapCount = 0;
-    int hourWrapped = 0;
-    std::int32_t rebasedBy = 0;
+    TapCapture capture;
+    BeatTable& beats = capture.m_anBeatTimes;
+    int& tapCount = capture.tapCount;
+    bool& hourWrapped = capture.hourWrapped;
+    std::int32_t& rebasedBy = capture.rebasedBy;
 };
 
 TEST(TapClock, MinuteSecondMillisecond) {
@@ -50,79 +50,79 @@ TEST(TapClock, SystemClockIsTheUtcTimeWithinTheHour) {
 }
 
 TEST_F(BeatTappingTest, NotArmedIgnoresTaps) {
-    EXPECT_EQ(StoreTap(Fields(), 1000), TapResult::kIgnored);
+    EXPECT_EQ(StoreTap(capture, 1000), TapResult::kIgnored);
     EXPECT_EQ(beats, BeatTable{});
 }
 
 TEST_F(BeatTappingTest, ArmingClearsTheTableAndTheWrap) {
     beats.fill(7);
-    hourWrapped = 1;
+    hourWrapped = true;
     rebasedBy = 3;
-    ArmCapture(Fields());
+    ArmCapture(capture);
     EXPECT_EQ(beats, BeatTable{});
     EXPECT_EQ(tapCount, 1);
-    EXPECT_EQ(hourWrapped, 0);
+    EXPECT_FALSE(hourWrapped);
     EXPECT_EQ(rebasedBy, 0);
 }
 
 TEST_F(BeatTappingTest, TheFourthTapEntersTheRhythm) {
     Arm(5000);
-    EXPECT_EQ(StoreTap(Fields(), 6000), TapResult::kStored);
-    EXPECT_EQ(StoreTap(Fields(), 8000), TapResult::kStored);
-    EXPECT_EQ(StoreTap(Fields(), 10000), TapResult::kStored);
-    EXPECT_EQ(StoreTap(Fields(), 12000), TapResult::kRhythmEntered);
-    EXPECT_EQ(StoreTap(Fields(), 14000), TapResult::kStored);
+    EXPECT_EQ(StoreTap(capture, 6000), TapResult::kStored);
+    EXPECT_EQ(StoreTap(capture, 8000), TapResult::kStored);
+    EXPECT_EQ(StoreTap(capture, 10000), TapResult::kStored);
+    EXPECT_EQ(StoreTap(capture, 12000), TapResult::kRhythmEntered);
+    EXPECT_EQ(StoreTap(capture, 14000), TapResult::kStored);
     EXPECT_EQ(tapCount, 6);
     EXPECT_EQ(beats[5], 14000);
 }
 
 TEST_F(BeatTappingTest, OneWrapOverTheHourAddsAnHourToEveryLaterTap) {
     Arm(TapClockValue(59, 58, 0));
-    StoreTap(Fields(), TapClockValue(0, 1, 0));
+    StoreTap(capture, TapClockValue(0, 1, 0));
     EXPECT_EQ(beats[1], 3601000);
-    EXPECT_EQ(hourWrapped, 1);
+    EXPECT_TRUE(hourWrapped);
     // Compared as stored: 3,601,000 against 2,000 is a wrap already counted, not a second one.
-    StoreTap(Fields(), TapClockValue(0, 2, 0));
+    StoreTap(capture, TapClockValue(0, 2, 0));
     EXPECT_EQ(beats[2], 3602000);
 }
 
 TEST_F(BeatTappingTest, TheSameMillisecondIsNoWrap) {
     Arm(3000);
-    StoreTap(Fields(), 3000);
-    StoreTap(Fields(), 3000);
-    EXPECT_EQ(hourWrapped, 0);
+    StoreTap(capture, 3000);
+    StoreTap(capture, 3000);
+    EXPECT_FALSE(hourWrapped);
     EXPECT_EQ(beats[2], 3000);
 }
 
 TEST_F(BeatTappingTest, AFullTableTakesNoMore) {
     Arm(0);
     for (int tap = 1; tap <= 95; ++tap) {
-        EXPECT_NE(StoreTap(Fields(), tap * 10), TapResult::kIgnored);
+        EXPECT_NE(StoreTap(capture, tap * 10), TapResult::kIgnored);
     }
-    EXPECT_EQ(StoreTap(Fields(), 5000), TapResult::kIgnored);
+    EXPECT_EQ(StoreTap(capture, 5000), TapResult::kIgnored);
     EXPECT_EQ(tapCount, 96);
     EXPECT_EQ(beats[95], 950);
 }
 
 TEST_F(BeatTappingTest, TapsAfterARebaseAreOffsetsFromTheStart) {
     Arm(TapClockValue(59, 50, 0));
-    StoreTap(Fields(), TapClockValue(59, 51, 0));
-    StoreTap(Fields(), TapClockValue(59, 52, 0));
+    StoreTap(capture, TapClockValue(59, 51, 0));
+    StoreTap(capture, TapClockValue(59, 52, 0));
     // A creation subtracts entry 0 from the recorded entries.
     const std::int32_t start = beats[0];
     for (int i = 0; i < tapCount; ++i) {
         beats[i] -= start;
     }
-    NoteRebase(Fields(), start);
+    NoteRebase(capture, start);
     EXPECT_EQ(rebasedBy, start);
-    StoreTap(Fields(), TapClockValue(59, 53, 500));
+    StoreTap(capture, TapClockValue(59, 53, 500));
     EXPECT_EQ(beats[3], 3500);
     // Across the hour as well.
-    StoreTap(Fields(), TapClockValue(0, 0, 500));
+    StoreTap(capture, TapClockValue(0, 0, 500));
     EXPECT_EQ(beats[4], 10500);
-    EXPECT_EQ(hourWrapped, 1);
+    EXPECT_TRUE(hourWrapped);
     // A second creation subtracts the zero in entry 0: nothing more to note.
-    NoteRebase(Fields(), 0);
+    NoteRebase(capture, 0);
     EXPECT_EQ(rebasedBy, start);
 }
 

@@ -1,13 +1,18 @@
 // The data exchange between the fields and the controls, and the scroll bars' rules.
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimerEvent>
 #include <QtTest/QTest>
 
-#include "app/dialog_scroll_bar.h"
+#include "app/dialog_kit/data_exchange.h"
+#include "app/dialog_kit/dialog_controls.h"
+#include "app/dialog_kit/dialog_scroll_bar.h"
+#include "app/dialog_kit/dialog_units.h"
 #include "app_harness.h"
 #include "res/control_ids.h"
+#include "res/dialog_layout.h"
 
 using namespace voxmelo;
 using namespace voxmelo::testing;
@@ -37,6 +42,18 @@ QPoint PartOf(DialogScrollBar* bar, QStyle::SubControl part) {
     option.subControls = QStyle::SC_All;
     return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
 }
+
+// The main dialog's controls on a surface of their own, for the data exchange alone.
+struct TemplateControls {
+    TemplateControls()
+        : controls(surface, MainDialogTemplate(), DialogUnits(surface.font()), QIcon()) {}
+    void Exchange(bool saveAndValidate, const std::function<void(DataExchange&)>& fields) {
+        DataExchange dx{controls, saveAndValidate};
+        fields(dx);
+    }
+    QWidget surface;
+    DialogControls controls;
+};
 
 }  // namespace
 
@@ -70,20 +87,19 @@ class ControlsTest : public QObject {
         QFETCH(int, value);
         QFETCH(bool, first);
         QFETCH(bool, second);
-        for (auto [field, firstId] :
-             {std::pair{&CVoiceEditDlg::m_nOctaveMode, IDC_OCTAVE_MELODY},
-              std::pair{&CVoiceEditDlg::m_nSamplingTime, IDC_SAMPLE_005},
-              std::pair{&CVoiceEditDlg::m_nHiddenRadio, IDC_HIDDEN_RADIO}}) {
+        TemplateControls kit;
+        for (int firstId : {IDC_OCTAVE_MELODY, IDC_SAMPLE_005, IDC_HIDDEN_RADIO}) {
+            auto radio = [&](int id) { return kit.controls.ItemAs<QRadioButton>(id); };
             // From each state the exchange must reach the same buttons.
             for (int before : {0, 1}) {
-                (*dialog_).*field = before;
-                dialog_->UpdateData(false);
-                (*dialog_).*field = value;
-                dialog_->UpdateData(false);
-                QCOMPARE(Radio(*dialog_, firstId)->isChecked(), first);
-                QCOMPARE(Radio(*dialog_, firstId + 1)->isChecked(), second);
-                dialog_->UpdateData(true);
-                QCOMPARE((*dialog_).*field, first ? 0 : second ? 1 : -1);
+                int field = before;
+                kit.Exchange(false, [&](DataExchange& dx) { DDX_Radio(dx, firstId, field); });
+                field = value;
+                kit.Exchange(false, [&](DataExchange& dx) { DDX_Radio(dx, firstId, field); });
+                QCOMPARE(radio(firstId)->isChecked(), first);
+                QCOMPARE(radio(firstId + 1)->isChecked(), second);
+                kit.Exchange(true, [&](DataExchange& dx) { DDX_Radio(dx, firstId, field); });
+                QCOMPARE(field, first ? 0 : second ? 1 : -1);
             }
         }
     }
@@ -95,33 +111,43 @@ class ControlsTest : public QObject {
         // The other group keeps its own selection.
         QVERIFY(Radio(*dialog_, IDC_SAMPLE_005)->isChecked());
         QVERIFY(!Radio(*dialog_, IDC_SAMPLE_010)->isChecked());
-        QCOMPARE(dialog_->m_nOctaveMode, 0);
+        QCOMPARE(dialog_->Options().octaveMode, 0);
         QTimerEvent tick(dialog_->TimerId());
         QCoreApplication::sendEvent(dialog_.get(), &tick);
-        QCOMPARE(dialog_->m_nOctaveMode, 1);
-        QCOMPARE(dialog_->m_nSamplingTime, 0);
+        QCOMPARE(dialog_->Options().octaveMode, 1);
+        QCOMPARE(dialog_->Options().samplingTime, 0);
     }
 
     void clickBeforeTheReadBackIsLostToAPagingStep() {
         LeftClick(Radio(*dialog_, IDC_OCTAVE_DIRECT));
         ClickItem(*dialog_, IDC_PAGE_NEXT);
         QVERIFY(Radio(*dialog_, IDC_OCTAVE_MELODY)->isChecked());
-        QCOMPARE(dialog_->m_nOctaveMode, 0);
+        QCOMPARE(dialog_->Options().octaveMode, 0);
     }
 
     void integersAndTextBothWays() {
-        dialog_->m_nSongLength = -5;
-        dialog_->m_nPageOffset = 131072;
-        dialog_->m_strStatus = "小節入力済";
-        dialog_->UpdateData(false);
-        QCOMPARE(ItemText(*dialog_, IDC_SONG_LENGTH), QString("-5"));
-        QCOMPARE(ItemText(*dialog_, IDC_PAGE_OFFSET), QString("131072"));
-        QCOMPARE(ItemText(*dialog_, IDC_STATUS), QString("小節入力済"));
-        dialog_->m_nSongLength = 0;
-        dialog_->m_strStatus.clear();
-        dialog_->UpdateData(true);
-        QCOMPARE(dialog_->m_nSongLength, -5);
-        QCOMPARE(dialog_->m_strStatus, std::string("小節入力済"));
+        TemplateControls kit;
+        int length = -5;
+        int offset = 131072;
+        std::string status = "小節入力済";
+        auto fields = [&](DataExchange& dx) {
+            DDX_Text(dx, IDC_SONG_LENGTH, length);
+            DDX_Text(dx, IDC_PAGE_OFFSET, offset);
+            DDX_Text(dx, IDC_STATUS, status);
+        };
+        kit.Exchange(false, fields);
+        auto text = [&](int id) { return kit.controls.ItemAs<QLineEdit>(id)->text(); };
+        QCOMPARE(text(IDC_SONG_LENGTH), QString("-5"));
+        QCOMPARE(text(IDC_PAGE_OFFSET), QString("131072"));
+        QCOMPARE(text(IDC_STATUS), QString("小節入力済"));
+        length = 0;
+        status.clear();
+        // Text that is not an integer leaves the field as it was.
+        kit.controls.ItemAs<QLineEdit>(IDC_PAGE_OFFSET)->setText("12a");
+        kit.Exchange(true, fields);
+        QCOMPARE(length, -5);
+        QCOMPARE(offset, 131072);
+        QCOMPARE(status, std::string("小節入力済"));
     }
 
     void scrollPositionIsLimitedByTheBar_data() {
@@ -134,11 +160,13 @@ class ControlsTest : public QObject {
     void scrollPositionIsLimitedByTheBar() {
         QFETCH(int, field);
         QFETCH(int, position);
-        dialog_->m_nNoiseLevel = field;
-        dialog_->UpdateData(false);
-        QCOMPARE(Bar(*dialog_, IDC_NOISE_LEVEL)->value(), position);
-        dialog_->UpdateData(true);
-        QCOMPARE(dialog_->m_nNoiseLevel, position);
+        TemplateControls kit;
+        auto* bar = kit.controls.ItemAs<DialogScrollBar>(IDC_NOISE_LEVEL);
+        bar->setRange(0, 100);
+        kit.Exchange(false, [&](DataExchange& dx) { DDX_Scroll(dx, IDC_NOISE_LEVEL, field); });
+        QCOMPARE(bar->value(), position);
+        kit.Exchange(true, [&](DataExchange& dx) { DDX_Scroll(dx, IDC_NOISE_LEVEL, field); });
+        QCOMPARE(field, position);
     }
 
     void scrollSteps_data() {
@@ -167,8 +195,8 @@ class ControlsTest : public QObject {
             bar->triggerAction(QAbstractSlider::SliderAction(action));
             QCOMPARE(bar->value(), expected);
         }
-        QCOMPARE(dialog_->m_nClickTiming, expected);
-        QCOMPARE(dialog_->m_nNoiseLevel, expected);
+        QCOMPARE(dialog_->Options().clickTiming, expected);
+        QCOMPARE(dialog_->Options().noiseLevel, expected);
         QCOMPARE(ItemText(*dialog_, IDC_CLICK_TIMING_VALUE), QString::number(expected));
         QCOMPARE(ItemText(*dialog_, IDC_NOISE_LEVEL_VALUE), QString::number(expected));
     }
@@ -194,27 +222,25 @@ class ControlsTest : public QObject {
         QTimerEvent tick(dialog_->TimerId());
         QCoreApplication::sendEvent(dialog_.get(), &tick);
         QCOMPARE(ItemText(*dialog_, IDC_NOISE_LEVEL_VALUE), QString("50"));
-        QCOMPARE(dialog_->m_nNoiseLevel, 20);
+        QCOMPARE(dialog_->Options().noiseLevel, 20);
         QCOMPARE(bar->sliderPosition(), 60);
         bar->setSliderDown(false);
         QCOMPARE(bar->value(), 60);
-        QCOMPARE(dialog_->m_nNoiseLevel, 60);
+        QCOMPARE(dialog_->Options().noiseLevel, 60);
         QCOMPARE(ItemText(*dialog_, IDC_NOISE_LEVEL_VALUE), QString("60"));
     }
 
     void everyScrollReadsBackTheOtherControls() {
-        LeftClick(Radio(*dialog_, IDC_SAMPLE_010));
-        dialog_->m_nSongLength = 7;
+        LeftClick(Radio(*dialog_, IDC_SAMPLE_005));
+        QCOMPARE(dialog_->Options().samplingTime, 1);
         Bar(*dialog_, IDC_CLICK_TIMING)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        QCOMPARE(dialog_->m_nSamplingTime, 1);
-        // The box still showed the length of the song, which is read back as well.
-        QCOMPARE(dialog_->m_nSongLength, int(root_.Read(root_.paths.songPath).size()));
+        QCOMPARE(dialog_->Options().samplingTime, 0);
     }
 
     void timerStartsOnceWithTheFirstDisplay() {
         const int timer = dialog_->TimerId();
         QVERIFY(timer != 0);
-        QCOMPARE(dialog_->m_bTimerRunning, 1);
+
         ClickItem(*dialog_, IDC_DISPLAY_WAVE);
         QCOMPARE(dialog_->TimerId(), timer);
     }

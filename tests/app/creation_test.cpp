@@ -74,32 +74,34 @@ class CreationTest : public QObject {
             QVERIFY2(made == byTool.Read(byTool.paths.*file), (root_->paths.*file).c_str());
         }
         // The stored rhythm is not a capture: nothing is rebased and the settings stay.
-        QCOMPARE(dialog_->m_bCapturing, 0);
-        QCOMPARE(dialog_->m_nWindowSamples, dialog_->m_nSamplingTime != 0 ? 4410 : 2205);
-        QCOMPARE(dialog_->m_bDirectOctave, dialog_->m_nOctaveMode != 0 ? 1 : 0);
+        QVERIFY(!dialog_->Taps().capturing);
+        QVERIFY(dialog_->LastCreation().has_value());
+        QCOMPARE(dialog_->LastCreation()->windowSamples,
+                 dialog_->Options().samplingTime != 0 ? 4410 : 2205);
+        QCOMPARE(dialog_->LastCreation()->directOctave, dialog_->Options().octaveMode != 0);
     }
 
     void optionsDecideTheWindowAndOctave_data() {
         QTest::addColumn<int>("octave");
         QTest::addColumn<int>("sampling");
-        QTest::addColumn<int>("direct");
+        QTest::addColumn<bool>("direct");
         QTest::addColumn<int>("window");
-        QTest::newRow("melody, 0.05") << 0 << 0 << 0 << 2205;
-        QTest::newRow("direct, 0.1") << 1 << 1 << 1 << 4410;
-        QTest::newRow("none selected") << -1 << -1 << 1 << 4410;
+        QTest::newRow("melody, 0.05") << 0 << 0 << false << 2205;
+        QTest::newRow("direct, 0.1") << 1 << 1 << true << 4410;
+        QTest::newRow("none selected") << 255 << 255 << true << 4410;
     }
     void optionsDecideTheWindowAndOctave() {
         QFETCH(int, octave);
         QFETCH(int, sampling);
-        QFETCH(int, direct);
+        QFETCH(bool, direct);
         QFETCH(int, window);
+        root_->WriteSettings(
+            {50, 50, 0, static_cast<std::uint8_t>(octave), static_cast<std::uint8_t>(sampling), 0});
         StartAndDisplay();
-        dialog_->m_nOctaveMode = octave;
-        dialog_->m_nSamplingTime = sampling;
-        dialog_->UpdateData(false);
         ClickItem(*dialog_, IDC_CREATE_MUSIC);
-        QCOMPARE(dialog_->m_bDirectOctave, direct);
-        QCOMPARE(dialog_->m_nWindowSamples, window);
+        QVERIFY(dialog_->LastCreation().has_value());
+        QCOMPARE(dialog_->LastCreation()->directOctave, direct);
+        QCOMPARE(dialog_->LastCreation()->windowSamples, window);
     }
 
     void missingMeterFileStopsAfterTheMix() {
@@ -167,7 +169,6 @@ class CreationTest : public QObject {
         }
         QVERIFY(answerer_->boxes.empty());
         QCOMPARE(root_->Read(out), root_->Read(expected));
-        QCOMPARE(dialog_->m_strMergeOut, out);
 
         // Again, cancelling the inputs keeps them; the existing output is replaced on a Yes.
         seen.clear();
@@ -185,7 +186,6 @@ class CreationTest : public QObject {
         answerer_->other = [](QWidget& modal) { qobject_cast<QDialog*>(&modal)->reject(); };
         qobject_cast<QAbstractButton*>(dialog_->GetDlgItem(IDC_MERGE))->click();
         QCOMPARE(answerer_->boxes.size(), std::size_t{1});
-        QVERIFY(dialog_->m_strMergeIn1.empty());
     }
 };
 

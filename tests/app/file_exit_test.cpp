@@ -3,6 +3,7 @@
 // other way out of this program is a failure.
 #include <QAction>
 #include <QApplication>
+#include <QScrollBar>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -54,7 +55,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the song did not start\n");
         return 1;
     }
-    dialog->m_nNoiseLevel = 77;
+    auto* noise = qobject_cast<QScrollBar*>(dialog->GetDlgItem(ids::IDC_NOISE_LEVEL));
+    noise->setValue(76);
+    noise->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     for (QAction* action : dialog->findChildren<QAction*>()) {
         if (action->text() == "&Exit") {
             action->trigger();

@@ -1,6 +1,7 @@
 // Tapping the bars while the song plays, with a clock the test sets, and thinning them.
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QtTest/QTest>
 #include <filesystem>
@@ -68,14 +69,14 @@ class RhythmTest : public QObject {
 
     void clicksBeforeListeningRecordNothing() {
         TapAt(1000);
-        QCOMPARE(dialog_->m_nTapCount, 0);
-        QCOMPARE(dialog_->m_anBeatTimes, BeatTable{});
+        QCOMPARE(dialog_->Taps().tapCount, 0);
+        QCOMPARE(dialog_->Taps().m_anBeatTimes, BeatTable{});
     }
 
     void theFourthTapEntersTheRhythm() {
         Listen(5000);
-        QCOMPARE(dialog_->m_bCapturing, 1);
-        QCOMPARE(dialog_->m_nTapCount, 1);
+        QVERIFY(dialog_->Taps().capturing);
+        QCOMPARE(dialog_->Taps().tapCount, 1);
         for (std::int32_t clock : {6000, 8000, 10000}) {
             TapAt(clock);
             QVERIFY(!ItemEnabled(*dialog_, IDC_CREATE_MUSIC));
@@ -87,26 +88,27 @@ class RhythmTest : public QObject {
         QCOMPARE(ItemText(*dialog_, IDC_STATUS), QString("小節入力済"));
 
         // Later taps change nothing on screen.
-        dialog_->m_strStatus = "unchanged";
+        qobject_cast<QLineEdit*>(dialog_->GetDlgItem(IDC_STATUS))->setText("unchanged");
         TapAt(14000);
-        QCOMPARE(ItemText(*dialog_, IDC_STATUS), QString("小節入力済"));
-        QCOMPARE(dialog_->m_nTapCount, 6);
-        QCOMPARE(dialog_->m_anBeatTimes, Table({5000, 6000, 8000, 10000, 12000, 14000}));
+        QCOMPARE(ItemText(*dialog_, IDC_STATUS), QString("unchanged"));
+        QCOMPARE(dialog_->Taps().tapCount, 6);
+        QCOMPARE(dialog_->Taps().m_anBeatTimes, Table({5000, 6000, 8000, 10000, 12000, 14000}));
     }
 
     void theHourWrapsOnce() {
         clock_.Set(59, 58, 0);
         Listen(clock_.now);
-        QCOMPARE(dialog_->m_anBeatTimes[0], 3598000);
+        QCOMPARE(dialog_->Taps().m_anBeatTimes[0], 3598000);
         clock_.Set(59, 59, 999);
         TapAt(clock_.now);
         clock_.Set(0, 1, 0);
         TapAt(clock_.now);
-        QCOMPARE(dialog_->m_bHourWrapped, 1);
+        QVERIFY(dialog_->Taps().hourWrapped);
         TapAt(clock_.now);  // the same millisecond again: equal, not a wrap
         clock_.Set(0, 2, 500);
         TapAt(clock_.now);
-        QCOMPARE(dialog_->m_anBeatTimes, Table({3598000, 3599999, 3601000, 3601000, 3602500}));
+        QCOMPARE(dialog_->Taps().m_anBeatTimes,
+                 Table({3598000, 3599999, 3601000, 3601000, 3602500}));
     }
 
     void whatAPressLandsOn_data() {
@@ -152,8 +154,8 @@ class RhythmTest : public QObject {
         } else if (target == "bar") {
             ClickItem(*dialog_, IDC_NOISE_LEVEL);
         }
-        QCOMPARE(dialog_->m_nTapCount, tap ? 2 : 1);
-        QCOMPARE(dialog_->m_anBeatTimes[1], tap ? 2000 : 0);
+        QCOMPARE(dialog_->Taps().tapCount, tap ? 2 : 1);
+        QCOMPARE(dialog_->Taps().m_anBeatTimes[1], tap ? 2000 : 0);
     }
 
     void everyPressOfADoubleClickIsOneTap() {
@@ -170,10 +172,10 @@ class RhythmTest : public QObject {
                               down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(Surface(), &event);
         }
-        QCOMPARE(dialog_->m_nTapCount, 3);
+        QCOMPARE(dialog_->Taps().tapCount, 3);
         // The right button taps nothing.
         QTest::mouseClick(Surface(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
-        QCOMPARE(dialog_->m_nTapCount, 3);
+        QCOMPARE(dialog_->Taps().tapCount, 3);
     }
 
     void aFullTableIgnoresLaterTaps() {
@@ -181,8 +183,8 @@ class RhythmTest : public QObject {
         for (int tap = 1; tap <= 100; ++tap) {
             TapAt(1000 + 100 * tap);
         }
-        QCOMPARE(dialog_->m_nTapCount, 96);
-        QCOMPARE(dialog_->m_anBeatTimes[95], 1000 + 100 * 95);
+        QCOMPARE(dialog_->Taps().tapCount, 96);
+        QCOMPARE(dialog_->Taps().m_anBeatTimes[95], 1000 + 100 * 95);
     }
 
     void listeningAgainStartsAFreshCapture() {
@@ -191,8 +193,8 @@ class RhythmTest : public QObject {
             TapAt(clock);
         }
         Listen(20000);
-        QCOMPARE(dialog_->m_anBeatTimes, Table({20000}));
-        QCOMPARE(dialog_->m_nTapCount, 1);
+        QCOMPARE(dialog_->Taps().m_anBeatTimes, Table({20000}));
+        QCOMPARE(dialog_->Taps().tapCount, 1);
         QVERIFY(ItemEnabled(*dialog_, IDC_CREATE_MUSIC));
     }
 
@@ -202,8 +204,8 @@ class RhythmTest : public QObject {
         QVERIFY(dialog_->IsPlaying());
         clock_.now = 9000;
         ClickItem(*dialog_, IDC_LISTEN);
-        QCOMPARE(dialog_->m_anBeatTimes, Table({1000, 2000}));
-        QCOMPARE(dialog_->m_nTapCount, 2);
+        QCOMPARE(dialog_->Taps().m_anBeatTimes, Table({1000, 2000}));
+        QCOMPARE(dialog_->Taps().tapCount, 2);
         QVERIFY(answerer_->boxes.empty());
     }
 
@@ -213,8 +215,8 @@ class RhythmTest : public QObject {
         QCOMPARE(answerer_->boxes.size(), std::size_t{1});
         QCOMPARE(answerer_->boxes[0].text, QString("ウェーブファイルのオープンに失敗しました"));
         QVERIFY(!dialog_->IsPlaying());
-        QCOMPARE(dialog_->m_bCapturing, 1);
-        QCOMPARE(dialog_->m_anBeatTimes, Table({4000}));
+        QVERIFY(dialog_->Taps().capturing);
+        QCOMPARE(dialog_->Taps().m_anBeatTimes, Table({4000}));
     }
 
     void closingStopsThePlayback() {
@@ -228,13 +230,13 @@ class RhythmTest : public QObject {
         dialog_.reset();
         root_ = std::make_unique<WorkRoot>();
         dialog_ = StartDialog(*root_, clock_);
-        const BeatTable stored = dialog_->m_anBeatTimes;
+        const BeatTable stored = dialog_->Taps().m_anBeatTimes;
         ClickItem(*dialog_, IDC_DISPLAY_WAVE);
         Listen(1000);
         TapAt(2000);
-        QCOMPARE(dialog_->m_bCapturing, 0);
-        QCOMPARE(dialog_->m_nTapCount, 0);
-        QCOMPARE(dialog_->m_anBeatTimes, stored);
+        QVERIFY(!dialog_->Taps().capturing);
+        QCOMPARE(dialog_->Taps().tapCount, 0);
+        QCOMPARE(dialog_->Taps().m_anBeatTimes, stored);
     }
 
     void tapsAfterACreationAreOffsetsFromTheStart() {
@@ -259,7 +261,7 @@ class RhythmTest : public QObject {
         const auto countBefore = root_->Read(root_->paths.beatPath);
         ClickItem(*dialog_, IDC_DELETE_RHYTHM);
         QCOMPARE(root_->Read(root_->paths.beatPath), countBefore);
-        QCOMPARE(dialog_->m_nTapCount, 8);
+        QCOMPARE(dialog_->Taps().tapCount, 8);
         QVERIFY(!ItemEnabled(*dialog_, IDC_LISTEN_RHYTHM));
     }
 
@@ -271,17 +273,17 @@ class RhythmTest : public QObject {
         ClickItem(*dialog_, IDC_DELETE_RHYTHM);
         QVERIFY(answerer_->boxes.empty());
         const BeatTable thinned = Table({0, 1000, 3000, 5000, 7000, 9000});
-        QCOMPARE(dialog_->m_anBeatTimes, thinned);
+        QCOMPARE(dialog_->Taps().m_anBeatTimes, thinned);
         QCOMPARE(LoadBeatTable(root_->paths.beatPath), thinned);
         QCOMPARE(root_->Read(root_->paths.notesPath).size(), std::size_t{5 * 200});
         QVERIFY(ItemEnabled(*dialog_, IDC_LISTEN_RHYTHM));
         // The next tap follows the last one kept, as an offset.
-        QCOMPARE(dialog_->m_nTapCount, 6);
+        QCOMPARE(dialog_->Taps().tapCount, 6);
         TapAt(111000);
-        QCOMPARE(dialog_->m_anBeatTimes[6], 11000);
+        QCOMPARE(dialog_->Taps().m_anBeatTimes[6], 11000);
         // Six taps are too few to thin again.
         ClickItem(*dialog_, IDC_DELETE_RHYTHM);
-        QCOMPARE(dialog_->m_anBeatTimes, Table({0, 1000, 3000, 5000, 7000, 9000, 11000}));
+        QCOMPARE(dialog_->Taps().m_anBeatTimes, Table({0, 1000, 3000, 5000, 7000, 9000, 11000}));
     }
 };
 

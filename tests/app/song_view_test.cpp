@@ -150,14 +150,13 @@ class SongViewTest : public QObject {
         for (int page = 1; page <= lastPage + 1; ++page) {
             ClickItem(*dialog_, IDC_PAGE_NEXT);
             const int shown = std::min(page, lastPage);
-            QCOMPARE(dialog_->m_nPage, shown);
             QCOMPARE(ItemText(*dialog_, IDC_PAGE_NUMBER), QString::number(shown));
             QCOMPARE(ItemText(*dialog_, IDC_PAGE_OFFSET), QString::number(shown * 65536));
             QCOMPARE(ShownRows(), std::set<int>{RowOfPage(shown, ViewHeight())});
         }
         for (int page = lastPage - 1; page >= -1; --page) {
             ClickItem(*dialog_, IDC_PAGE_PREV);
-            QCOMPARE(dialog_->m_nPage, std::max(page, 0));
+            QCOMPARE(ItemText(*dialog_, IDC_PAGE_NUMBER), QString::number(std::max(page, 0)));
         }
         QCOMPARE(ShownRows(), std::set<int>{RowOfPage(0, ViewHeight())});
     }
@@ -191,7 +190,7 @@ class SongViewTest : public QObject {
         QVERIFY(dialog_->IsPlaying());
         ClickItem(*dialog_, command);
         QVERIFY(!dialog_->IsPlaying());
-        QCOMPARE(dialog_->m_nPage, 0);
+        QCOMPARE(ItemText(*dialog_, IDC_PAGE_NUMBER), QString("0"));
     }
 
     void displayShowsPageZeroButPagingGoesOnFromThePage() {
@@ -204,7 +203,6 @@ class SongViewTest : public QObject {
         const int h = ViewHeight();
         QCOMPARE(ShownRows(), std::set<int>{RowOfPage(0, h)});
         QCOMPARE(ItemText(*dialog_, IDC_PAGE_NUMBER), QString("3"));
-        QCOMPARE(dialog_->m_nShownPage, 0);
         // A repaint of the dialog draws the current page again.
         dialog_->repaint();
         QCOMPARE(ShownRows(), std::set<int>{RowOfPage(3, h)});
@@ -243,13 +241,13 @@ class SongViewTest : public QObject {
         QCOMPARE(ItemText(*dialog_, IDC_SONG_LENGTH), lengthBox);
         if (message.isEmpty()) {
             QVERIFY(answerer.boxes.empty());
-            QCOMPARE(dialog_->m_nSongDataOffset, 44);
+            QCOMPARE(dialog_->SongDataOffset(), std::uint32_t{44});
             QCOMPARE(FirstPointRows(), std::set<int>{RowOf(20, ViewHeight())});
             for (int id : {IDC_OCTAVE_MELODY, IDC_OCTAVE_DIRECT, IDC_SAMPLE_005, IDC_SAMPLE_010,
                            IDC_STOP, IDC_LISTEN, IDC_PAGE_PREV, IDC_PAGE_NEXT}) {
                 QVERIFY(ItemEnabled(*dialog_, id));
             }
-            QCOMPARE(dialog_->m_bTimerRunning, 1);
+            QVERIFY(dialog_->TimerId() != 0);
             return;
         }
         QCOMPARE(answerer.boxes.size(), std::size_t{1});
@@ -258,7 +256,7 @@ class SongViewTest : public QObject {
         QVERIFY(ShownRows().empty());
         QVERIFY(!ItemEnabled(*dialog_, IDC_LISTEN));
         QVERIFY(!ItemEnabled(*dialog_, IDC_OCTAVE_MELODY));
-        QCOMPARE(dialog_->m_bTimerRunning, 0);
+        QCOMPARE(dialog_->TimerId(), 0);
     }
 
     void dataFollowingOtherChunksIsFound() {
@@ -269,7 +267,7 @@ class SongViewTest : public QObject {
         SetRiffLength(song, static_cast<std::uint32_t>(song.size()));
         Start(song);
         ClickItem(*dialog_, IDC_DISPLAY_WAVE);
-        QCOMPARE(dialog_->m_nSongDataOffset, 56);
+        QCOMPARE(dialog_->SongDataOffset(), std::uint32_t{56});
         QCOMPARE(FirstPointRows(), std::set<int>{RowOf(-20, ViewHeight())});
     }
 
@@ -278,17 +276,17 @@ class SongViewTest : public QObject {
         std::memcpy(song.data() + 36, "dat_", 4);
         Start(song);
         ClickItem(*dialog_, IDC_DISPLAY_WAVE);
-        QCOMPARE(dialog_->m_nSongDataOffset, 0);
+        QCOMPARE(dialog_->SongDataOffset(), std::uint32_t{0});
 
         auto tagged = MonoSong(std::vector<std::int16_t>(30000, 2400));
         tagged.insert(tagged.begin() + 36, 4, 0);
         SetRiffLength(tagged, static_cast<std::uint32_t>(tagged.size()));
         root_->WriteSong(tagged);
         ClickItem(*dialog_, IDC_DISPLAY_WAVE);
-        QCOMPARE(dialog_->m_nSongDataOffset, 48);
+        QCOMPARE(dialog_->SongDataOffset(), std::uint32_t{48});
         root_->WriteSong(song);
         ClickItem(*dialog_, IDC_DISPLAY_WAVE);
-        QCOMPARE(dialog_->m_nSongDataOffset, 48);
+        QCOMPARE(dialog_->SongDataOffset(), std::uint32_t{48});
     }
 
     void refusalAfterAnAcceptedDisplayKeepsTheControls() {

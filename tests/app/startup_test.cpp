@@ -15,8 +15,8 @@
 #include <QtTest/QTest>
 #include <filesystem>
 
-#include "app/dialog_colours.h"
-#include "app/dialog_units.h"
+#include "app/dialog_kit/dialog_colours.h"
+#include "app/dialog_kit/dialog_units.h"
 #include "app_harness.h"
 #include "res/control_ids.h"
 #include "res/dialog_layout.h"
@@ -213,19 +213,14 @@ class StartupTest : public QObject {
         auto dialog = StartDialog(root, clock);
 
         QCOMPARE(ItemText(*dialog, IDC_STATUS), status);
-        QCOMPARE(dialog->m_bNeedRhythm, entry4 == 0 ? 1 : 0);
-        QCOMPARE(dialog->m_bNoRhythmAtStart, entry4 == 0 ? 1 : 0);
-        QCOMPARE(dialog->m_nPage, 0);
-        QCOMPARE(dialog->m_nShownPage, -1);
-        QCOMPARE(dialog->m_bTimerRunning, 0);
-        QCOMPARE(dialog->m_nWavHeaderSize, 44);
-        QCOMPARE(dialog->m_nStartSample, 0);
-        QCOMPARE(dialog->m_bCapturing, 0);
-        QCOMPARE(dialog->m_nTapCount, 0);
-        QCOMPARE(dialog->m_nDeviceId, -1);
-        QCOMPARE(dialog->m_strPlayFile, root.paths.songPath);
-        QCOMPARE(dialog->m_strMixPath, root.paths.mixPath);
-        QCOMPARE(dialog->m_anBeatTimes[3], 3000);
+        QCOMPARE(dialog->Options().needRhythm, entry4 == 0);
+        QCOMPARE(ItemText(*dialog, IDC_PAGE_NUMBER), QString("0"));
+        QCOMPARE(dialog->TimerId(), 0);
+        QVERIFY(!dialog->Taps().capturing);
+        QCOMPARE(dialog->Taps().tapCount, 0);
+        QCOMPARE(dialog->Paths().songPath, root.paths.songPath);
+        QCOMPARE(dialog->Paths().mixPath, root.paths.mixPath);
+        QCOMPARE(dialog->Taps().m_anBeatTimes[3], 3000);
 
         // Only "Display the song's wave" among the buttons, no option button; the bars work.
         for (int id : kPushButtons) {
@@ -242,11 +237,15 @@ class StartupTest : public QObject {
         QVERIFY(qobject_cast<QRadioButton*>(dialog->GetDlgItem(IDC_OCTAVE_DIRECT))->isChecked());
         QVERIFY(qobject_cast<QRadioButton*>(dialog->GetDlgItem(IDC_SAMPLE_005))->isChecked());
         QCOMPARE(ItemText(*dialog, IDC_SONG_LENGTH), QString("0"));
-        QCOMPARE(dialog->m_ctlDevice->itemText(0), QString("WAVE MAPPER"));
+        auto* devices = qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_DEVICE));
+        QCOMPARE(devices->itemText(0), QString("WAVE MAPPER"));
+        QCOMPARE(devices->currentData().toInt(), -1);
 
         // Before the first display the song view stays empty, whatever repaints.
         dialog->repaint();
-        QCOMPARE(dialog->m_nShownPage, -1);
+        QCOMPARE(
+            WaveViewImage(*dialog).pixelColor(dialog->GetDlgItem(IDC_WAVE_FRAME)->rect().center()),
+            kDialogGreen);
     }
 
     void outOfRangeSettingsArriveAsTheyAre() {
@@ -256,18 +255,18 @@ class StartupTest : public QObject {
         auto dialog = StartDialog(root, clock);
         auto* bar = qobject_cast<QScrollBar*>(dialog->GetDlgItem(IDC_CLICK_TIMING));
         QCOMPARE(bar->value(), 100);
-        QCOMPARE(dialog->m_nClickTiming, 150);
+        QCOMPARE(dialog->Options().clickTiming, 150);
         QCOMPARE(ItemText(*dialog, IDC_CLICK_TIMING_VALUE), QString("150"));
-        QCOMPARE(dialog->m_nOctaveMode, 255);
+        QCOMPARE(dialog->Options().octaveMode, 255);
         for (int id : kOptionButtons) {
             QVERIFY(!qobject_cast<QRadioButton*>(dialog->GetDlgItem(id))->isChecked());
         }
         dialog->UpdateData(true);
-        QCOMPARE(dialog->m_nClickTiming, 100);
-        QCOMPARE(dialog->m_nClickTimingView, 150);
-        QCOMPARE(dialog->m_nOctaveMode, -1);
-        QCOMPARE(dialog->m_nSamplingTime, -1);
-        QCOMPARE(dialog->m_nHiddenRadio, -1);
+        QCOMPARE(dialog->Options().clickTiming, 100);
+        QCOMPARE(ItemText(*dialog, IDC_CLICK_TIMING_VALUE), QString("150"));
+        QCOMPARE(dialog->Options().octaveMode, -1);
+        QCOMPARE(dialog->Options().samplingTime, -1);
+        QCOMPARE(dialog->Options().hiddenOption, -1);
         dialog->close();
         const SettingsBytes saved = LoadSettings(root.paths.settingsPath);
         QCOMPARE(saved, (SettingsBytes{100, 20, 0, 255, 255, 255}));
@@ -300,15 +299,13 @@ class StartupTest : public QObject {
             QVERIFY(ItemEnabled(*dialog, id));
         }
         QCOMPARE(ItemText(*dialog, IDC_STATUS), QString());
-        QCOMPARE(dialog->m_nTapCount, 0);
-        QCOMPARE(dialog->m_nShownPage, -1);
-        QCOMPARE(dialog->m_bCapturing, 0);
-        QCOMPARE(dialog->m_bNoRhythmAtStart, 1);
-        QCOMPARE(dialog->m_anBeatTimes[1] != 0, tableRead);
+        QCOMPARE(dialog->Taps().tapCount, 0);
+        QVERIFY(!dialog->Taps().capturing);
+        QCOMPARE(dialog->Taps().m_anBeatTimes[1] != 0, tableRead);
 
         // A tap before any capture changes nothing.
         LeftClick(dialog->GetDlgItem(IDC_STOP)->parentWidget(), QPoint(300, 500));
-        QCOMPARE(dialog->m_nTapCount, 0);
+        QCOMPARE(dialog->Taps().tapCount, 0);
     }
 
     void closeSavesTheSettings() {
@@ -352,7 +349,7 @@ class StartupTest : public QObject {
         display->setFocus();
         QTest::keyClick(display, Qt::Key_Return);
         QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->m_bTimerRunning, 1);
+        QVERIFY(dialog->TimerId() != 0);
     }
 
     void fileExitSavesAndEnds() {
@@ -362,7 +359,9 @@ class StartupTest : public QObject {
         auto dialog = StartDialog(root, clock);
         std::vector<int> exits;
         dialog->SetProcessExit([&](int code) { exits.push_back(code); });
-        dialog->m_nNoiseLevel = 55;
+        auto* noise = qobject_cast<QScrollBar*>(dialog->GetDlgItem(IDC_NOISE_LEVEL));
+        noise->setValue(54);
+        noise->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         FindAction(*dialog, "&Exit")->trigger();
         QCOMPARE(exits, std::vector<int>{0});
         QCOMPARE(LoadSettings(root.paths.settingsPath)[1], std::uint8_t{55});

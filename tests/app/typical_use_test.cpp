@@ -40,8 +40,9 @@ class TypicalUseTest : public QObject {
         ModalAnswerer answerer;
         auto dialog = StartDialog(root, clock, device);
         QCOMPARE(ItemText(*dialog, IDC_STATUS), QString("The song doesn't has rhythm."));
-        QVERIFY(dialog->m_ctlDevice->count() >= 2);
-        QCOMPARE(dialog->m_ctlDevice->itemText(0), QString("WAVE MAPPER"));
+        auto* devices = qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_DEVICE));
+        QVERIFY(devices->count() >= 2);
+        QCOMPARE(devices->itemText(0), QString("WAVE MAPPER"));
 
         ClickItem(*dialog, IDC_DISPLAY_WAVE);
         QVERIFY(ItemEnabled(*dialog, IDC_LISTEN));
@@ -49,7 +50,7 @@ class TypicalUseTest : public QObject {
         ClickItem(*dialog, IDC_LISTEN);
         QVERIFY(dialog->IsPlaying());
         const std::int32_t start = clock.now;
-        QCOMPARE(dialog->m_anBeatTimes[0], start);
+        QCOMPARE(dialog->Taps().m_anBeatTimes[0], start);
         QVERIFY(StreamMovesPast(*dialog, 4 * 65536));
 
         // The first beat of each bar of the demo song: every 2 s from 0.5 s on.

@@ -126,5 +126,30 @@ TEST_F(CliTest, MergeAndUsageErrors) {
     EXPECT_EQ(run.exitCode, 2);
 }
 
+// A command line that says more than the verb takes, or names no folder, is refused before
+// anything is read or written.
+TEST_F(CliTest, ExtraArgumentsAndAnEmptyRootAreUsageErrors) {
+    const auto mixBefore = ReadBytes(paths.mixPath);
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"create " + RootOption() + " junk", "create takes no arguments; junk is one too many"},
+        {"thin junk " + RootOption(), "thin takes no arguments; junk is one too many"},
+        {"check " + RootOption() + " a b", "check takes no arguments; a is one too many"},
+        {"create --root ''", "--root needs a folder, not an empty name"},
+        {"create " + RootOption() + " --loud", "unknown option --loud"},
+        {"merge a.wav b.wav c.wav d.wav", "merge needs IN1 IN2 OUT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun run = Cli(scratch, c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadBytes(paths.mixPath), mixBefore);
+}
+
 }  // namespace
 }  // namespace voxmelo

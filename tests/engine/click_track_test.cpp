@@ -49,7 +49,7 @@ Mix MakeMix(const std::vector<std::uint8_t>& song, std::initializer_list<std::in
     const ClickSample click = RecognisableClick();
     const MemoryByteSource source(song);
     MemoryByteSink sink;
-    WriteClickTrack(source, LocateSongData(source), {&beats, clickTiming, &click, 0}, sink);
+    WriteClickTrack(source, LocateSampleData(source), {&beats, clickTiming, &click, 0}, sink);
     return {sink.bytes()};
 }
 
@@ -63,7 +63,7 @@ TEST(ClickTrack, HeaderOfAMixOf200000Bytes) {
     EXPECT_EQ(mix.bytes.size(), 200044u);
 }
 
-TEST(ClickTrack, SizeFollowsTheDeclaredDataSize) {
+TEST(ClickTrack, SizeFollowsTheDeclaredDataSizeAsFarAsTheFileHoldsIt) {
     struct Case {
         std::uint32_t declared;
         std::uint32_t present;
@@ -71,7 +71,7 @@ TEST(ClickTrack, SizeFollowsTheDeclaredDataSize) {
     };
     const Case cases[] = {
         {100000, 100000, 200044}, {65536, 65536, 131116}, {1000, 1000, 2044}, {0, 0, 44},
-        {200000, 1000, 400044},
+        {200000, 1000, 2044},     {1000, 200000, 2044},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MakeMix(MonoWav(c.declared, c.present), {}).bytes.size(), c.fileSize)
@@ -79,13 +79,16 @@ TEST(ClickTrack, SizeFollowsTheDeclaredDataSize) {
     }
 }
 
-TEST(ClickTrack, LeftIsTheSongAndSamplesPastTheFileAreSilence) {
-    const Mix mix = MakeMix(MonoWav(200000, 150000), {});
-    for (std::size_t f : {0u, 1u, 32767u, 32768u, 74999u}) {
-        EXPECT_EQ(mix.Left(f), static_cast<std::int16_t>((f * 7) & 0x7FFF)) << f;
-    }
-    for (std::size_t f : {75000u, 99999u}) {
-        EXPECT_EQ(mix.Left(f), 0) << f;
+// A size declared past the file's end is cut to what the file holds: a song that claims two
+// billion bytes makes a mix of its real length, not gigabytes of silence.
+TEST(ClickTrack, LeftIsTheSongAsFarAsTheFileHoldsIt) {
+    for (const std::uint32_t declared : {150000u, 200000u, 2000000000u}) {
+        SCOPED_TRACE(declared);
+        const Mix mix = MakeMix(MonoWav(declared, 150000), {});
+        ASSERT_EQ(mix.Frames(), 75000u);
+        for (std::size_t f : {0u, 1u, 32767u, 32768u, 74999u}) {
+            EXPECT_EQ(mix.Left(f), static_cast<std::int16_t>((f * 7) & 0x7FFF)) << f;
+        }
     }
 }
 
@@ -124,17 +127,55 @@ TEST(ClickTrack, TheFinalBlockAndShortSongsCarryNoClick) {
     EXPECT_TRUE(MakeMix(MonoWav(60000, 60000), {10}).Clicks().empty());
 }
 
-TEST(ClickTrack, SongsThatCannotBeMixedAreRefused) {
+// The header of a song whose file reports a size of its own: what lies past the header reads
+// as silence, as a sparse file does.
+class LargeSong final : public ByteSource {
+  public:
+    explicit LargeSong(std::uint32_t dataBytes)
+        : header_(MonoWav(dataBytes, 0)), size_(44 + std::uint64_t{dataBytes}) {}
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override {
+        const std::uint64_t count =
+            offset < size_ ? std::min<std::uint64_t>(out.size(), size_ - offset) : 0;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            out[i] = offset + i < header_.size() ? header_[offset + i] : 0;
+        }
+        return count;
+    }
+    std::uint64_t Size() const override { return size_; }
+    std::string Name() const override { return "large.wav"; }
+
+  private:
+    std::vector<std::uint8_t> header_;
+    std::uint64_t size_;
+};
+
+TEST(ClickTrack, SongsThatCannotBeMixedAreRefusedNamingTheFile) {
     std::vector<std::uint8_t> noTag = MonoWav(1000, 1000);
     std::memcpy(noTag.data() + 36, "dat ", 4);
-    EXPECT_THROW(LocateSongData(MemoryByteSource(noTag)), InputError);
+    try {
+        LocateSampleData(MemoryByteSource(noTag, "song.wav"));
+        ADD_FAILURE() << "located";
+    } catch (const InputError& error) {
+        EXPECT_EQ(error.path(), "song.wav");
+        EXPECT_NE(error.cause().find("no \"data\" chunk"), std::string::npos) << error.what();
+    }
 
-    const auto huge = MonoWav(0x80000000u, 100);
-    EXPECT_THROW(MixDataBytes(LocateSongData(MemoryByteSource(huge))), InputError);
-    const auto largest = MonoWav(0x7FFFFFEDu, 100);
-    EXPECT_EQ(MixDataBytes(LocateSongData(MemoryByteSource(largest))), 0xFFFFFFDAu);
-    EXPECT_THROW(MixDataBytes(LocateSongData(MemoryByteSource(MonoWav(0x7FFFFFEEu, 100)))),
-                 InputError);
+    const auto mixBytes = [](std::uint32_t dataBytes) {
+        const LargeSong song(dataBytes);
+        return MixDataBytes(song, LocateSampleData(song));
+    };
+    EXPECT_EQ(mixBytes(0x7FFFFFEDu), 0xFFFFFFDAu);
+    for (const std::uint32_t tooMany : {0x7FFFFFEEu, 0x80000000u}) {
+        try {
+            mixBytes(tooMany);
+            ADD_FAILURE() << tooMany;
+        } catch (const InputError& error) {
+            EXPECT_EQ(error.path(), "large.wav");
+            EXPECT_NE(error.cause().find("holds " + std::to_string(tooMany) + " bytes"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
 }
 
 }  // namespace

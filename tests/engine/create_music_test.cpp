@@ -185,17 +185,29 @@ TEST_F(CreateMusicTest, RefusedInputWritesNothing) {
     struct Case {
         const char* name;
         std::function<void()> prepare;
+        std::string refusedFile;
     };
     const Case cases[] = {
-        {"no data tag", [&] { WriteBytes(paths.songPath, noTag); }},
-        {"mix too large", [&] { WriteBytes(paths.songPath, testing::MonoWav(0x80000000u, 100)); }},
-        {"one tap", [&] { beats[2] = 0; }},
+        {"no data tag", [&] { WriteBytes(paths.songPath, noTag); }, paths.songPath},
+        // A sparse file really holds the samples it declares, as silence.
+        {"mix too large",
+         [&] {
+             WriteBytes(paths.songPath, testing::MonoWav(0x80000000u, 100));
+             std::filesystem::resize_file(paths.songPath, 44 + 0x80000000ull);
+         },
+         paths.songPath},
+        {"one tap", [&] { beats[2] = 0; }, paths.beatPath},
     };
     for (const auto& c : cases) {
         SetUp();
         std::filesystem::remove(paths.mixPath);
         c.prepare();
-        EXPECT_THROW(Create(), InputError) << c.name;
+        try {
+            Create();
+            ADD_FAILURE() << c.name;
+        } catch (const InputError& error) {
+            EXPECT_EQ(error.path(), c.refusedFile) << c.name;
+        }
         EXPECT_FALSE(std::filesystem::exists(paths.mixPath)) << c.name;
         EXPECT_FALSE(std::filesystem::exists(paths.notesPath)) << c.name;
     }

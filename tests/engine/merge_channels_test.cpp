@@ -61,13 +61,12 @@ TEST(MergeChannels, InterleavesAndTakesTheLengthFromTheSecondInput) {
     }
 }
 
-TEST(MergeChannels, FindsTheFirstDataTagEvenInsideAnotherChunk) {
+TEST(MergeChannels, TakesTheDataChunkRatherThanTheWordInsideAnotherChunk) {
     auto left = MonoWav(4000, 4000);
-    // "data" inside the fmt chunk's bytes comes first and is taken as the tag.
     std::memcpy(left.data() + 24, "data", 4);
     const auto right = MonoWav(4000, 4000);
     const auto out = Merge(left, right);
-    EXPECT_EQ(SampleAt(out, 44), SampleAt(left, 32));
+    EXPECT_EQ(SampleAt(out, 44), SampleAt(left, 44));
 }
 
 TEST(MergeChannels, InputsWithoutADataTagAreRefused) {
@@ -77,10 +76,12 @@ TEST(MergeChannels, InputsWithoutADataTagAreRefused) {
     EXPECT_THROW(Merge(noTag, good), InputError);
     EXPECT_THROW(Merge(good, noTag), InputError);
 
-    // The second input's size field must lie inside its first 65,536 bytes too.
+    // Outside a RIFF file, a tag is looked for in the first 65,536 bytes only.
     std::vector<std::uint8_t> lateTag(65536 + 100);
-    std::memcpy(lateTag.data() + 65530, "data", 4);
+    std::memcpy(lateTag.data() + 65533, "data", 4);
     EXPECT_THROW(Merge(good, lateTag), InputError);
+    EXPECT_THROW(Merge(lateTag, good), InputError);
+    std::memcpy(lateTag.data() + 65532, "data", 4);
     EXPECT_NO_THROW(Merge(lateTag, good));
 }
 

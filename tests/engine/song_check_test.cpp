@@ -12,7 +12,7 @@ using testing::MonoWav;
 using Verdict = SongCheck::Verdict;
 
 SongCheck Check(const std::vector<std::uint8_t>& file) {
-    return CheckSong(ReadFileHead(MemoryByteSource(file)));
+    return CheckSong(MemoryByteSource(file));
 }
 
 std::vector<std::uint8_t> With(std::vector<std::uint8_t> file, std::size_t at,

@@ -6,6 +6,7 @@
 
 #include "temp_dir.h"
 #include "workfiles/atomic_file.h"
+#include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 #include "workfiles/work_paths.h"
 
@@ -100,6 +101,25 @@ TEST(WorkFiles, MissingFileNamesTheFileAndTheCause) {
     } catch (const FileError& error) {
         EXPECT_EQ(error.path(), dir.File("count.bin"));
         EXPECT_EQ(error.cause(), "No such file or directory");
+    }
+}
+
+// A source that knows only how to read: its size is found by probing.
+class ReadOnlySource final : public ByteSource {
+  public:
+    explicit ReadOnlySource(std::size_t size) : bytes_(size, 1), inner_(bytes_) {}
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override {
+        return inner_.ReadAt(offset, out);
+    }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+    MemoryByteSource inner_;
+};
+
+TEST(ByteSource, TheSizeOfASourceThatDoesNotTellIsFoundByProbing) {
+    for (const std::size_t size : {0u, 1u, 2u, 3u, 4u, 5u, 1000u, 65536u, 65537u, 1234567u}) {
+        EXPECT_EQ(ReadOnlySource(size).Size(), size);
     }
 }
 

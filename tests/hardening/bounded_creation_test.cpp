@@ -22,6 +22,7 @@ class CountingSource final : public ByteSource {
         ++reads;
         return inner_.ReadAt(offset, out);
     }
+    std::uint64_t Size() const override { return inner_.Size(); }
     mutable std::atomic<int> reads{0};
 
   private:

@@ -15,6 +15,7 @@
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 #include "workfiles/little_endian.h"
+#include "workfiles/sample_data.h"
 #include "workfiles/wav_layout.h"
 
 namespace voxmelo {
@@ -27,9 +28,7 @@ using testing::TempDir;
 using testing::WriteBytes;
 using Verdict = SongCheck::Verdict;
 
-constexpr const char* kNoDataTag = "no \"data\" chunk in its first 65,536 bytes";
-constexpr const char* kMixTooLarge = "a stereo mix of it would not fit a WAV file";
-constexpr const char* kMergeTooLarge = "more samples than a stereo WAV file can hold";
+constexpr const char* kNoDataTag = "no \"data\" chunk";
 
 // What the playback reader makes of a file: the message that refuses the open, or the bytes
 // that the blocks deliver and the message of a block that falls short (0 for none).
@@ -49,7 +48,8 @@ constexpr Playback Refuses(int message) {
 }
 
 // What each reader makes of one file. A sample-data size is what the file's "data" chunk
-// declares; nothing where the reader refuses the file.
+// declares, cut to what the file holds; nothing where the reader refuses the file. A refusal
+// names the file.
 struct Expected {
     Verdict check;
     std::optional<std::uint32_t> checkDataOffset;  // the display's, when it accepts
@@ -84,14 +84,15 @@ const std::map<std::string, Expected>& Table() {
         {"odd-chunk-unpadded", {Verdict::kAccepted, 55, kData, Refuses(127)}},
         {"chunk-past-end", {Verdict::kAccepted, 60, kData, Refuses(127)}},
         {"riff-size-ffffffff", {Verdict::kAccepted, 44, kData, Plays(kData)}},
-        {"data-size-ffffffff",
-         {Verdict::kAccepted, 44, 0xFFFFFFFF, FallsShortAfter(0), kMixTooLarge, kMergeTooLarge}},
-        // Samples the file does not hold are silence to the creation and the merge.
-        {"data-longer-than-file", {Verdict::kAccepted, 44, 200000, FallsShortAfter(0)}},
+        {"data-size-ffffffff", {Verdict::kAccepted, 44, kData, FallsShortAfter(0)}},
+        {"data-longer-than-file", {Verdict::kAccepted, 44, kData, FallsShortAfter(0)}},
         {"odd-data-size", {Verdict::kAccepted, 44, kData + 1, Plays(kData + 1)}},
         {"data-size-0-riff-8", {Verdict::kTooShort, {}, 0, Refuses(126)}},
         {"riff-size-beyond-file", {Verdict::kAccepted, 44, kData, Plays(kData)}},
         {"riff-size-short-of-file", {Verdict::kTooShort, {}, kData, Plays(kData)}},
+        // The samples follow the comment, not the word "data" inside it.
+        {"comment-saying-data", {Verdict::kAccepted, 82, kData, Plays(kData)}},
+        {"comment-saying-data-before-fmt", {Verdict::kWrongFormat, {}, kData, Plays(kData)}},
     };
     return table;
 }
@@ -105,7 +106,7 @@ void ExpectStereoOf(const std::vector<std::uint8_t>& out, std::uint64_t dataByte
     ASSERT_EQ(out.size(), kStereoHeaderBytes + dataBytes);
     ASSERT_TRUE(std::equal(header.begin(), header.end(), out.begin()));
     const auto dataStart = [](const std::vector<std::uint8_t>* file) -> std::uint64_t {
-        return file ? *FindDataTag(ReadFileHead(MemoryByteSource(*file)).bytes) + 8 : 0;
+        return file ? FindSampleData(MemoryByteSource(*file))->offset : 0;
     };
     const std::uint64_t starts[2] = {dataStart(left), dataStart(right)};
     for (std::uint64_t at = 0; at < dataBytes; ++at) {
@@ -131,7 +132,7 @@ TEST(MalformedFiles, TheDisplaysCheck) {
         const Expected& expected = Table().at(wav.name);
         TempDir dir;
         WriteBytes(dir.File("song.wav"), wav.bytes);
-        const SongCheck check = CheckSong(ReadFileHead(FileByteSource(dir.File("song.wav"))));
+        const SongCheck check = CheckSong(FileByteSource(dir.File("song.wav")));
         EXPECT_EQ(check.verdict, expected.check);
         EXPECT_EQ(check.dataOffset, expected.checkDataOffset);
         const std::string message = SongCheckMessage(check.verdict);
@@ -178,8 +179,7 @@ TEST(MalformedFiles, ThePlaybackReader) {
                 played.insert(played.end(), buffer.begin(), buffer.begin() + header.bufferLength);
             }
             ASSERT_EQ(played.size(), expected.playedBytes);
-            const std::size_t data =
-                *FindDataTag(ReadFileHead(MemoryByteSource(wav.bytes)).bytes) + 8;
+            const std::size_t data = FindSampleData(MemoryByteSource(wav.bytes))->offset;
             EXPECT_TRUE(
                 std::equal(played.begin(), played.end(), wav.bytes.begin() + std::ptrdiff_t(data)));
             EXPECT_EQ(messages.shown, expected.endMessage != 0
@@ -197,14 +197,14 @@ TEST(MalformedFiles, TheCreation) {
         SCOPED_TRACE(wav.name);
         const Expected& expected = Table().at(wav.name);
         SmallWorkFolder folder(wav.bytes);
-        const SongCheck check = CheckSong(ReadFileHead(MemoryByteSource(wav.bytes)));
+        const SongCheck check = CheckSong(MemoryByteSource(wav.bytes));
         if (expected.creationRefusal != nullptr) {
             try {
                 folder.Create(check.dataOffset.value_or(44));
                 ADD_FAILURE() << "created";
             } catch (const InputError& error) {
-                EXPECT_NE(std::string(error.what()).find(expected.creationRefusal),
-                          std::string::npos)
+                EXPECT_EQ(error.path(), folder.paths.songPath);
+                EXPECT_NE(error.cause().find(expected.creationRefusal), std::string::npos)
                     << error.what();
             }
             EXPECT_TRUE(folder.OutputsAreAsBefore());
@@ -243,8 +243,8 @@ TEST(MalformedFiles, TheMerge) {
                     MergeChannelFiles(left, right, dir.File("out.wav"));
                     ADD_FAILURE() << "merged";
                 } catch (const InputError& error) {
-                    EXPECT_NE(std::string(error.what()).find(refusal), std::string::npos)
-                        << error.what();
+                    EXPECT_EQ(error.path(), dir.File("case.wav"));
+                    EXPECT_NE(error.cause().find(refusal), std::string::npos) << error.what();
                 }
                 EXPECT_EQ(ReadBytes(dir.File("out.wav")), earlier);
             } else {

@@ -91,6 +91,17 @@ inline RiffBytes CanonicalFmt() {
     return Chunk("fmt ", PcmFormat());
 }
 
+// A comment chunk whose text holds the word "data": a search for the tag would take the samples
+// to begin inside it.
+inline RiffBytes CommentSayingData() {
+    RiffBytes text;
+    for (const char c : std::string("sung data, take 2")) {
+        text.bytes.push_back(static_cast<std::uint8_t>(c));
+    }
+    text.bytes.push_back(0);
+    return Chunk("LIST", RiffBytes().Tag("INFO").Add(Chunk("ICMT", text)));
+}
+
 struct MalformedWav {
     std::string name;
     std::vector<std::uint8_t> bytes;
@@ -144,6 +155,10 @@ inline std::vector<MalformedWav> MalformedWavs() {
         {"data-size-0-riff-8", wave(RiffBytes().Add(CanonicalFmt()).Add(SongData(0)), 8)},
         {"riff-size-beyond-file", wave(fmtThenData, 1000000)},
         {"riff-size-short-of-file", wave(fmtThenData, 40000)},
+        {"comment-saying-data",
+         wave(RiffBytes().Add(CanonicalFmt()).Add(CommentSayingData()).Add(SongData()))},
+        {"comment-saying-data-before-fmt",
+         wave(RiffBytes().Add(CommentSayingData()).Add(CanonicalFmt()).Add(SongData()))},
     };
 }
 

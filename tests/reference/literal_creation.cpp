@@ -45,7 +45,7 @@ CreationResult CreateMusicDataLiterally(const CreationRequest& request) {
     const FileByteSource song(request.songPath);
     {
         AtomicFileWriter mix(paths.mixPath);
-        WriteClickTrack(song, LocateSongData(song),
+        WriteClickTrack(song, LocateSampleData(song),
                         {&beats, request.settings.clickTiming, request.click, 0}, mix);
         mix.Commit();
     }

@@ -1,18 +1,13 @@
-#include "app/data_exchange.h"
+#include "app/dialog_kit/data_exchange.h"
 
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "app/dialog_controls.h"
-#include "app/dialog_scroll_bar.h"
+#include "app/dialog_kit/dialog_controls.h"
+#include "app/dialog_kit/dialog_scroll_bar.h"
 
 namespace voxmelo {
-
-void DDX_Control(DataExchange& dx, int id, QComboBox*& control) {
-    control = dx.controls.ItemAs<QComboBox>(id);
-}
 
 void DDX_Text(DataExchange& dx, int id, int& value) {
     auto* edit = dx.controls.ItemAs<QLineEdit>(id);

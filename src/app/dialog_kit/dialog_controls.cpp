@@ -1,4 +1,4 @@
-#include "app/dialog_controls.h"
+#include "app/dialog_kit/dialog_controls.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/dialog_scroll_bar.h"
-#include "app/dialog_units.h"
+#include "app/dialog_kit/dialog_scroll_bar.h"
+#include "app/dialog_kit/dialog_units.h"
 #include "songview/wave_frame.h"
 
 namespace voxmelo {

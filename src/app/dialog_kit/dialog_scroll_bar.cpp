@@ -1,4 +1,4 @@
-#include "app/dialog_scroll_bar.h"
+#include "app/dialog_kit/dialog_scroll_bar.h"
 
 namespace voxmelo {
 

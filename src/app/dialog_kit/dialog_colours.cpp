@@ -1,4 +1,4 @@
-#include "app/dialog_colours.h"
+#include "app/dialog_kit/dialog_colours.h"
 
 #include <QLineEdit>
 #include <QPalette>

@@ -2,8 +2,6 @@
 
 #include <string>
 
-class QComboBox;
-
 namespace voxmelo {
 
 class DialogControls;
@@ -14,8 +12,6 @@ struct DataExchange {
     bool m_bSaveAndValidate;
 };
 
-// Binds a field to the control object itself.
-void DDX_Control(DataExchange& dx, int id, QComboBox*& control);
 // An integer as decimal text. Text that is not an integer leaves the field as it was.
 void DDX_Text(DataExchange& dx, int id, int& value);
 void DDX_Text(DataExchange& dx, int id, std::string& value);

@@ -1,4 +1,4 @@
-#include "app/dialog_units.h"
+#include "app/dialog_kit/dialog_units.h"
 
 #include <QFontMetrics>
 

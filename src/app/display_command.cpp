@@ -1,4 +1,4 @@
-#include "app/dialog_controls.h"
+#include "app/dialog_kit/dialog_controls.h"
 #include "app/message_boxes.h"
 #include "app/voice_edit_dlg.h"
 #include "res/control_ids.h"
@@ -19,36 +19,32 @@ constexpr int kReadBackMs = 100;
 
 void CVoiceEditDlg::OnDisplayWave() {
     OnStop();
-    DrawWavePage(m_strPlayFile, 0);
+    m_songView->Draw(0);
 
-    const SongCheck check = CheckSong(ReadFileHead(FileByteSource(m_strPlayFile)));
+    const SongCheck check = CheckSong(FileByteSource(m_songView->songPath()));
     if (check.verdict == SongCheck::Verdict::kTooShort) {
         ShowMessageBox(this, QString::fromUtf8(SongCheckMessage(check.verdict)),
                        QString::fromUtf8(strings::kErrorCaption));
-        if (m_nShownPage != -1) {
-            ClearWaveView();
-        }
+        m_songView->Clear();
         return;
     }
 
-    m_nSongLength = static_cast<int>(check.length);
+    m_shown.songLength = static_cast<int>(check.length);
     UpdateData(false);
 
     if (check.verdict == SongCheck::Verdict::kWrongFormat) {
         ShowMessageBox(this, QString::fromUtf8(SongCheckMessage(check.verdict)),
                        QString::fromUtf8(strings::kErrorCaption));
         EnableItem(IDC_LISTEN_RHYTHM, false);
-        if (m_nShownPage != -1) {
-            ClearWaveView();
-        }
+        m_songView->Clear();
         return;
     }
 
     if (check.dataOffset) {
-        m_nSongDataOffset = static_cast<int>(*check.dataOffset);
+        m_songView->SetDataOffset(*check.dataOffset);
     }
-    DrawWavePage(m_strPlayFile, 0);
-    if (m_bNoRhythmAtStart == 0) {
+    m_songView->Draw(0);
+    if (!m_bNoRhythmAtStart) {
         EnableItem(IDC_CREATE_MUSIC, true);
         EnableItem(IDC_DELETE_RHYTHM, true);
     }
@@ -56,8 +52,7 @@ void CVoiceEditDlg::OnDisplayWave() {
                    IDC_LISTEN, IDC_PAGE_PREV, IDC_PAGE_NEXT}) {
         EnableItem(id, true);
     }
-    if (m_bTimerRunning == 0) {
-        m_bTimerRunning = 1;
+    if (m_nTimerId == 0) {
         m_nTimerId = startTimer(kReadBackMs);
     }
 }
