@@ -18,6 +18,7 @@ const char* const kCliUsage =
     "  play FILE [--device NAME]           play a WAV file\n"
     "  devices                             list the sound outputs\n"
     "  midi [--root DIR] -o FILE.mid       export the music data as a MIDI file\n"
+    "  import AUDIO [--root DIR]           make a recording (WAV, FLAC, Ogg, Opus, MP3) the song\n"
     "  notes SONG.wav [-o OUT.csv]         the notes as sung: onset_s,frequency_Hz,duration_s\n"
     "options: --quiet (no progress line)\n";
 

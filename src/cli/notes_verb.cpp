@@ -1,6 +1,7 @@
 // voxmelo-cli notes SONG.wav [-o OUT.csv]: the precise analysis' notes as sung, one line per
 // note, onset_s,frequency_Hz,duration_s.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
-#include "workfiles/little_endian.h"
+#include "workfiles/sample_data.h"
 #include "workfiles/wav_layout.h"
 
 namespace voxmelo {
@@ -18,7 +19,8 @@ namespace voxmelo {
 namespace {
 
 // Why a file cannot be analysed, or nothing when it can.
-const char* RefusalOf(const FileHead& head, const SongCheck& check) {
+const char* RefusalOf(const FileHead& head, const SongCheck& check,
+                      const std::optional<SampleData>& samples) {
     const auto* h = head.bytes.data();
     if (head.filled < 44 || std::string(h, h + 4) != "RIFF" ||
         std::string(h + 8, h + 12) != "WAVE") {
@@ -32,8 +34,8 @@ const char* RefusalOf(const FileHead& head, const SongCheck& check) {
         case SongCheck::Verdict::kAccepted:
             break;
     }
-    if (!check.dataOffset) {
-        return "no \"data\" chunk in the first 65536 bytes";
+    if (!samples) {
+        return "no \"data\" chunk: the file holds no samples";
     }
     return nullptr;
 }
@@ -61,16 +63,14 @@ int RunNotes(const CliOptions& options) {
     try {
         const FileByteSource source(song);
         const FileHead head = ReadFileHead(source);
-        const SongCheck check = CheckSong(head);
-        if (const char* refusal = RefusalOf(head, check)) {
+        const SongCheck check = CheckSong(source);
+        const std::optional<SampleData> samples = FindSampleData(source);
+        if (const char* refusal = RefusalOf(head, check, samples)) {
             std::fprintf(stderr, "%s: %s\n", song.c_str(), refusal);
             return 1;
         }
-        // A recorder that never finished its header leaves the size 0: read to the end.
-        const std::uint32_t declared = ReadLe32(head.bytes.data() + *check.dataOffset - 4);
-        const std::uint64_t end =
-            declared == 0 ? UINT64_MAX : std::uint64_t{*check.dataOffset} + declared;
-        const auto notes = precise::TranscribeSong(source, *check.dataOffset, end, 0);
+        const auto notes =
+            precise::TranscribeSong(source, samples->offset, samples->offset + samples->bytes, 0);
         const std::string csv = NotesAsCsv(notes);
         if (out.empty()) {
             std::fwrite(csv.data(), 1, csv.size(), stdout);
