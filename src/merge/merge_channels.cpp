@@ -52,6 +52,8 @@ void MergeChannelFiles(const std::string& leftPath, const std::string& rightPath
     const FileByteSource left(leftPath);
     const FileByteSource right(rightPath);
     AtomicFileWriter out(outPath);
+    out.RefuseToReplace(left);
+    out.RefuseToReplace(right);
     MergeChannels(left, right, out);
     out.Commit();
 }
