@@ -85,6 +85,7 @@ int CreateFrom(LoadedWork& work, const CliOptions& options) {
     request.click = &work.click;
     request.settings = SettingsAsControlsGiveThem(work.settings);
     request.threads = options.threads;
+    request.analysis = options.precise ? Analysis::kPrecise : Analysis::kClassic;
     {
         CliCreationObserver observer(options.quiet);
         CreateMusicData(request, observer);

@@ -11,5 +11,7 @@ int RunCheck(const CliOptions& options);
 int RunMerge(const CliOptions& options);
 int RunDemo(const CliOptions& options);
 int RunMidi(const CliOptions& options);
+int RunImport(const CliOptions& options);
+int RunNotes(const CliOptions& options);
 
 }  // namespace voxmelo
