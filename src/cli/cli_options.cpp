@@ -18,7 +18,7 @@ const char* const kCliUsage =
     "  devices                             list the sound outputs\n"
     "  midi [--root DIR] -o FILE.mid       export the music data as a MIDI file\n"
     "  import AUDIO [--root DIR]           make a recording (WAV, FLAC, Ogg, Opus, MP3) the song\n"
-    "options: --quiet (no progress line)\n";
+    "options: --quiet (no progress line); --help; --version\n";
 
 CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     CliOptions options;
