@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     }
     const std::map<std::string, int (*)(const CliOptions&)> verbs = {
         {"create", RunCreate}, {"thin", RunThin}, {"check", RunCheck},   {"merge", RunMerge},
-        {"demo", RunDemo},     {"midi", RunMidi}, {"import", RunImport},
+        {"demo", RunDemo},     {"midi", RunMidi}, {"import", RunImport}, {"notes", RunNotes},
     };
     const auto verb = verbs.find(options.verb);
     if (verb == verbs.end()) {

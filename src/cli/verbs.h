@@ -12,5 +12,6 @@ int RunMerge(const CliOptions& options);
 int RunDemo(const CliOptions& options);
 int RunMidi(const CliOptions& options);
 int RunImport(const CliOptions& options);
+int RunNotes(const CliOptions& options);
 
 }  // namespace voxmelo
