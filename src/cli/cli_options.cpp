@@ -17,10 +17,11 @@ const char* const kCliUsage =
     "  demo DIR                            write a complete demo work folder into DIR\n"
     "  play FILE [--device NAME]           play a WAV file\n"
     "  devices                             list the sound outputs\n"
-    "  midi [--root DIR] -o FILE.mid       export the music data as a MIDI file\n"
+    "  midi [--root DIR] [--as-sung] -o FILE.mid\n"
+    "                                      export the music data (or the notes as sung) as MIDI\n"
     "  import AUDIO [--root DIR]           make a recording (WAV, FLAC, Ogg, Opus, MP3) the song\n"
     "  notes SONG.wav [-o OUT.csv]         the notes as sung: onset_s,frequency_Hz,duration_s\n"
-    "options: --quiet (no progress line)\n";
+    "options: --quiet (no progress line); --help; --version\n";
 
 CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     CliOptions options;
@@ -54,6 +55,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
             options.precise = name == "precise";
         } else if (arg == "-o" || arg == "--output") {
             options.output = value();
+        } else if (arg == "--as-sung") {
+            options.asSung = true;
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else if (arg.starts_with("--")) {

@@ -19,6 +19,7 @@
 #include "temp_dir.h"
 #include "workfiles/demo_work_folder.h"
 #include "workfiles/little_endian.h"
+#include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
@@ -281,6 +282,19 @@ TEST_F(SongImport, ARecordingThatCannotBeASongChangesNothing) {
         EXPECT_EQ(ReadBytes(paths.songPath), song);
         EXPECT_EQ(FolderListing(paths.inDir), listing);
     }
+}
+
+// While another run holds the work folder, an import waits, then gives up and leaves the song.
+TEST_F(SongImport, AnImportWaitsForAnotherRunAndThenLeavesTheSong) {
+    const std::string input = scratch.File("song.flac");
+    RunTool("sox -n -r 48000 -c 2 " + input + SineSynth(440));
+    const auto song = ReadBytes(paths.songPath);
+    const WorkFolderLock held(paths);
+    const CliRun run = RunCli(scratch, "import " + input + " --root " + root.path().string());
+    EXPECT_EQ(run.exitCode, kWorkFolderBusyExitCode);
+    EXPECT_EQ(run.err,
+              "another run is working on " + paths.outDir + "; try again once it has finished\n");
+    EXPECT_EQ(ReadBytes(paths.songPath), song);
 }
 
 }  // namespace
