@@ -72,14 +72,14 @@ AtomicFileWriter::AtomicFileWriter(std::string path)
     RemoveStaleTemporaryFiles(folder.empty() ? "." : folder);
     for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
         temporaryPath_ = UniqueTemporaryPathFor(target_);
-        // Listed before it exists, so that no signal finds it made and not yet listed.
         entry_.emplace(temporaryPath_);
         // A replaced file's content is as private as the file until the swap.
         fd_ = calls_.Open(temporaryPath_.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                           device_ ? 0600 : 0666);
+        const int error = errno;
+        entry_->Made();
         if (fd_ < 0) {
-            const int error = errno;
             entry_.reset();
             errno = error;
             if (error != EEXIST) {

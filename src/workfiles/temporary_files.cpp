@@ -1,6 +1,7 @@
 #include "workfiles/temporary_files.h"
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -32,8 +33,17 @@ class TemporaryFileList {
         return list;
     }
 
+    // Lists path before the file is made; Made ends the making. Once a signal is ending the
+    // process, no new file is made: the thread waits for the end.
     int Add(const std::string& path) {
         InstallHandlersOnce();
+        making_.fetch_add(1);
+        if (ending_.load()) {
+            making_.fetch_sub(1);
+            for (;;) {
+                ::pause();
+            }
+        }
         if (path.size() >= PATH_MAX) {
             return -1;
         }
@@ -47,6 +57,8 @@ class TemporaryFileList {
         }
         return -1;  // more files at once than ever written: they go without signal cleanup
     }
+
+    void Made() { making_.fetch_sub(1); }
 
     void Remove(int slot) {
         if (slot >= 0) {
@@ -78,33 +90,47 @@ class TemporaryFileList {
         });
     }
 
-    // Only async-signal-safe calls from here on.
+    // Only async-signal-safe calls from here on. A signal that the program handles itself is
+    // passed on and its files stay, for the program goes on. One that ends the program removes
+    // the listed files first; other threads run on meanwhile, so a file being made is waited
+    // for (a little), and no new one is begun.
     static void OnSignal(int signal) {
         const int savedErrno = errno;
         TemporaryFileList& list = Instance();
-        for (Slot& slot : list.slots_) {
-            if (slot.state.load() == kListed) {
-                ::unlink(slot.path);
-            }
-        }
         for (std::size_t i = 0; i < std::size(kSignals); ++i) {
             if (kSignals[i] != signal) {
                 continue;
             }
             const struct sigaction& previous = list.previous_[i];
-            if (previous.sa_handler == SIG_DFL || (previous.sa_flags & SA_SIGINFO) != 0) {
-                ::sigaction(signal, &previous, nullptr);
-                ::raise(signal);
-            } else {
-                previous.sa_handler(signal);
+            if (previous.sa_handler != SIG_DFL) {
+                if ((previous.sa_flags & SA_SIGINFO) == 0) {
+                    previous.sa_handler(signal);
+                }
+                break;
             }
+            list.ending_.store(true);
+            for (int waited = 0; list.making_.load() > 0 && waited < kMakingWaitSteps; ++waited) {
+                const struct timespec step { 0, 1000000 };
+                ::nanosleep(&step, nullptr);
+            }
+            for (Slot& slot : list.slots_) {
+                if (slot.state.load() == kListed) {
+                    ::unlink(slot.path);
+                }
+            }
+            ::sigaction(signal, &previous, nullptr);
+            ::raise(signal);
         }
         errno = savedErrno;
     }
 
+    static constexpr int kMakingWaitSteps = 1000;  // of a millisecond
+
     std::array<Slot, kSlots> slots_;
     std::array<struct sigaction, std::size(kSignals)> previous_{};
     std::once_flag installed_;
+    std::atomic<int> making_{0};
+    std::atomic<bool> ending_{false};
 };
 
 // The process id in a temporary file's name, if the name has the form.
@@ -170,7 +196,15 @@ void RemoveStaleTemporaryFiles(const std::string& folder) {
 TemporaryFileEntry::TemporaryFileEntry(const std::string& path)
     : slot_(TemporaryFileList::Instance().Add(path)) {}
 
+void TemporaryFileEntry::Made() {
+    if (making_) {
+        making_ = false;
+        TemporaryFileList::Instance().Made();
+    }
+}
+
 TemporaryFileEntry::~TemporaryFileEntry() {
+    Made();
     TemporaryFileList::Instance().Remove(slot_);
 }
 

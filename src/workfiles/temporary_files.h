@@ -16,19 +16,22 @@ bool IsTemporaryFileName(const std::string& name);
 // Files of a live process, and names of any other form, stay.
 void RemoveStaleTemporaryFiles(const std::string& folder);
 
-// Keeps a temporary file's name on a list for its lifetime; SIGINT, SIGTERM and SIGHUP remove
-// every listed file before the signal takes its course (the process's own handler, or the
-// default end). The handlers are put in place with the first entry, only for signals that
-// are not ignored.
+// Keeps a temporary file's name on a list for its lifetime: a SIGINT, SIGTERM or SIGHUP that
+// ends the process removes every listed file first. Signals that the process handles itself,
+// or ignores, are left to it. The handlers are put in place with the first entry.
 class TemporaryFileEntry {
   public:
+    // Made before the file, so that no signal finds the file made and not yet listed; Made
+    // tells that the attempt to make it is over.
     explicit TemporaryFileEntry(const std::string& path);
+    void Made();
     ~TemporaryFileEntry();
     TemporaryFileEntry(const TemporaryFileEntry&) = delete;
     TemporaryFileEntry& operator=(const TemporaryFileEntry&) = delete;
 
   private:
     int slot_ = -1;
+    bool making_ = true;
 };
 
 }  // namespace voxmelo

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <thread>
 
 #include "temp_dir.h"
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
+#include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
@@ -171,6 +175,39 @@ TEST(AtomicFile, TwoWritersOfOneFileNeverShareATemporaryFile) {
     first.Commit();
     EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{1, 1}));
     EXPECT_TRUE(testing::TemporaryFilesIn(dir.path().string()).empty());
+}
+
+TEST(WorkFolderLock, OneHolderAtATime) {
+    TempDir root;
+    const WorkPaths paths = BuildWorkPaths(root.path().string());
+    std::filesystem::create_directories(paths.outDir);
+    std::optional<WorkFolderLock> held(paths);
+    try {
+        const WorkFolderLock second(paths, std::chrono::milliseconds(0));
+        ADD_FAILURE() << "taken twice";
+    } catch (const WorkFolderBusy& busy) {
+        EXPECT_EQ(busy.folder(), paths.outDir);
+        EXPECT_EQ(std::string(busy.what()),
+                  "another run is working on " + paths.outDir + "; try again once it has finished");
+    }
+    // A waiting run gets the folder once the holder lets go.
+    std::jthread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        held.reset();
+    });
+    EXPECT_NO_THROW(WorkFolderLock(paths, std::chrono::seconds(30)));
+}
+
+TEST(WorkFolderLock, AMissingFolderIsNamed) {
+    TempDir root;
+    const WorkPaths paths = BuildWorkPaths(root.path().string());
+    try {
+        const WorkFolderLock lock(paths);
+        ADD_FAILURE() << "locked";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), paths.outDir);
+        EXPECT_EQ(error.cause(), std::strerror(ENOENT));
+    }
 }
 
 TEST(AtomicFile, MissingFolderIsAFileError) {
