@@ -15,6 +15,7 @@ const char* const kCliUsage =
     "  check [--root DIR]                  test the song as the display does\n"
     "  merge IN1 IN2 OUT                   two mono WAV files into one stereo file\n"
     "  demo DIR                            write a complete demo work folder into DIR\n"
+    "  init DIR                            write an empty work folder (no song) into DIR\n"
     "  play FILE [--device NAME]           play a WAV file\n"
     "  devices                             list the sound outputs\n"
     "  midi [--root DIR] [--as-sung] -o FILE.mid\n"
