@@ -20,7 +20,7 @@ const char* const kCliUsage =
     "  midi [--root DIR] -o FILE.mid       export the music data as a MIDI file\n"
     "  import AUDIO [--root DIR]           make a recording (WAV, FLAC, Ogg, Opus, MP3) the song\n"
     "  notes SONG.wav [-o OUT.csv]         the notes as sung: onset_s,frequency_Hz,duration_s\n"
-    "options: --quiet (no progress line)\n";
+    "options: --quiet (no progress line); --help; --version\n";
 
 CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     CliOptions options;

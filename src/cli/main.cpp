@@ -11,6 +11,16 @@
 int main(int argc, char** argv) {
     using namespace voxmelo;
     const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kCliUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("voxmelo-cli %s\n", VOXMELO_VERSION);
+            return 0;
+        }
+    }
     CliOptions options;
     try {
         options = ParseCliOptions(args);
