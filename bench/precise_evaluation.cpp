@@ -78,7 +78,6 @@ Song ComposeSong(const Kind& kind, std::mt19937& random) {
     const bool low = random() % 2 == 0;
     const int tonic = (low ? 45 : 55) + int(random() % 5);
     const double bpm = std::uniform_real_distribution<double>(80.0, 120.0)(random);
-    const int beatsPerBar = kind.stepsPerBar / 4;
     const double step = 60.0 / bpm / 4.0;
     const double bar = step * kind.stepsPerBar;
     std::uniform_real_distribution<double> tapJitter(-25.0, 25.0);
@@ -112,7 +111,6 @@ Song ComposeSong(const Kind& kind, std::mt19937& random) {
         note.loudness = loudness(random);
         song.sung.push_back(note);
     }
-    (void)beatsPerBar;
     return song;
 }
 
