@@ -62,6 +62,7 @@ void CVoiceEditDlg::OnCreateMusic() {
         throw;
     }
     NoteRebase(m_taps, entry0Before);
+    ShowCreationResult();
 }
 
 }  // namespace voxmelo

@@ -17,6 +17,7 @@ const char* const kCliUsage =
     "  play FILE [--device NAME]           play a WAV file\n"
     "  devices                             list the sound outputs\n"
     "  midi [--root DIR] -o FILE.mid       export the music data as a MIDI file\n"
+    "  render-notes [--root DIR] -o FILE.wav  the song left, its notes as a tone right\n"
     "options: --quiet (no progress line)\n";
 
 CliOptions ParseCliOptions(const std::vector<std::string>& args) {

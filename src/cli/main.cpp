@@ -18,8 +18,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::map<std::string, int (*)(const CliOptions&)> verbs = {
-        {"create", RunCreate}, {"thin", RunThin}, {"check", RunCheck},     {"merge", RunMerge},
-        {"demo", RunDemo},     {"play", RunPlay}, {"devices", RunDevices}, {"midi", RunMidi},
+        {"create", RunCreate},   {"thin", RunThin}, {"check", RunCheck},
+        {"merge", RunMerge},     {"demo", RunDemo}, {"play", RunPlay},
+        {"devices", RunDevices}, {"midi", RunMidi}, {"render-notes", RunRenderNotes},
     };
     const auto verb = verbs.find(options.verb);
     if (verb == verbs.end()) {

@@ -13,5 +13,6 @@ int RunDemo(const CliOptions& options);
 int RunPlay(const CliOptions& options);
 int RunDevices(const CliOptions& options);
 int RunMidi(const CliOptions& options);
+int RunRenderNotes(const CliOptions& options);
 
 }  // namespace voxmelo
