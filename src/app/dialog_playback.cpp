@@ -1,7 +1,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 
 #include "app/message_boxes.h"
@@ -68,7 +67,6 @@ void CVoiceEditDlg::OnStop() {
     }
     m_positionTimer->stop();
     m_bListeningToSong = false;
-    m_tapKey->setEnabled(false);
     m_playback->commands().Stop();
 }
 
@@ -95,7 +93,6 @@ void CVoiceEditDlg::OnListen() {
     }
     ArmRhythmCapture();
     m_bListeningToSong = outcome == StartOutcome::kStarted;
-    m_tapKey->setEnabled(m_bListeningToSong && m_taps.capturing);
 }
 
 void CVoiceEditDlg::OnListenRhythm() {

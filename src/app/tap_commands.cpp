@@ -1,6 +1,5 @@
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 
 #include "app/message_boxes.h"
 #include "app/song_view.h"
@@ -113,7 +112,6 @@ void CVoiceEditDlg::ShowTaps() {
     QLabel& counter = m_workbench->tapCounter();
     counter.setVisible(m_taps.capturing);
     counter.setText(QString::fromUtf8(strings::kTapCounter).arg(TapsHeld(m_taps)));
-    m_takeBackKey->setEnabled(m_taps.capturing && TapsHeld(m_taps) > 0);
 }
 
 bool CVoiceEditDlg::MayDiscardTaps() {

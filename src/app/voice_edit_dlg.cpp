@@ -125,16 +125,30 @@ void CVoiceEditDlg::BuildMenus() {
     connect(shortcut, &QShortcut::activated, this,
             [this] { m_pSystemMenu->popup(m_pSurface->mapToGlobal(QPoint(0, 0))); });
 
-    // Space taps only while the song plays, and Backspace only while taps are held, so that
-    // otherwise both keys keep their usual meaning (Space presses the focused button).
-    m_tapKey = new QShortcut(QKeySequence(Qt::Key_Space), this);
-    m_tapKey->setEnabled(false);
-    connect(m_tapKey, &QShortcut::activated, this,
-            [this] { Dispatch([this] { OnLButtonDown(); }); });
-    m_takeBackKey = new QShortcut(QKeySequence(Qt::Key_Backspace), this);
-    m_takeBackKey->setEnabled(false);
-    connect(m_takeBackKey, &QShortcut::activated, this,
-            [this] { Dispatch([this] { OnRemoveTap(); }); });
+    // The tapping keys reach the window whichever of its controls holds the focus.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool CVoiceEditDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != this) {
+        return QDialog::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() != Qt::NoModifier || key->isAutoRepeat()) {
+        return QDialog::eventFilter(watched, event);
+    }
+    // Space taps only while the song plays, and Backspace takes a tap back only while taps are
+    // held; otherwise both keep their usual meaning (Space presses the focused button).
+    if (key->key() == Qt::Key_Space && TakingTaps()) {
+        Dispatch([this] { OnLButtonDown(); });
+        return true;
+    }
+    if (key->key() == Qt::Key_Backspace && m_taps.capturing && TapsHeld(m_taps) > 0) {
+        Dispatch([this] { OnRemoveTap(); });
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CVoiceEditDlg::ConnectCommands() {

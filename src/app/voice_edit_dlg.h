@@ -22,7 +22,6 @@
 class QComboBox;
 class QLabel;
 class QMenu;
-class QShortcut;
 class QTimer;
 
 namespace voxmelo {
@@ -112,6 +111,7 @@ class CVoiceEditDlg : public QDialog {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // What the value boxes and the status line show; UpdateData exchanges it with them.
@@ -237,8 +237,6 @@ class CVoiceEditDlg : public QDialog {
 
     WorkbenchPanel* m_workbench = nullptr;
     QTimer* m_positionTimer = nullptr;
-    QShortcut* m_tapKey = nullptr;
-    QShortcut* m_takeBackKey = nullptr;
     QLabel* m_counterLabels[3] = {};
 
     DialogMessageSink m_playbackMessages{this};

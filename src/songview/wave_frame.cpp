@@ -95,13 +95,15 @@ void WaveFrame::PaintMarks(QPainter& painter) const {
                              QString::fromStdString(note.name));
         }
     }
+    // A page's first and last samples lie a little outside the background: marked at its edge.
+    auto onPage = [](double x) { return x >= kBackgroundLeft - 2 && x < kBackgroundRight + 2; };
     painter.setPen(QPen(kBarLineColour, 1));
     for (double x : marks_.barLines) {
-        if (x >= kBackgroundLeft && x < kBackgroundRight) {
+        if (onPage(x)) {
             painter.drawLine(column(x), top, column(x), bottom);
         }
     }
-    if (marks_.cursor && *marks_.cursor >= kBackgroundLeft && *marks_.cursor < kBackgroundRight) {
+    if (marks_.cursor && onPage(*marks_.cursor)) {
         painter.setPen(QPen(kCursorColour, 2));
         painter.drawLine(column(*marks_.cursor), top, column(*marks_.cursor), bottom);
     }
