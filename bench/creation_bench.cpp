@@ -28,7 +28,7 @@ struct BenchRoot {
     BenchRoot() {
         root = std::filesystem::temp_directory_path() / "voxmelo-bench";
         std::filesystem::remove_all(root);
-        WriteBenchWorkFolder(root.string(), 3);
+        WriteBenchWorkFolder(root.string(), 180);
         paths = BuildWorkPaths(root.string());
     }
     ~BenchRoot() { std::filesystem::remove_all(root); }

@@ -1,4 +1,4 @@
-// Writes a benchmark work ROOT: make_bench_root DIR MINUTES.
+// Writes a benchmark work ROOT: make_bench_root DIR SECONDS.
 #include <cstdio>
 #include <cstdlib>
 
@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_bench_root DIR MINUTES\n");
+        std::fprintf(stderr, "usage: make_bench_root DIR SECONDS\n");
         return 2;
     }
     voxmelo::bench::WriteBenchWorkFolder(argv[1], std::atoi(argv[2]));

@@ -5,7 +5,7 @@ set -euo pipefail
 build=${1:-build}
 root=$(mktemp -d /tmp/voxmelo-memory.XXXXXX)
 trap 'rm -rf "$root"' EXIT
-"$build/bin/make_bench_root" "$root" 60
+"$build/bin/make_bench_root" "$root" 3600
 /usr/bin/time -f "%M" -o "$root/peak-kb" "$build/bin/voxmelo-cli" create --quiet --root "$root" >/dev/null
 echo "song: $(stat -c %s "$root/mftemp976/s_wave1.wav") bytes; mix: $(stat -c %s "$root/mftemp977/s_wave3.wav") bytes"
 echo "peak resident memory of create: $(( $(cat "$root/peak-kb") / 1024 )) MB"

@@ -4,6 +4,7 @@
 #include "musicdata/create_music.h"
 #include "res/control_ids.h"
 #include "rhythm/beat_tapping.h"
+#include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
@@ -53,6 +54,7 @@ void CVoiceEditDlg::OnCreateMusic() {
     request.click = &m_abClickSample;
     request.settings = m_options.ForCreation();
 
+    const WorkFolderLock lock(m_paths);
     DialogCreationObserver observer([this] { EnableItem(ids::IDC_LISTEN_RHYTHM, true); });
     const std::int32_t entry0Before = m_taps.m_anBeatTimes[0];
     try {

@@ -1,17 +1,42 @@
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
+
+#include <QStringList>
 
 #include "app/voice_edit_app.h"
 
+namespace {
+
+constexpr const char* kUsage = "usage: voxmelo [--root DIR] [--screenshot FILE.png]\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    voxmelo::CVoiceEditApp app(argc, argv);
+    // Answered before Qt starts, so that they need no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("voxmelo %s\n", VOXMELO_VERSION);
+            return 0;
+        }
+    }
+    // Read before Qt starts too, so that a usage error needs no display; Qt's own options
+    // are left to the environment (QT_QPA_PLATFORM and friends).
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
     voxmelo::AppOptions options;
     try {
-        options = voxmelo::ParseAppOptions(app.arguments());
+        options = voxmelo::ParseAppOptions(arguments);
     } catch (const std::invalid_argument& error) {
-        std::fprintf(stderr, "voxmelo: %s\nusage: voxmelo [--root DIR] [--screenshot FILE.png]\n",
-                     error.what());
+        std::fprintf(stderr, "voxmelo: %s\n%s", error.what(), kUsage);
         return 2;
     }
+    voxmelo::CVoiceEditApp app(argc, argv);
     return app.InitInstance(options);
 }

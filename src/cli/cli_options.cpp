@@ -11,6 +11,7 @@ const char* const kCliUsage =
     "usage: voxmelo-cli VERB [options]\n"
     "  create [--root DIR] [--threads N]   create the music data from count.bin's rhythm\n"
     "  thin [--root DIR] [--threads N]     halve the rhythm, then create\n"
+    "    (create, thin: --analysis classic|precise, default classic)\n"
     "  check [--root DIR]                  test the song as the display does\n"
     "  merge IN1 IN2 OUT                   two mono WAV files into one stereo file\n"
     "  demo DIR                            write a complete demo work folder into DIR\n"
@@ -18,7 +19,9 @@ const char* const kCliUsage =
     "  devices                             list the sound outputs\n"
     "  midi [--root DIR] -o FILE.mid       export the music data as a MIDI file\n"
     "  render-notes [--root DIR] -o FILE.wav  the song left, its notes as a tone right\n"
-    "options: --quiet (no progress line)\n";
+    "  import AUDIO [--root DIR]           make a recording (WAV, FLAC, Ogg, Opus, MP3) the song\n"
+    "  notes SONG.wav [-o OUT.csv]         the notes as sung: onset_s,frequency_Hz,duration_s\n"
+    "options: --quiet (no progress line); --help; --version\n";
 
 CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     CliOptions options;
@@ -44,6 +47,12 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
             if (error != std::errc() || end != text.data() + text.size() || options.threads < 0) {
                 throw std::invalid_argument("--threads needs a number of threads");
             }
+        } else if (arg == "--analysis") {
+            const std::string& name = value();
+            if (name != "classic" && name != "precise") {
+                throw std::invalid_argument("--analysis needs classic or precise");
+            }
+            options.precise = name == "precise";
         } else if (arg == "-o" || arg == "--output") {
             options.output = value();
         } else if (arg == "--quiet") {

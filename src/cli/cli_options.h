@@ -13,6 +13,7 @@ struct CliOptions {
     std::optional<std::string> device;   // --device NAME
     int threads = 0;                     // --threads N, 0: one per core
     bool quiet = false;                  // --quiet
+    bool precise = false;                // --analysis precise (else classic)
     std::optional<std::string> output;   // -o FILE, --output FILE
 };
 

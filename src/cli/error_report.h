@@ -4,14 +4,19 @@
 #include <exception>
 
 #include "workfiles/file_error.h"
+#include "workfiles/work_folder_lock.h"
 
 namespace voxmelo {
 
-// Runs a verb and turns every error the engine reports into one line on stderr and exit code 1.
+// Runs a verb and turns every error the engine reports into one line on stderr and exit code 1;
+// a work folder that another run holds gives its own exit code.
 template <typename Verb>
 int ReportingErrors(Verb&& verb) {
     try {
         return verb();
+    } catch (const WorkFolderBusy& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return kWorkFolderBusyExitCode;
     } catch (const FileError& error) {
         std::fprintf(stderr, "%s: %s\n", error.path().c_str(), error.cause().c_str());
     } catch (const InputError& error) {

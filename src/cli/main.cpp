@@ -5,11 +5,22 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "cli/playback_program.h"
 #include "cli/verbs.h"
 
 int main(int argc, char** argv) {
     using namespace voxmelo;
     const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kCliUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("voxmelo-cli %s\n", VOXMELO_VERSION);
+            return 0;
+        }
+    }
     CliOptions options;
     try {
         options = ParseCliOptions(args);
@@ -17,10 +28,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "voxmelo-cli: %s\n%s", error.what(), kCliUsage);
         return 2;
     }
+    if (IsPlaybackVerb(options.verb.c_str())) {
+        return ExecPlaybackProgram(argv);  // only the verbs that play sound load Qt
+    }
     const std::map<std::string, int (*)(const CliOptions&)> verbs = {
-        {"create", RunCreate},   {"thin", RunThin}, {"check", RunCheck},
-        {"merge", RunMerge},     {"demo", RunDemo}, {"play", RunPlay},
-        {"devices", RunDevices}, {"midi", RunMidi}, {"render-notes", RunRenderNotes},
+        {"create", RunCreate}, {"thin", RunThin},   {"check", RunCheck},
+        {"merge", RunMerge},   {"demo", RunDemo},   {"midi", RunMidi},
+        {"import", RunImport}, {"notes", RunNotes}, {"render-notes", RunRenderNotes},
     };
     const auto verb = verbs.find(options.verb);
     if (verb == verbs.end()) {

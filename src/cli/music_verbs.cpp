@@ -1,6 +1,9 @@
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 
+#include "cli/error_report.h"
 #include "cli/progress_line.h"
 #include "cli/verbs.h"
 #include "merge/merge_channels.h"
@@ -12,6 +15,7 @@
 #include "workfiles/file_error.h"
 #include "workfiles/wav_layout.h"
 #include "workfiles/work_files.h"
+#include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
@@ -81,6 +85,7 @@ int CreateFrom(LoadedWork& work, const CliOptions& options) {
     request.click = &work.click;
     request.settings = SettingsAsControlsGiveThem(work.settings);
     request.threads = options.threads;
+    request.analysis = options.precise ? Analysis::kPrecise : Analysis::kClassic;
     {
         CliCreationObserver observer(options.quiet);
         CreateMusicData(request, observer);
@@ -89,32 +94,31 @@ int CreateFrom(LoadedWork& work, const CliOptions& options) {
     return 0;
 }
 
-// One clear line for every error the engine reports.
-template <typename Verb>
-int Guarded(Verb&& verb) {
-    try {
-        return verb();
-    } catch (const FileError& error) {
-        std::fprintf(stderr, "%s: %s\n", error.path().c_str(), error.cause().c_str());
-    } catch (const InputError& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "error: %s\n", error.what());
-    }
-    return 1;
+// Whether path names a file in one of the two work folders, by whatever way.
+bool IsInWorkFolder(const std::string& path, const WorkPaths& paths) {
+    const auto folderOf = [](const std::filesystem::path& file) {
+        std::error_code error;
+        const auto resolved = std::filesystem::weakly_canonical(file, error);
+        return error ? std::filesystem::path() : resolved.parent_path();
+    };
+    const auto folder = folderOf(path);
+    return !folder.empty() &&
+           (folder == folderOf(paths.inDir + "file") || folder == folderOf(paths.outDir + "file"));
 }
 
 }  // namespace
 
 int RunCreate(const CliOptions& options) {
-    return Guarded([&] {
+    return ReportingErrors([&] {
+        const WorkFolderLock lock(BuildWorkPaths(options.root));
         LoadedWork work = LoadWork(options.root);
         return CreateFrom(work, options);
     });
 }
 
 int RunThin(const CliOptions& options) {
-    return Guarded([&] {
+    return ReportingErrors([&] {
+        const WorkFolderLock lock(BuildWorkPaths(options.root));
         LoadedWork work = LoadWork(options.root);
         if (!ThinBeatTable(work.beats)) {
             std::fprintf(stderr, "%s: fewer than eight taps; nothing to thin\n",
@@ -126,7 +130,7 @@ int RunThin(const CliOptions& options) {
 }
 
 int RunCheck(const CliOptions& options) {
-    return Guarded([&] {
+    return ReportingErrors([&] {
         const WorkPaths paths = BuildWorkPaths(options.root);
         const auto check = CheckSongFile(paths.songPath);
         if (!check) {
@@ -146,8 +150,14 @@ int RunMerge(const CliOptions& options) {
         std::fprintf(stderr, "merge needs IN1 IN2 OUT\n");
         return 2;
     }
-    return Guarded([&] {
-        MergeChannelFiles(options.arguments[0], options.arguments[1], options.arguments[2]);
+    return ReportingErrors([&] {
+        const std::string& out = options.arguments[2];
+        const WorkPaths paths = BuildWorkPaths(options.root);
+        std::optional<WorkFolderLock> lock;
+        if (IsInWorkFolder(out, paths)) {
+            lock.emplace(paths);
+        }
+        MergeChannelFiles(options.arguments[0], options.arguments[1], out);
         return 0;
     });
 }
@@ -157,7 +167,7 @@ int RunDemo(const CliOptions& options) {
         std::fprintf(stderr, "demo needs the folder to write into\n");
         return 2;
     }
-    return Guarded([&] {
+    return ReportingErrors([&] {
         WriteDemoWorkFolder(options.arguments[0]);
         if (!options.quiet) {
             std::fprintf(stderr, "demo work folder written to %s\n", options.arguments[0].c_str());

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "cli/playback_verbs.h"
 #include "cli/progress_line.h"
-#include "cli/verbs.h"
 #include "playback/playback_commands.h"
 #include "playback/qt/playback_pump.h"
 #include "playback/qt/qt_wave_out_device.h"
@@ -21,16 +21,27 @@ namespace voxmelo {
 
 namespace {
 
+// Prints each message as one line that names the file, and for a file that would not open the
+// system's reason.
 class StderrMessageSink final : public MessageSink {
   public:
+    explicit StderrMessageSink(std::string path) : path_(std::move(path)) {}
+    void Explain(const WaveFile& file) { file_ = &file; }
+
     void ShowMessage(int id) override {
         const char* text = strings::PlaybackMessageText(id);
-        std::fprintf(stderr, "%s\n", text != nullptr ? text : "?");
+        std::string line = path_ + ": " + (text != nullptr ? text : "?");
+        if (file_ != nullptr && !file_->openFailure().empty()) {
+            line += ": " + file_->openFailure();
+        }
+        std::fprintf(stderr, "%s\n", line.c_str());
         ++shown_;
     }
     int shown() const { return shown_; }
 
   private:
+    std::string path_;
+    const WaveFile* file_ = nullptr;
     int shown_ = 0;
 };
 
@@ -141,9 +152,10 @@ int RunPlay(const CliOptions& options) {
         return 2;
     }
 
-    StderrMessageSink messages;
+    StderrMessageSink messages(options.arguments[0]);
     PlaybackPump pump(device, messages);
     PlaybackCommands& commands = pump.commands();
+    messages.Explain(commands.file());
     const auto quitWhenEnded = [&] { QuitWhenEnded(commands, device); };
     QObject::connect(&pump, &PlaybackPump::BufferDone, quitWhenEnded);
     QObject::connect(&device, &QtWaveOutDevice::Drained, quitWhenEnded);

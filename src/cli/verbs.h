@@ -10,9 +10,9 @@ int RunThin(const CliOptions& options);
 int RunCheck(const CliOptions& options);
 int RunMerge(const CliOptions& options);
 int RunDemo(const CliOptions& options);
-int RunPlay(const CliOptions& options);
-int RunDevices(const CliOptions& options);
 int RunMidi(const CliOptions& options);
+int RunImport(const CliOptions& options);
+int RunNotes(const CliOptions& options);
 int RunRenderNotes(const CliOptions& options);
 
 }  // namespace voxmelo

@@ -6,6 +6,7 @@
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 #include "workfiles/sample_data.h"
+#include "workfiles/stereo_frames.h"
 #include "workfiles/wav_layout.h"
 
 namespace voxmelo {
@@ -41,12 +42,7 @@ void MergeChannels(const ByteSource& left, const ByteSource& right, ByteSink& ou
         }
         left.ReadZeroFilled(leftData + kInputBlockBytes * block, leftBlock);
         right.ReadZeroFilled(rightData + kInputBlockBytes * block, rightBlock);
-        for (std::size_t f = 0; f < kInputBlockBytes / 2; ++f) {
-            outBlock[4 * f] = leftBlock[2 * f];
-            outBlock[4 * f + 1] = leftBlock[2 * f + 1];
-            outBlock[4 * f + 2] = rightBlock[2 * f];
-            outBlock[4 * f + 3] = rightBlock[2 * f + 1];
-        }
+        InterleaveStereo(leftBlock, rightBlock, outBlock);
         out.Write(std::span(outBlock).first(rest));
     }
 }
@@ -56,6 +52,8 @@ void MergeChannelFiles(const std::string& leftPath, const std::string& rightPath
     const FileByteSource left(leftPath);
     const FileByteSource right(rightPath);
     AtomicFileWriter out(outPath);
+    out.RefuseToReplace(left);
+    out.RefuseToReplace(right);
     MergeChannels(left, right, out);
     out.Commit();
 }

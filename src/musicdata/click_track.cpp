@@ -1,13 +1,17 @@
 #include "musicdata/click_track.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <vector>
+#include <cstring>
+#include <limits>
+#include <memory>
 
+#include "musicdata/music_timing.h"
 #include "workfiles/byte_sink.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
-#include "workfiles/little_endian.h"
+#include "workfiles/stereo_frames.h"
 #include "workfiles/wav_layout.h"
 
 namespace voxmelo {
@@ -17,18 +21,91 @@ namespace {
 constexpr std::size_t kSongBlockBytes = 65536;
 constexpr std::size_t kMixBlockBytes = 2 * kSongBlockBytes;
 constexpr std::size_t kFramesPerBlock = kSongBlockBytes / 2;
-constexpr int kClickBytesPlayed = 32768;
 
-// Frame at which each entry's click starts: milliseconds x 44.1 minus the timing shift,
+// Frame at which each entry's click starts: milliseconds in samples minus the timing shift,
 // truncated. Far-off values are clamped; no frame can reach them anyway.
 std::array<std::int64_t, kBeatEntries> ClickFrames(const BeatTable& beats, int clickTiming) {
     std::array<std::int64_t, kBeatEntries> frames{};
     for (int k = 0; k < kBeatEntries; ++k) {
-        const double position = beats[k] * 44.1 - clickTiming * 120.0;
-        frames[k] = static_cast<std::int64_t>(std::trunc(std::clamp(position, -4.0e15, 4.0e15)));
+        const double position = beats[k] * kSamplesPerMs - clickTiming * kClickShiftSamplesPerUnit;
+        frames[k] =
+            static_cast<std::int64_t>(std::trunc(std::clamp(position, -kFarSamples, kFarSamples)));
     }
     return frames;
 }
+
+// The click channel, frame by frame: a tap whose frame comes up starts the click unless one is
+// playing; a click plays kClickBytesPlayed bytes, then one silent frame re-arms it, and a tap
+// due on that frame is lost. Taps are looked for in table order only, so a tap whose frame has
+// passed holds back every later one. Fill runs this in spans rather than single frames.
+class ClickChannel {
+  public:
+    ClickChannel(const std::array<std::int64_t, kBeatEntries>& frames, const ClickSample& click)
+        : frames_(frames), click_(click) {}
+
+    // The next frames' click samples, 2 bytes a frame.
+    void Fill(std::span<std::uint8_t> out) {
+        const std::size_t count = out.size() / 2;
+        for (std::size_t i = 0; i < count;) {
+            if (armed_ && clickByte_ < kClickBytesPlayed) {
+                const std::size_t run = std::min<std::size_t>(
+                    count - i, std::size_t(kClickBytesPlayed - clickByte_) / 2);
+                std::memcpy(out.data() + 2 * i, click_.data() + clickByte_, 2 * run);
+                TakeTapsBefore(frame_ + std::int64_t(run));  // they change nothing while armed
+                clickByte_ += 2 * int(run);
+                frame_ += std::int64_t(run);
+                i += run;
+            } else if (armed_) {
+                TakeTapsBefore(frame_ + 1);
+                armed_ = false;
+                clickByte_ = 0;
+                out[2 * i] = out[2 * i + 1] = 0;
+                ++frame_;
+                ++i;
+            } else {
+                const std::int64_t next = NextTapFrame();
+                const std::size_t run =
+                    std::min<std::size_t>(count - i, std::uint64_t(next - frame_));
+                std::fill_n(out.data() + 2 * i, 2 * run, std::uint8_t{0});
+                frame_ += std::int64_t(run);
+                i += run;
+                if (i < count) {  // the tap's frame: the click starts on it
+                    ++tap_;
+                    armed_ = true;
+                    out[2 * i] = click_[0];
+                    out[2 * i + 1] = click_[1];
+                    clickByte_ = 2;
+                    ++frame_;
+                    ++i;
+                }
+            }
+        }
+    }
+
+  private:
+    // The frame of the next tap still to come; far away when none can come.
+    std::int64_t NextTapFrame() const {
+        if (tap_ < kBeatEntries && frames_[tap_] >= frame_) {
+            return frames_[tap_];
+        }
+        return std::numeric_limits<std::int64_t>::max();
+    }
+
+    // Takes the taps that come up, one per frame, from frame_ to just before `end`.
+    void TakeTapsBefore(std::int64_t end) {
+        for (std::int64_t from = frame_;
+             tap_ < kBeatEntries && frames_[tap_] >= from && frames_[tap_] < end; ++tap_) {
+            from = frames_[tap_] + 1;
+        }
+    }
+
+    const std::array<std::int64_t, kBeatEntries>& frames_;
+    const ClickSample& click_;
+    std::int64_t frame_ = 0;
+    int tap_ = 1;
+    bool armed_ = false;
+    int clickByte_ = 0;
+};
 
 }  // namespace
 
@@ -48,44 +125,28 @@ void WriteClickTrack(const ByteSource& song, const SampleData& data, const Click
     out.Write(MakeStereoHeader(static_cast<std::uint32_t>(mixBytes)));
 
     const auto clickFrames = ClickFrames(*input.beats, input.clickTiming);
-    const ClickSample& click = *input.click;
-    std::vector<std::uint8_t> songBlock(kSongBlockBytes);
-    std::vector<std::uint8_t> mixBlock(kMixBlockBytes);
+    ClickChannel clicks(clickFrames, *input.click);
+    // Written whole before use, so left uninitialised.
+    const auto songBlock = std::make_unique_for_overwrite<std::uint8_t[]>(kSongBlockBytes);
+    const auto clickBlock = std::make_unique_for_overwrite<std::uint8_t[]>(kSongBlockBytes);
+    const auto mixBlock = std::make_unique_for_overwrite<std::uint8_t[]>(kMixBlockBytes);
+    const std::span song16(songBlock.get(), kSongBlockBytes);
+    const std::span click16(clickBlock.get(), kSongBlockBytes);
+    const std::span mix(mixBlock.get(), kMixBlockBytes);
     const std::uint64_t fullBlocks = mixBytes / kMixBlockBytes;
     const std::uint64_t firstByte = data.offset + 2 * static_cast<std::uint64_t>(input.startSample);
 
-    std::int64_t frame = 0;
-    int tap = 1;
-    bool armed = false;
-    int clickByte = 0;
     for (std::uint64_t block = 0; block <= fullBlocks; ++block) {
-        song.ReadZeroFilled(firstByte + kSongBlockBytes * block, songBlock);
+        song.ReadZeroFilled(firstByte + kSongBlockBytes * block, song16);
         const bool last = block == fullBlocks;
-        for (std::size_t i = 0; i < kFramesPerBlock; ++i) {
-            std::uint8_t* f = mixBlock.data() + 4 * i;
-            f[0] = songBlock[2 * i];
-            f[1] = songBlock[2 * i + 1];
-            f[2] = 0;
-            f[3] = 0;
-            // The final block carries no click.
-            if (last) {
-                continue;
-            }
-            if (tap < kBeatEntries && clickFrames[tap] == frame) {
-                ++tap;
-                armed = true;
-            }
-            if (armed && clickByte < kClickBytesPlayed) {
-                f[2] = click[clickByte];
-                f[3] = click[clickByte + 1];
-                clickByte += 2;
-            } else {
-                armed = false;
-                clickByte = 0;
-            }
-            ++frame;
+        // The final block carries no click.
+        if (last) {
+            std::fill(click16.begin(), click16.end(), std::uint8_t{0});
+        } else {
+            clicks.Fill(click16);
         }
-        out.Write(std::span(mixBlock).first(last ? mixBytes % kMixBlockBytes : kMixBlockBytes));
+        InterleaveStereo(song16, click16, mix);
+        out.Write(mix.first(last ? mixBytes % kMixBlockBytes : kMixBlockBytes));
         if (progress) {
             progress(double(block + 1) / double(fullBlocks + 1));
         }

@@ -9,6 +9,7 @@
 #include "musicdata/beat_grid.h"
 #include "musicdata/click_track.h"
 #include "musicdata/note_text.h"
+#include "musicdata/precise/precise_analysis.h"
 #include "musicdata/step_notes.h"
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
@@ -51,8 +52,13 @@ void WriteMusicFiles(const WorkPaths& paths, const BeatTable& beats, const BarAn
     result.chosenPass = analysis.chosenPass;
     result.passTotals = analysis.passTotals;
     result.stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
-    const StepNoteTable steps =
-        DecideStepNotes(analysis.rows, result.stepsPerBar, settings.noiseLevel);
+    WriteStepNoteFiles(paths, beats,
+                       DecideStepNotes(analysis.rows, result.stepsPerBar, settings.noiseLevel),
+                       result);
+}
+
+void WriteStepNoteFiles(const WorkPaths& paths, const BeatTable& beats, const StepNoteTable& steps,
+                        CreationResult& result) {
     const NoteText text =
         WriteNoteText(steps, result.stepsPerBar, result.bars, result.directOctave);
 
@@ -99,13 +105,21 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
     const auto taps = ComputeTapPositions(beats, request.settings.clickTiming);
     const auto plan = PlanWindows(taps, result.windowSamples);
     std::vector<std::array<PitchEstimate, 2>> estimates;
+    StepNoteTable preciseSteps;
     std::exception_ptr analysisFailure;
+    const auto progress = [&](double done) {
+        observer.Progress(kMixShare * mixDone + (1.0 - kMixShare) * done);
+    };
     try {
-        estimates =
-            EstimateWindows(song, request.songDataOffset, result.windowSamples, plan,
-                            request.threads, [&](double done) {
-                                observer.Progress(kMixShare * mixDone + (1.0 - kMixShare) * done);
-                            });
+        if (request.analysis == Analysis::kPrecise) {
+            result.stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
+            preciseSteps =
+                precise::PreciseStepNotes(song, request.songDataOffset, taps, result.stepsPerBar,
+                                          request.settings.noiseLevel, progress);
+        } else {
+            estimates = EstimateWindows(song, request.songDataOffset, result.windowSamples, plan,
+                                        request.threads, progress);
+        }
     } catch (...) {
         analysisFailure = std::current_exception();
     }
@@ -119,8 +133,12 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
     }
 
     result.bars = static_cast<int>(taps.size());
-    WriteMusicFiles(paths, beats, ChoosePass(plan, estimates, result.bars), request.settings,
-                    result);
+    if (request.analysis == Analysis::kPrecise) {
+        WriteStepNoteFiles(paths, beats, preciseSteps, result);
+    } else {
+        WriteMusicFiles(paths, beats, ChoosePass(plan, estimates, result.bars), request.settings,
+                        result);
+    }
     observer.Progress(1.0);
     return result;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "musicdata/beat_grid.h"
+#include "musicdata/step_notes.h"
 #include "workfiles/work_files.h"
 #include "workfiles/work_paths.h"
 
@@ -27,6 +28,10 @@ struct CreationSettings {
 // 100, an option byte other than 0 or 1 read as -1 (no button selected).
 CreationSettings SettingsAsControlsGiveThem(const SettingsBytes& settings);
 
+// Classic: the fixed probes, file for file as always. Precise: the voice pitch tracker and
+// note segmentation, placed on the same bar grid and written into the same files.
+enum class Analysis { kClassic, kPrecise };
+
 struct CreationRequest {
     const WorkPaths* paths = nullptr;
     std::string songPath;              // the file the dialog plays and shows
@@ -37,6 +42,7 @@ struct CreationRequest {
     const ClickSample* click = nullptr;
     CreationSettings settings;
     int threads = 0;  // 0: one per core
+    Analysis analysis = Analysis::kClassic;
 };
 
 struct CreationResult {
@@ -64,6 +70,11 @@ class CreationObserver {
 // notes and writes count.bin, voice1.bin and voice2.bin. Fills in the rest of result.
 void WriteMusicFiles(const WorkPaths& paths, const BeatTable& beats, const BarAnalysis& analysis,
                      const CreationSettings& settings, CreationResult& result);
+
+// The same end for step notes decided elsewhere: writes count.bin, voice1.bin and voice2.bin
+// from the table; result.bars and result.stepsPerBar must be set.
+void WriteStepNoteFiles(const WorkPaths& paths, const BeatTable& beats, const StepNoteTable& steps,
+                        CreationResult& result);
 
 // Writes s_wave3.wav, count.bin, voice1.bin and voice2.bin from the song and the beat table.
 // Each file is replaced only when complete. A song without sample data, a mix too large for a

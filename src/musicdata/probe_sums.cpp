@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "musicdata/pitch_estimator.h"
@@ -19,35 +22,57 @@ constexpr int kBlockLanes = 8;
 constexpr int kBlocks = kProbeLanes / kBlockLanes;
 constexpr int kRowDoubles = 2 * kBlockLanes;
 
+// The probe values for windows of one length: cos and sin of n * v * c for every probe and
+// sample, computed once per length.
 class ProbeTable {
   public:
-    ProbeTable() : values_(std::size_t{kBlocks} * kMaxWindowSamples * kRowDoubles) {
-        for (int probe = 0; probe < kProbes; ++probe) {
-            const double v = kProbeDegreesPerSample[probe / kNoteCount][probe % kNoteCount];
-            for (int n = 0; n < kMaxWindowSamples; ++n) {
-                const double angle = static_cast<double>(n) * v * kAngleFactor;
-                double* row = Row(probe / kBlockLanes, n);
-                row[probe % kBlockLanes] = std::cos(angle);
-                row[kBlockLanes + probe % kBlockLanes] = std::sin(angle);
+    explicit ProbeTable(int count)
+        : count_(count),
+          // Every value is written below: the table is not zero-filled first.
+          values_(std::make_unique_for_overwrite<double[]>(std::size_t{kBlocks} * count *
+                                                           kRowDoubles)) {
+        for (int block = 0; block < kBlocks; ++block) {
+            for (int lane = 0; lane < kBlockLanes; ++lane) {
+                const int probe = block * kBlockLanes + lane;
+                for (int n = 0; n < count; ++n) {
+                    double* row = Row(block, n);
+                    if (probe >= kProbes) {  // padding lanes stay silent
+                        row[lane] = 0.0;
+                        row[kBlockLanes + lane] = 0.0;
+                        continue;
+                    }
+                    const double v = kProbeDegreesPerSample[probe / kNoteCount][probe % kNoteCount];
+                    const double angle = static_cast<double>(n) * v * kAngleFactor;
+                    row[lane] = std::cos(angle);
+                    row[kBlockLanes + lane] = std::sin(angle);
+                }
             }
         }
     }
 
     const double* Row(int block, int n) const {
-        return values_.data() + (std::size_t(block) * kMaxWindowSamples + n) * kRowDoubles;
+        return values_.get() + (std::size_t(block) * count_ + n) * kRowDoubles;
     }
 
-    static const ProbeTable& Get() {
-        static const ProbeTable table;
-        return table;
+    // The table for windows of `count` samples, made on first use.
+    static const ProbeTable& Get(int count) {
+        static std::mutex mutex;
+        static std::map<int, std::unique_ptr<const ProbeTable>> tables;
+        const std::lock_guard lock(mutex);
+        std::unique_ptr<const ProbeTable>& table = tables[count];
+        if (!table) {
+            table = std::make_unique<const ProbeTable>(count);
+        }
+        return *table;
     }
 
   private:
     double* Row(int block, int n) {
-        return values_.data() + (std::size_t(block) * kMaxWindowSamples + n) * kRowDoubles;
+        return values_.get() + (std::size_t(block) * count_ + n) * kRowDoubles;
     }
 
-    std::vector<double> values_;
+    int count_;
+    std::unique_ptr<double[]> values_;
 };
 
 // One group of kGroup windows, kWidth lanes at a time; the accumulators of the group stay in
@@ -152,7 +177,7 @@ std::atomic<const Kernel*> selectedKernel{BestKernel()};
 void AccumulateProbeSums(std::span<const double* const> windows, int count,
                          std::span<double[kProbeLanes]> sums) {
     const Kernel& kernel = *selectedKernel.load();
-    const ProbeTable& table = ProbeTable::Get();
+    const ProbeTable& table = ProbeTable::Get(count);
     // A short group is filled up with silence, whose sums are thrown away.
     const std::vector<double> silence(count);
     std::vector<const double*> group(kernel.size);

@@ -35,6 +35,7 @@ int WaveFile::Open(const std::string& path) {
     }
     dataBytes_ = 0;
     bytesRead_ = 0;
+    openFailure_.clear();
     if (path.empty()) {
         messages_.ShowMessage(120);
         return kWaveErrorFileNotFound;
@@ -44,6 +45,7 @@ int WaveFile::Open(const std::string& path) {
     try {
         source = opener_ ? opener_(path) : std::make_unique<FileByteSource>(path);
     } catch (const FileError& error) {
+        openFailure_ = error.cause();
         messages_.ShowMessage(121);
         return OpenErrorCode(error);
     }

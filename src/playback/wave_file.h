@@ -54,6 +54,8 @@ class WaveFile {
     std::uint32_t dataBytes() const { return dataBytes_; }
     // Bytes of sample data read since the last open.
     std::uint32_t bytesRead() const { return bytesRead_; }
+    // Why the last open could not open the file, as the system said; empty otherwise.
+    const std::string& openFailure() const { return openFailure_; }
 
   private:
     MessageSink& messages_;
@@ -62,6 +64,7 @@ class WaveFile {
     WaveFormat format_;
     std::uint32_t dataBytes_ = 0;
     std::uint32_t bytesRead_ = 0;
+    std::string openFailure_;
 };
 
 }  // namespace voxmelo

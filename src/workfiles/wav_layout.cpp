@@ -46,4 +46,12 @@ std::array<std::uint8_t, kStereoHeaderBytes> MakeStereoHeader(std::uint32_t data
     return header;
 }
 
+std::array<std::uint8_t, kStereoHeaderBytes> MakeMonoHeader(std::uint32_t dataBytes) {
+    std::array<std::uint8_t, kStereoHeaderBytes> header = MakeStereoHeader(dataBytes);
+    WriteLe16(header.data() + 22, 1);
+    WriteLe32(header.data() + 28, 88200);
+    WriteLe16(header.data() + 32, 2);
+    return header;
+}
+
 }  // namespace voxmelo

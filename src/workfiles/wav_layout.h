@@ -30,6 +30,9 @@ std::optional<std::size_t> FindDataTag(std::span<const std::uint8_t> head,
 inline constexpr std::size_t kStereoHeaderBytes = 44;
 std::array<std::uint8_t, kStereoHeaderBytes> MakeStereoHeader(std::uint32_t dataBytes);
 
+// The canonical header of a 44.1 kHz, 16-bit mono PCM file holding dataBytes of samples.
+std::array<std::uint8_t, kStereoHeaderBytes> MakeMonoHeader(std::uint32_t dataBytes);
+
 // The largest data size that still fits a 32-bit RIFF size (data + 36).
 inline constexpr std::uint64_t kMaxStereoDataBytes = 0xFFFFFFFFull - 36;
 

@@ -11,6 +11,7 @@
 #include "app_harness.h"
 #include "merge/merge_channels.h"
 #include "res/control_ids.h"
+#include "workfiles/work_folder_lock.h"
 
 using namespace voxmelo;
 using namespace voxmelo::testing;
@@ -123,8 +124,20 @@ class CreationTest : public QObject {
         std::filesystem::remove_all(root_->root() + "/mftemp977");
         ClickItem(*dialog_, IDC_CREATE_MUSIC);
         QCOMPARE(answerer_->boxes.size(), std::size_t{1});
-        QVERIFY(answerer_->boxes[0].text.contains("s_wave3.wav"));
+        QVERIFY(answerer_->boxes[0].text.contains("mftemp977"));
         QVERIFY(!ItemEnabled(*dialog_, IDC_LISTEN_RHYTHM));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // While the command-line tool works on the folder, the dialog says so and writes nothing.
+    void aFolderInUseIsRefusedWithTheToolsMessage() {
+        StartAndDisplay();
+        const WorkFolderLock held(root_->paths);
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+        QCOMPARE(answerer_->boxes[0].text,
+                 QString::fromStdString(WorkFolderBusy(root_->paths.outDir).what()));
+        QVERIFY(!std::filesystem::exists(root_->paths.mixPath));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "wav_builder.h"
 #include "workfiles/byte_sink.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
+#include "workfiles/little_endian.h"
 
 namespace voxmelo {
 namespace {
@@ -118,6 +122,68 @@ TEST(ClickTrack, ATapWhileAClickSoundsDoesNotRestartIt) {
     ASSERT_EQ(clicks.size(), 2u);
     EXPECT_EQ(clicks[0], (std::pair<std::size_t, std::size_t>{44100, 16384}));
     EXPECT_EQ(clicks[1].first, 132300u);
+}
+
+// The click channel as the rule reads, one frame at a time: the model the mix is checked
+// against.
+std::vector<std::int16_t> ClicksFrameByFrame(const BeatTable& beats, int timing,
+                                             const ClickSample& click, std::size_t frames) {
+    std::vector<std::int16_t> channel(frames);
+    int tap = 1;
+    bool armed = false;
+    int clickByte = 0;
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        const auto tapFrame = [&](int k) {
+            return static_cast<std::int64_t>(std::trunc(beats[k] * 44.1 - timing * 120.0));
+        };
+        if (tap < kBeatEntries && tapFrame(tap) == static_cast<std::int64_t>(frame)) {
+            ++tap;
+            armed = true;
+        }
+        if (armed && clickByte < 32768) {
+            channel[frame] = static_cast<std::int16_t>(ReadLe16(&click[clickByte]));
+            clickByte += 2;
+        } else {
+            armed = false;
+            clickByte = 0;
+        }
+    }
+    return channel;
+}
+
+// Rhythms of every shape: taps while a click sounds, taps on the same millisecond, taps out of
+// order (which hold back every later one), taps before the song, clicks across block ends.
+TEST(ClickTrack, MatchesTheFrameByFrameRuleOnAnyRhythm) {
+    const auto song = MonoWav(2 * 44100 * 12, 2 * 44100 * 12);
+    const std::size_t clickFrames = (2 * 44100 * 12 / 65536) * 32768;  // the final block has none
+    const ClickSample click = RecognisableClick();
+    std::mt19937 random(7);
+    for (int round = 0; round < 60; ++round) {
+        BeatTable beats{};
+        const int taps = std::uniform_int_distribution<int>(1, kBeatEntries - 1)(random);
+        std::int32_t ms = std::uniform_int_distribution<std::int32_t>(-50, 400)(random);
+        for (int k = 1; k <= taps; ++k) {
+            beats[k] = ms;
+            const int step = std::uniform_int_distribution<int>(0, 9)(random);
+            ms += step == 0   ? 0
+                  : step == 1 ? -30
+                              : std::uniform_int_distribution<int>(1, 600)(random);
+        }
+        const int timing = std::uniform_int_distribution<int>(0, 100)(random);
+        const MemoryByteSource source(song);
+        MemoryByteSink sink;
+        WriteClickTrack(source, LocateSampleData(source), {&beats, timing, &click, 0}, sink);
+        const Mix mix{sink.bytes()};
+        const std::vector<std::int16_t> expected =
+            ClicksFrameByFrame(beats, timing, click, clickFrames);
+        std::size_t firstWrong = mix.Frames();
+        for (std::size_t f = 0; f < mix.Frames() && firstWrong == mix.Frames(); ++f) {
+            if (mix.Right(f) != (f < clickFrames ? expected[f] : 0)) {
+                firstWrong = f;
+            }
+        }
+        EXPECT_EQ(firstWrong, mix.Frames()) << "round " << round;
+    }
 }
 
 TEST(ClickTrack, TheFinalBlockAndShortSongsCarryNoClick) {

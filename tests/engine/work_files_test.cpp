@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <thread>
 
 #include "temp_dir.h"
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
+#include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
@@ -132,16 +136,78 @@ TEST(AtomicFile, WithoutCommitThePreviousContentStaysAndNoTemporaryIsLeft) {
         writer.Write(std::vector<std::uint8_t>{9, 9});
     }
     EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_FALSE(std::filesystem::exists(AtomicFileWriter::TemporaryPathFor(path)));
+    EXPECT_TRUE(testing::TemporaryFilesIn(dir.path().string()).empty());
 }
 
-TEST(AtomicFile, CommitReplacesTheFileAndALeftoverTemporaryIsReplaced) {
+// What a killed run left is removed; the files of a run still going, and anything else, stay.
+TEST(AtomicFile, CommitReplacesTheFileAndRemovesOnlyLeftoversOfEndedRuns) {
     TempDir dir;
     const std::string path = dir.File("voice1.bin");
-    WriteBytes(AtomicFileWriter::TemporaryPathFor(path), {7, 7, 7, 7, 7});
+    const std::string ended =
+        ".count.bin." + std::to_string(testing::EndedProcessId()) + "-3.partial";
+    const std::string running = ".voice1.bin." + std::to_string(::getppid()) + "-0.partial";
+    const std::vector<std::string> others = {".voice1.bin.partial", ".notes.12x-1.partial",
+                                             "voice1.bin.1-1.partial"};
+    for (const auto& name : others) {
+        WriteBytes(dir.File(name), {7});
+    }
+    WriteBytes(dir.File(ended), {7, 7, 7, 7, 7});
+    WriteBytes(dir.File(running), {7});
     WriteFileAtomically(path, std::vector<std::uint8_t>{4, 5});
     EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{4, 5}));
-    EXPECT_FALSE(std::filesystem::exists(AtomicFileWriter::TemporaryPathFor(path)));
+    EXPECT_FALSE(std::filesystem::exists(dir.File(ended)));
+    EXPECT_TRUE(std::filesystem::exists(dir.File(running)));
+    for (const auto& name : others) {
+        EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
+    }
+}
+
+TEST(AtomicFile, TwoWritersOfOneFileNeverShareATemporaryFile) {
+    TempDir dir;
+    const std::string path = dir.File("s_wave3.wav");
+    AtomicFileWriter first(path);
+    AtomicFileWriter second(path);
+    EXPECT_NE(first.temporaryPath(), second.temporaryPath());
+    first.Write(std::vector<std::uint8_t>{1, 1});
+    second.Write(std::vector<std::uint8_t>{2, 2, 2});
+    second.Commit();
+    EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{2, 2, 2}));
+    first.Commit();
+    EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{1, 1}));
+    EXPECT_TRUE(testing::TemporaryFilesIn(dir.path().string()).empty());
+}
+
+TEST(WorkFolderLock, OneHolderAtATime) {
+    TempDir root;
+    const WorkPaths paths = BuildWorkPaths(root.path().string());
+    std::filesystem::create_directories(paths.outDir);
+    std::optional<WorkFolderLock> held(paths);
+    try {
+        const WorkFolderLock second(paths, std::chrono::milliseconds(0));
+        ADD_FAILURE() << "taken twice";
+    } catch (const WorkFolderBusy& busy) {
+        EXPECT_EQ(busy.folder(), paths.outDir);
+        EXPECT_EQ(std::string(busy.what()),
+                  "another run is working on " + paths.outDir + "; try again once it has finished");
+    }
+    // A waiting run gets the folder once the holder lets go.
+    std::jthread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        held.reset();
+    });
+    EXPECT_NO_THROW(WorkFolderLock(paths, std::chrono::seconds(30)));
+}
+
+TEST(WorkFolderLock, AMissingFolderIsNamed) {
+    TempDir root;
+    const WorkPaths paths = BuildWorkPaths(root.path().string());
+    try {
+        const WorkFolderLock lock(paths);
+        ADD_FAILURE() << "locked";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), paths.outDir);
+        EXPECT_EQ(error.cause(), std::strerror(ENOENT));
+    }
 }
 
 TEST(AtomicFile, MissingFolderIsAFileError) {

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ struct TracedRun {
     int callsSeen = 0;  // file calls under the root, up to the kill
     bool killed = false;
     int exitCode = -1;
+    int endingSignal = 0;  // the signal that ended the run, if one did
 };
 
 std::string PathAt(pid_t tid, unsigned long long address) {
@@ -100,9 +102,10 @@ bool EntersFileCallUnder(pid_t pid, pid_t tid, const std::string& root) {
     }
 }
 
-// Runs the command-line tool under ptrace and kills it on entering its killAt-th file call
-// under root; killAt 0 lets it run to its end.
-TracedRun RunKilledAt(const std::vector<std::string>& args, const std::string& root, int killAt) {
+// Runs the command-line tool under ptrace and sends it signal on entering its killAt-th file
+// call under root; killAt 0 lets it run to its end.
+TracedRun RunKilledAt(const std::vector<std::string>& args, const std::string& root, int killAt,
+                      int signal = SIGKILL) {
     std::vector<char*> argv;
     for (const auto& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -143,6 +146,7 @@ TracedRun RunKilledAt(const std::vector<std::string>& args, const std::string& r
         if (WIFEXITED(status) || WIFSIGNALED(status)) {
             if (tid == pid) {
                 run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                run.endingSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
                 break;
             }
             continue;
@@ -151,7 +155,7 @@ TracedRun RunKilledAt(const std::vector<std::string>& args, const std::string& r
         const int stop = WSTOPSIG(status);
         if (stop == (SIGTRAP | 0x80)) {
             if (!run.killed && EntersFileCallUnder(pid, tid, root) && ++run.callsSeen == killAt) {
-                kill(pid, SIGKILL);
+                kill(pid, signal);
                 run.killed = true;
             }
         } else if (stop != SIGTRAP && stop != SIGSTOP) {
@@ -181,55 +185,94 @@ bool AnyTemporaryFile(const WorkPaths& paths) {
     return false;
 }
 
-TEST(KillCreate, EveryOutputIsWholeWhereverTheRunIsKilled) {
-    TempDir root;
-    DemoSong song = StandardDemoSong();
-    song.melody.resize(16);
-    WriteDemoWorkFolder(root.path().string(), song);
-    const WorkPaths paths = BuildWorkPaths(root.path().string());
-    const std::vector<std::string> outputs = {paths.mixPath, paths.beatPath, paths.notesPath,
-                                              paths.octavePath};
-    const std::vector<std::string> create = {
-        VOXMELO_CLI, "create", "--quiet", "--threads", "2", "--root", root.path().string()};
+// A work folder of four bars whose outputs hold content of their own, and the creation's
+// outputs after a clean run.
+class KillCreate : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        DemoSong song = StandardDemoSong();
+        song.melody.resize(16);
+        WriteDemoWorkFolder(root.path().string(), song);
+        paths = BuildWorkPaths(root.path().string());
+        outputs = {paths.mixPath, paths.beatPath, paths.notesPath, paths.octavePath};
+        create = {VOXMELO_CLI, "create", "--quiet",           "--threads",
+                  "2",         "--root", root.path().string()};
+        // count.bin is both read and written; the others start with content of their own.
+        before = {{'o', 'l', 'd', ' ', 'm', 'i', 'x'},
+                  ReadBytes(paths.beatPath),
+                  {'o', 'l', 'd', ' ', 't', 'e', 'x', 't'},
+                  {'o', 'l', 'd', ' ', 'm', 'a', 'p'}};
+        Restore();
+        const TracedRun whole = RunKilledAt(create, Under(), 0);
+        ASSERT_NE(whole.exitCode, kNoTracing) << "the system refuses ptrace to this test";
+        ASSERT_EQ(whole.exitCode, 0);
+        ASSERT_FALSE(whole.killed);
+        after = Contents(outputs);
+        killPoints = whole.callsSeen;
+    }
 
-    // count.bin is both read and written; the others start with content of their own.
-    std::vector<Bytes> before = {{'o', 'l', 'd', ' ', 'm', 'i', 'x'},
-                                 ReadBytes(paths.beatPath),
-                                 {'o', 'l', 'd', ' ', 't', 'e', 'x', 't'},
-                                 {'o', 'l', 'd', ' ', 'm', 'a', 'p'}};
-    const auto restore = [&] {
+    void Restore() const {
         for (std::size_t i = 0; i < outputs.size(); ++i) {
             WriteBytes(outputs[i], before[i]);
         }
-    };
-    restore();
-    const TracedRun whole = RunKilledAt(create, root.path().string() + "/", 0);
-    ASSERT_NE(whole.exitCode, kNoTracing) << "the system refuses ptrace to this test";
-    ASSERT_EQ(whole.exitCode, 0);
-    ASSERT_FALSE(whole.killed);
-    const std::vector<Bytes> after = Contents(outputs);
-    const int killPoints = whole.callsSeen;
-    EXPECT_GE(killPoints, 40);
-    RecordProperty("kill_points", killPoints);
+    }
+    std::string Under() const { return root.path().string() + "/"; }
 
-    for (int killAt = 1; killAt <= killPoints; ++killAt) {
-        SCOPED_TRACE("killed at file call " + std::to_string(killAt));
-        // What the previous kills left behind stays, for this run to cope with.
-        restore();
-        const TracedRun run = RunKilledAt(create, root.path().string() + "/", killAt);
-        ASSERT_TRUE(run.killed);
+    void ExpectWholeOutputs() const {
         const std::vector<Bytes> now = Contents(outputs);
         for (std::size_t i = 0; i < outputs.size(); ++i) {
             EXPECT_TRUE(now[i] == before[i] || now[i] == after[i]) << outputs[i] << " is partial";
         }
     }
 
-    WriteBytes(paths.outDir + ".voice1.bin.partial", {'l', 'e', 'f', 't', 'o', 'v', 'e', 'r'});
-    restore();
-    const TracedRun clean = RunKilledAt(create, root.path().string() + "/", 0);
+    TempDir root;
+    WorkPaths paths;
+    std::vector<std::string> outputs;
+    std::vector<std::string> create;
+    std::vector<Bytes> before;
+    std::vector<Bytes> after;
+    int killPoints = 0;
+};
+
+TEST_F(KillCreate, EveryOutputIsWholeWhereverTheRunIsKilled) {
+    EXPECT_GE(killPoints, 40);
+    RecordProperty("kill_points", killPoints);
+
+    for (int killAt = 1; killAt <= killPoints; ++killAt) {
+        SCOPED_TRACE("killed at file call " + std::to_string(killAt));
+        // What the previous kills left behind stays, for this run to cope with.
+        Restore();
+        const TracedRun run = RunKilledAt(create, Under(), killAt);
+        ASSERT_TRUE(run.killed);
+        ExpectWholeOutputs();
+    }
+
+    WriteBytes(
+        paths.outDir + ".voice1.bin." + std::to_string(testing::EndedProcessId()) + "-0.partial",
+        {'l', 'e', 'f', 't', 'o', 'v', 'e', 'r'});
+    Restore();
+    const TracedRun clean = RunKilledAt(create, Under(), 0);
     EXPECT_EQ(clean.exitCode, 0);
     EXPECT_EQ(Contents(outputs), after);
     EXPECT_FALSE(AnyTemporaryFile(paths));
+}
+
+// Ctrl+C, a terminal that closes, a polite kill: whatever file call the run is entering, it
+// ends by that signal with every output whole and no temporary file of its own left.
+TEST_F(KillCreate, SignalsAtEveryFileCallLeaveNoTemporaryFile) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (int killAt = 1; killAt <= killPoints; ++killAt) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + " at file call " +
+                         std::to_string(killAt));
+            Restore();
+            const TracedRun run = RunKilledAt(create, Under(), killAt, signal);
+            ASSERT_TRUE(run.killed);
+            // Past the last swap nothing is left to undo and the run may end before the signal.
+            EXPECT_TRUE(run.endingSignal == signal || run.exitCode == 0);
+            ExpectWholeOutputs();
+            EXPECT_FALSE(AnyTemporaryFile(paths));
+        }
+    }
 }
 
 }  // namespace

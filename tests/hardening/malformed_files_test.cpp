@@ -254,7 +254,7 @@ TEST(MalformedFiles, TheMerge) {
                 ExpectStereoOf(ReadBytes(dir.File("out.wav")), 2 * std::uint64_t{samples},
                                second ? &canonical : &wav.bytes, second ? &wav.bytes : &canonical);
             }
-            EXPECT_FALSE(std::filesystem::exists(dir.File(".out.wav.partial")));
+            EXPECT_TRUE(testing::TemporaryFilesIn(dir.path().string()).empty());
         }
     }
 }

@@ -116,7 +116,8 @@ void Restore(const std::vector<std::string>& files, const std::vector<Bytes>& co
 
 bool NoTemporaryFile(const std::vector<std::string>& files) {
     for (const auto& file : files) {
-        if (std::filesystem::exists(AtomicFileWriter::TemporaryPathFor(file))) {
+        if (!testing::TemporaryFilesIn(std::filesystem::path(file).parent_path().string())
+                 .empty()) {
             return false;
         }
     }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 #include "fake_wave_out_device.h"
 #include "playback/playback_commands.h"
@@ -50,19 +52,108 @@ TEST(NoSoundServer, StartingFailsAndLeavesNothingOpen) {
     commands.ShutDownEngine();
 }
 
-TEST(NoSoundServer, TheCommandLineToolPrintsTheMessageAndFails) {
+struct ToolRun {
+    int exitCode;
+    std::string error;
+};
+
+ToolRun RunTool(const QString& program, const QStringList& arguments) {
+    QProcess cli;
+    cli.start(program, arguments);
+    if (!cli.waitForFinished(30000)) {
+        return {-1, "did not finish"};
+    }
+    return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
+            cli.readAllStandardError().toStdString()};
+}
+
+std::string MessageLine(const std::string& path, int id, const std::string& cause = "") {
+    return path + ": " + strings::PlaybackMessageText(id) + (cause.empty() ? "" : ": " + cause) +
+           "\n";
+}
+
+TEST(NoSoundServer, TheCommandLineToolNamesTheFileWithTheMessageAndFails) {
     testing::TempDir dir;
     const std::string path = dir.File("song.wav");
     testing::WriteBytes(path, testing::MonoWav(testing::PatternBytes(1000)));
-    QProcess cli;
-    cli.start(VOXMELO_CLI, {"play", QString::fromStdString(path)});
-    ASSERT_TRUE(cli.waitForFinished(30000));
-    EXPECT_EQ(cli.exitCode(), 1);
-    const std::string error = cli.readAllStandardError().toStdString();
-    EXPECT_TRUE(error == std::string(strings::PlaybackMessageText(112)) + "\n" ||
-                error == std::string(strings::PlaybackMessageText(113)) + "\n")
-        << error;
+    const ToolRun run = RunTool(VOXMELO_CLI, {"play", QString::fromStdString(path)});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.error == MessageLine(path, 112) || run.error == MessageLine(path, 113))
+        << run.error;
 }
+
+struct BadFileCase {
+    const char* name;
+    std::optional<Bytes> bytes;  // none: nothing at the path; empty: a folder
+    int message;
+    const char* cause;
+};
+
+class BadFile : public ::testing::TestWithParam<BadFileCase> {};
+
+// A file that cannot be played is named with the reason, before any sound device is asked.
+TEST_P(BadFile, TheCommandLineToolNamesTheFileAndTheCause) {
+    testing::TempDir dir;
+    const std::string path = dir.File("song.wav");
+    if (GetParam().bytes && GetParam().bytes->empty()) {
+        std::filesystem::create_directory(path);
+    } else if (GetParam().bytes) {
+        testing::WriteBytes(path, *GetParam().bytes);
+    }
+    const ToolRun run = RunTool(VOXMELO_CLI, {"play", QString::fromStdString(path)});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.error, MessageLine(path, GetParam().message, GetParam().cause));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoSoundServer, BadFile,
+    ::testing::Values(BadFileCase{"Missing", std::nullopt, 121, "No such file or directory"},
+                      BadFileCase{"Folder", Bytes{}, 121, "Is a directory"},
+                      BadFileCase{"NotRiff", Bytes{'h', 'e', 'l', 'l', 'o'}, 125, ""},
+                      BadFileCase{
+                          "NoData",
+                          testing::Riff("WAVE",
+                                        {testing::Chunk("fmt ", testing::PcmFormat(1, 44100, 16))}),
+                          127, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LayoutCase {
+    const char* name;
+    const char* helperFolder;  // relative to the folder of voxmelo-cli; null: no helper
+};
+
+class ToolLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+// voxmelo-cli finds the program that plays beside itself (the build tree) or in
+// ../libexec/voxmelo (an installed tree), wherever the tree lies and whatever PATH says.
+TEST_P(ToolLayout, FindsThePlaybackProgramFromItsOwnLocation) {
+    namespace fs = std::filesystem;
+    testing::TempDir dir;
+    const fs::path bin = dir.path() / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(VOXMELO_CLI, bin / "voxmelo-cli");
+    if (GetParam().helperFolder != nullptr) {
+        const fs::path folder = bin / GetParam().helperFolder;
+        fs::create_directories(folder);
+        fs::copy_file(fs::path(VOXMELO_CLI).parent_path() / "voxmelo-playback",
+                      folder / "voxmelo-playback");
+    }
+    const std::string missing = dir.File("missing.wav");
+    const ToolRun run = RunTool(QString::fromStdString((bin / "voxmelo-cli").string()),
+                                {"play", QString::fromStdString(missing)});
+    EXPECT_EQ(run.exitCode, 1);
+    if (GetParam().helperFolder != nullptr) {
+        EXPECT_EQ(run.error, MessageLine(missing, 121, "No such file or directory"));
+    } else {
+        EXPECT_NE(run.error.find("cannot start voxmelo-playback"), std::string::npos) << run.error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NoSoundServer, ToolLayout,
+                         ::testing::Values(LayoutCase{"BuildTree", "."},
+                                           LayoutCase{"Installed", "../libexec/voxmelo"},
+                                           LayoutCase{"Missing", nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FormatCase {
     const char* name;

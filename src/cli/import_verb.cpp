@@ -1,0 +1,37 @@
+#include <cstdio>
+
+#include "cli/error_report.h"
+#include "cli/progress_line.h"
+#include "cli/verbs.h"
+#include "songimport/song_import.h"
+#include "workfiles/work_paths.h"
+
+namespace voxmelo {
+
+int RunImport(const CliOptions& options) {
+    if (options.arguments.size() != 1) {
+        std::fprintf(stderr, "voxmelo-cli: import needs one recording\n");
+        return 2;
+    }
+    return ReportingErrors([&] {
+        const WorkPaths paths = BuildWorkPaths(options.root);
+        SongImportResult result;
+        {
+            ProgressLine line("importing", options.quiet);
+            result =
+                ImportSong(options.arguments[0], paths, [&](double done) { line.Update(done); });
+        }
+        if (!options.quiet) {
+            std::fprintf(stderr,
+                         "%s: %d Hz, %d channel(s) -> %s: %.2f s at 44.1 kHz, 16-bit mono%s\n"
+                         "The rhythm and music data in %s still belong to the previous song: "
+                         "tap the new song and create to replace them.\n",
+                         options.arguments[0].c_str(), result.sourceRate, result.sourceChannels,
+                         paths.songPath.c_str(), static_cast<double>(result.frames) / 44100.0,
+                         result.dithered ? ", dithered" : "", paths.outDir.c_str());
+        }
+        return 0;
+    });
+}
+
+}  // namespace voxmelo

@@ -1,0 +1,240 @@
+#include "musicdata/precise/note_segmenter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace voxmelo::precise {
+
+namespace {
+
+// Unvoiced gaps up to this many frames inside a steady pitch are bridged.
+constexpr std::size_t kBridgeFrames = 2;
+constexpr float kBridgeStep = 0.6f;
+// Half the pitch-following window: 190 ms in all, about one slow vibrato cycle.
+constexpr std::size_t kHalfWindow = 9;
+// A pitch must leave its semitone by this much more than half a semitone to change note.
+constexpr double kHysteresis = 0.15;
+constexpr std::size_t kMinNoteFrames = 8;
+constexpr std::size_t kMinGlideFrames = 16;
+constexpr double kGlideSemitones = 0.5;
+constexpr std::size_t kMinLoneNoteFrames = 6;
+// A loudness dip splits a note when both sides rise this much above it within kDipReach.
+constexpr float kDipDb = 6.0f;
+constexpr std::ptrdiff_t kDipReach = 15;
+
+struct Piece {
+    std::size_t first;
+    std::size_t end;
+    int semitone;
+    std::size_t length() const { return end - first; }
+};
+
+float MedianOf(std::vector<float>& values) {
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Voiced runs, short gaps bridged; the bridged frames get the pitch before them.
+std::vector<std::pair<std::size_t, std::size_t>> VoicedRuns(std::vector<float>& midi) {
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    const std::size_t count = midi.size();
+    for (std::size_t t = 0; t < count;) {
+        if (midi[t] == kUnvoiced) {
+            ++t;
+            continue;
+        }
+        std::size_t end = t + 1;
+        for (;;) {
+            while (end < count && midi[end] != kUnvoiced) {
+                ++end;
+            }
+            std::size_t resume = end;
+            while (resume < count && midi[resume] == kUnvoiced && resume - end < kBridgeFrames) {
+                ++resume;
+            }
+            if (end == count || resume == count || midi[resume] == kUnvoiced ||
+                std::abs(midi[resume] - midi[end - 1]) > kBridgeStep) {
+                break;
+            }
+            std::fill(midi.begin() + std::ptrdiff_t(end), midi.begin() + std::ptrdiff_t(resume),
+                      midi[end - 1]);
+            end = resume;
+        }
+        runs.emplace_back(t, end);
+        t = end;
+    }
+    return runs;
+}
+
+// Pieces of one run at the semitones its smoothed, tuned pitch settles on.
+std::vector<Piece> SemitonePieces(const std::vector<float>& tuned, std::size_t first,
+                                  std::size_t end) {
+    // A running median: it keeps a step or a glide as steep as sung, and a vibrato cycle
+    // around its centre.
+    std::vector<double> smooth(end - first);
+    std::vector<float> window;
+    for (std::size_t t = first; t < end; ++t) {
+        const std::size_t lo = t >= first + kHalfWindow ? t - kHalfWindow : first;
+        const std::size_t hi = std::min(end, t + kHalfWindow + 1);
+        window.assign(tuned.begin() + std::ptrdiff_t(lo), tuned.begin() + std::ptrdiff_t(hi));
+        smooth[t - first] = MedianOf(window);
+    }
+    std::vector<Piece> pieces;
+    int current = int(std::lround(smooth[0]));
+    std::size_t start = first;
+    for (std::size_t t = first; t < end; ++t) {
+        const double s = smooth[t - first];
+        if (std::abs(s - current) <= 0.5 + kHysteresis) {
+            continue;
+        }
+        const int next = int(std::lround(s));
+        // The change happened where the pitch passed midway between the two semitones.
+        std::size_t at = t;
+        while (at > start + 1 && std::abs(smooth[at - 1 - first] - next) <
+                                     std::abs(smooth[at - 1 - first] - current)) {
+            --at;
+        }
+        pieces.push_back({start, at, current});
+        start = at;
+        current = next;
+    }
+    pieces.push_back({start, end, current});
+    return pieces;
+}
+
+// Whether the pitch moves through the piece, as in a glide or a scoop, rather than staying.
+bool Gliding(const std::vector<float>& tuned, const Piece& piece) {
+    const std::size_t third = piece.length() / 3;
+    if (third == 0) {
+        return true;
+    }
+    double head = 0.0;
+    double tail = 0.0;
+    for (std::size_t k = 0; k < third; ++k) {
+        head += tuned[piece.first + k];
+        tail += tuned[piece.end - 1 - k];
+    }
+    return std::abs(tail - head) / double(third) >= kGlideSemitones;
+}
+
+// Short pieces join the neighbour nearest in pitch, until every piece is long enough; a piece
+// the pitch only passes through must be longer to stay.
+void MergeShortPieces(const std::vector<float>& tuned, std::vector<Piece>& pieces) {
+    for (;;) {
+        for (std::size_t i = 0; i + 1 < pieces.size();) {
+            if (pieces[i].semitone == pieces[i + 1].semitone) {
+                pieces[i].end = pieces[i + 1].end;
+                pieces.erase(pieces.begin() + std::ptrdiff_t(i) + 1);
+            } else {
+                ++i;
+            }
+        }
+        if (pieces.size() < 2) {
+            return;
+        }
+        std::size_t shortest = pieces.size();
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const std::size_t needed = Gliding(tuned, pieces[i]) ? kMinGlideFrames : kMinNoteFrames;
+            if (pieces[i].length() < needed &&
+                (shortest == pieces.size() || pieces[i].length() < pieces[shortest].length())) {
+                shortest = i;
+            }
+        }
+        if (shortest == pieces.size()) {
+            return;
+        }
+        const Piece& p = pieces[shortest];
+        std::size_t into;
+        if (shortest == 0) {
+            into = 1;
+        } else if (shortest + 1 == pieces.size()) {
+            into = shortest - 1;
+        } else {
+            const Piece& before = pieces[shortest - 1];
+            const Piece& after = pieces[shortest + 1];
+            const int toBefore = std::abs(before.semitone - p.semitone);
+            const int toAfter = std::abs(after.semitone - p.semitone);
+            into = toBefore < toAfter || (toBefore == toAfter && before.length() >= after.length())
+                       ? shortest - 1
+                       : shortest + 1;
+        }
+        if (into < shortest) {
+            pieces[into].end = p.end;
+        } else {
+            pieces[into].first = p.first;
+        }
+        pieces.erase(pieces.begin() + std::ptrdiff_t(shortest));
+    }
+}
+
+// Splits a piece where its loudness dips between two louder parts.
+void SplitAtDips(const std::vector<float>& loudness, const Piece& piece, std::vector<Piece>& out) {
+    std::size_t start = piece.first;
+    for (std::size_t t = piece.first + kMinNoteFrames; t + kMinNoteFrames <= piece.end; ++t) {
+        if (t < start + kMinNoteFrames) {
+            continue;
+        }
+        const float here = loudness[t];
+        if (here > loudness[t - 1] || here > loudness[t + 1]) {
+            continue;
+        }
+        const std::size_t lo = std::size_t(
+            std::max<std::ptrdiff_t>(std::ptrdiff_t(start), std::ptrdiff_t(t) - kDipReach));
+        const std::size_t hi = std::min(piece.end, t + std::size_t(kDipReach) + 1);
+        const float before = *std::max_element(loudness.begin() + std::ptrdiff_t(lo),
+                                               loudness.begin() + std::ptrdiff_t(t));
+        const float after = *std::max_element(loudness.begin() + std::ptrdiff_t(t) + 1,
+                                              loudness.begin() + std::ptrdiff_t(hi));
+        if (before - here >= kDipDb && after - here >= kDipDb) {
+            out.push_back({start, t, piece.semitone});
+            start = t;
+        }
+    }
+    out.push_back({start, piece.end, piece.semitone});
+}
+
+}  // namespace
+
+std::vector<SungNote> SegmentNotes(const PitchTrack& track, const Tuning& tuning) {
+    std::vector<float> midi = track.midi;
+    const auto runs = VoicedRuns(midi);
+    std::vector<float> tuned(midi.size());
+    for (std::size_t t = 0; t < midi.size(); ++t) {
+        tuned[t] = midi[t] - tuning.At(t);
+    }
+    std::vector<float> loudness(track.loudnessDb.size());
+    for (std::size_t t = 0; t < loudness.size(); ++t) {
+        const std::size_t lo = t > 0 ? t - 1 : t;
+        const std::size_t hi = std::min(loudness.size() - 1, t + 1);
+        loudness[t] = (track.loudnessDb[lo] + track.loudnessDb[t] + track.loudnessDb[hi]) / 3.0f;
+    }
+
+    std::vector<SungNote> notes;
+    for (const auto& [first, end] : runs) {
+        if (end - first < kMinLoneNoteFrames) {
+            continue;
+        }
+        std::vector<Piece> pieces = SemitonePieces(tuned, first, end);
+        MergeShortPieces(tuned, pieces);
+        std::vector<Piece> split;
+        for (const Piece& piece : pieces) {
+            SplitAtDips(loudness, piece, split);
+        }
+        for (const Piece& piece : split) {
+            // The pitch as sung: the median of the note's middle, away from scoops and tails.
+            const std::size_t trim = piece.length() / 5;
+            std::vector<float> middle(midi.begin() + std::ptrdiff_t(piece.first + trim),
+                                      midi.begin() + std::ptrdiff_t(piece.end - trim));
+            SungNote note;
+            note.firstFrame = piece.first;
+            note.endFrame = piece.end;
+            note.midi = MedianOf(middle);
+            note.semitone = piece.semitone;
+            notes.push_back(note);
+        }
+    }
+    return notes;
+}
+
+}  // namespace voxmelo::precise

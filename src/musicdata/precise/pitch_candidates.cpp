@@ -1,0 +1,132 @@
+#include "musicdata/precise/pitch_candidates.h"
+
+#include <kiss_fftr.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace voxmelo::precise {
+
+namespace {
+
+constexpr int kFftSize = 512;
+static_assert(kFrameSamples <= kFftSize);
+constexpr double kFullScalePower = 32768.0 * 32768.0;
+// Frames quieter than this hold no pitch worth a look.
+constexpr double kSilentPower = 1e-3;
+
+// Share of the thresholds at or below t: the Beta(2, 11.33) prior, mean 0.15, whose
+// distribution function has this closed form.
+double ThresholdShareBelow(double t) {
+    constexpr double kBeta = 11.33;
+    if (t <= 0.0) {
+        return 0.0;
+    }
+    if (t >= 1.0) {
+        return 1.0;
+    }
+    return 1.0 - std::pow(1.0 - t, kBeta) * (1.0 + kBeta * t);
+}
+
+// A dip whose valley no threshold reaches keeps this share of the thresholds below it.
+constexpr double kUnreachedShare = 0.01;
+
+}  // namespace
+
+struct PitchCandidateFinder::Plans {
+    kiss_fftr_cfg forward = kiss_fftr_alloc(kFftSize, 0, nullptr, nullptr);
+    kiss_fftr_cfg inverse = kiss_fftr_alloc(kFftSize, 1, nullptr, nullptr);
+    std::vector<float> padded = std::vector<float>(kFftSize);
+    std::vector<kiss_fft_cpx> frameSpectrum = std::vector<kiss_fft_cpx>(kFftSize / 2 + 1);
+    std::vector<kiss_fft_cpx> sumSpectrum = std::vector<kiss_fft_cpx>(kFftSize / 2 + 1);
+    std::vector<float> correlation = std::vector<float>(kFftSize);
+    ~Plans() {
+        kiss_fftr_free(forward);
+        kiss_fftr_free(inverse);
+    }
+};
+
+PitchCandidateFinder::PitchCandidateFinder()
+    : plans_(std::make_unique<Plans>()), difference_(kMaxLag + 2) {}
+
+PitchCandidateFinder::~PitchCandidateFinder() = default;
+
+PitchFrame PitchCandidateFinder::Analyse(std::span<const float> frame) {
+    PitchFrame out;
+    Plans& p = *plans_;
+    double power = 0.0;
+    for (int j = 0; j < kSumSamples; ++j) {
+        power += double(frame[j]) * frame[j];
+    }
+    out.loudnessDb = static_cast<float>(
+        10.0 * std::log10(std::max(power / kSumSamples, 1e-20) / kFullScalePower));
+    if (power / kSumSamples < kSilentPower) {
+        return out;
+    }
+
+    // r(tau) = sum over the first kSumSamples of x[j] x[j + tau], by FFT.
+    std::fill(p.padded.begin(), p.padded.end(), 0.0f);
+    std::copy(frame.begin(), frame.begin() + kFrameSamples, p.padded.begin());
+    kiss_fftr(p.forward, p.padded.data(), p.frameSpectrum.data());
+    std::fill(p.padded.begin() + kSumSamples, p.padded.end(), 0.0f);
+    kiss_fftr(p.forward, p.padded.data(), p.sumSpectrum.data());
+    for (std::size_t k = 0; k < p.frameSpectrum.size(); ++k) {
+        const kiss_fft_cpx a = p.sumSpectrum[k];
+        const kiss_fft_cpx b = p.frameSpectrum[k];
+        p.frameSpectrum[k] = {a.r * b.r + a.i * b.i, a.r * b.i - a.i * b.r};
+    }
+    kiss_fftri(p.inverse, p.frameSpectrum.data(), p.correlation.data());
+
+    // The cumulative-mean-normalised difference d'(tau).
+    const double scale = 1.0 / kFftSize;
+    double shifted = power;
+    double running = 0.0;
+    difference_[0] = 1.0f;
+    for (int tau = 1; tau <= kMaxLag + 1; ++tau) {
+        shifted += double(frame[kSumSamples + tau - 1]) * frame[kSumSamples + tau - 1] -
+                   double(frame[tau - 1]) * frame[tau - 1];
+        const double d = std::max(0.0, power + shifted - 2.0 * scale * p.correlation[tau]);
+        running += d;
+        difference_[tau] = running > 0.0 ? static_cast<float>(d * tau / running) : 1.0f;
+    }
+
+    // Each dip takes the thresholds between its value and the lowest dip before it; a dip no
+    // lower than one before it is picked by no threshold.
+    double lowestBefore = 1.0;
+    int deepestIndex = 0;
+    std::array<PitchCandidate, 16> found{};
+    int foundCount = 0;
+    for (int tau = kMinLag; tau <= kMaxLag && foundCount < int(found.size()); ++tau) {
+        const float v = difference_[tau];
+        if (!(v < difference_[tau - 1] && v <= difference_[tau + 1]) || v >= lowestBefore) {
+            continue;
+        }
+        const double a = difference_[tau - 1];
+        const double c = difference_[tau + 1];
+        const double curve = a - 2.0 * v + c;
+        const double shift = curve > 0.0 ? std::clamp(0.5 * (a - c) / curve, -0.5, 0.5) : 0.0;
+        const double hz = double(kAnalysisRate) / (tau + shift);
+        const float midi = static_cast<float>(69.0 + 12.0 * std::log2(hz / 440.0));
+        const double share = ThresholdShareBelow(lowestBefore) - ThresholdShareBelow(v);
+        lowestBefore = v;
+        deepestIndex = foundCount;
+        found[foundCount++] = {midi, static_cast<float>(share)};
+    }
+    if (foundCount == 0) {
+        return out;
+    }
+    found[deepestIndex].probability +=
+        static_cast<float>(kUnreachedShare * ThresholdShareBelow(lowestBefore));
+    std::sort(found.begin(), found.begin() + foundCount,
+              [](const PitchCandidate& x, const PitchCandidate& y) {
+                  return x.probability > y.probability;
+              });
+    for (int i = 0; i < foundCount && out.count < kMaxCandidates; ++i) {
+        if (found[i].probability > 1e-4f) {
+            out.candidates[out.count++] = found[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace voxmelo::precise

@@ -1,0 +1,60 @@
+#include "musicdata/precise/precise_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "musicdata/precise/pitch_frames.h"
+#include "musicdata/precise/step_placement.h"
+#include "musicdata/precise/tuning.h"
+#include "musicdata/precise/voice_signal.h"
+#include "musicdata/precise/voicing.h"
+
+namespace voxmelo::precise {
+
+namespace {
+
+constexpr double kSongSamplesPerFrame = double(kHopSamples) * kDecimation;
+
+std::vector<SungNote> TranscribeFrames(const ByteSource& song, std::uint64_t firstByte,
+                                       std::uint64_t endByte, int noiseLevel,
+                                       const std::function<void(double)>& progress) {
+    VoiceSignal signal(song, firstByte, endByte);
+    const std::vector<PitchFrame> frames = FindPitchFrames(signal, progress);
+    const PitchTrack track = DecodePitchTrack(frames, GateFor(frames, noiseLevel));
+    const Tuning tuning = EstimateTuning(track);
+    return SegmentNotes(track, tuning);
+}
+
+}  // namespace
+
+std::vector<NoteAsSung> TranscribeSong(const ByteSource& song, std::uint64_t firstByte,
+                                       std::uint64_t endByte, int noiseLevel,
+                                       const std::function<void(double)>& progress) {
+    std::vector<NoteAsSung> out;
+    for (const SungNote& note : TranscribeFrames(song, firstByte, endByte, noiseLevel, progress)) {
+        out.push_back({double(note.firstFrame) * kFrameSeconds,
+                       double(note.endFrame - note.firstFrame) * kFrameSeconds,
+                       440.0 * std::exp2((double(note.midi) - 69.0) / 12.0), note.semitone});
+    }
+    return out;
+}
+
+StepNoteTable PreciseStepNotes(const ByteSource& song, std::uint64_t dataOffset,
+                               const std::vector<double>& taps, int stepsPerBar, int noiseLevel,
+                               const std::function<void(double)>& progress) {
+    // The song is read to a second past the end of the last bar.
+    double lastEnd = 0.0;
+    if (!taps.empty()) {
+        lastEnd = taps.back() + (taps.size() > 1 ? taps.back() - taps[taps.size() - 2] : 0.0);
+    }
+    const double endSample = std::max(0.0, lastEnd) + kSongRate;
+    const std::uint64_t endByte = dataOffset + 2 * static_cast<std::uint64_t>(endSample);
+    std::vector<TimedNote> timed;
+    for (const SungNote& note : TranscribeFrames(song, dataOffset, endByte, noiseLevel, progress)) {
+        timed.push_back({double(note.firstFrame) * kSongSamplesPerFrame,
+                         double(note.endFrame) * kSongSamplesPerFrame, note.semitone});
+    }
+    return PlaceNotesOnSteps(timed, taps, stepsPerBar);
+}
+
+}  // namespace voxmelo::precise

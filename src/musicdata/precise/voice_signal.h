@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace voxmelo {
+
+class ByteSource;
+
+namespace precise {
+
+// The voice is analysed at a quarter of the song's 44.1 kHz: up to 5.5 kHz holds every sung
+// fundamental and enough of the harmonics, at a quarter of the cost.
+inline constexpr int kSongRate = 44100;
+inline constexpr int kDecimation = 4;
+inline constexpr int kAnalysisRate = kSongRate / kDecimation;
+
+// Streams the 16-bit mono samples of a song in blocks, removes any DC offset, filters out what
+// the lower rate cannot hold and hands on every fourth sample. Analysis sample k stands for
+// song sample 4k: the filter is symmetric and its delay is taken out.
+class VoiceSignal {
+  public:
+    // The samples from firstByte up to endByte (or the song's end, if sooner).
+    VoiceSignal(const ByteSource& song, std::uint64_t firstByte, std::uint64_t endByte);
+
+    // Fills out with the next analysis samples; returns how many, fewer only at the end.
+    std::size_t Read(std::span<float> out);
+
+    // Share of the song read, 0 to 1.
+    double ShareRead() const;
+
+  private:
+    bool ReadMoreInput();
+
+    const ByteSource& song_;
+    std::uint64_t firstByte_;
+    std::uint64_t endByte_;
+    std::uint64_t nextByte_;
+    bool inputEnded_ = false;
+    std::int64_t inputSamples_ = 0;  // samples read so far
+    std::vector<float> input_;       // filtered input; input_[0] is sample inputBase_
+    std::int64_t inputBase_ = 0;
+    std::int64_t nextOutput_ = 0;
+    double previousIn_ = 0.0;
+    double previousOut_ = 0.0;
+    std::vector<std::uint8_t> bytes_;
+    std::vector<float> taps_;
+};
+
+}  // namespace precise
+}  // namespace voxmelo

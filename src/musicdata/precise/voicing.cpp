@@ -1,0 +1,127 @@
+#include "musicdata/precise/voicing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace voxmelo::precise {
+
+namespace {
+
+constexpr double kImpossible = -std::numeric_limits<double>::infinity();
+constexpr double kSwitchProbability = 0.01;
+// Largest pitch step between two voiced frames, in semitones; nearer steps are likelier.
+constexpr double kMaxStep = 4.0;
+// Over this many dB the gate opens fully.
+constexpr double kGateWidthDb = 6.0;
+constexpr double kFloorMarginDb = 3.0;
+constexpr double kFloorShare = 0.03;
+constexpr double kLowestSettingDb = -70.0;
+constexpr double kDbPerSettingUnit = 0.5;
+constexpr std::size_t kStates = kMaxCandidates + 1;  // state 0 is unvoiced
+
+double GateOpening(double loudnessDb, const VoicingGate& gate) {
+    return std::clamp((loudnessDb - gate.minimumDb) / kGateWidthDb, 0.0, 1.0);
+}
+
+}  // namespace
+
+VoicingGate GateFor(const std::vector<PitchFrame>& frames, int noiseLevel) {
+    VoicingGate gate;
+    gate.minimumDb = kLowestSettingDb + kDbPerSettingUnit * std::clamp(noiseLevel, 0, 100);
+    std::vector<float> heard;
+    for (const PitchFrame& frame : frames) {
+        if (frame.loudnessDb > -150.0f) {
+            heard.push_back(frame.loudnessDb);
+        }
+    }
+    if (!heard.empty()) {
+        const auto at = heard.begin() + std::ptrdiff_t(kFloorShare * double(heard.size() - 1));
+        std::nth_element(heard.begin(), at, heard.end());
+        gate.minimumDb = std::max(gate.minimumDb, double(*at) + kFloorMarginDb);
+    }
+    return gate;
+}
+
+PitchTrack DecodePitchTrack(const std::vector<PitchFrame>& frames, const VoicingGate& gate) {
+    const std::size_t count = frames.size();
+    PitchTrack track;
+    track.midi.assign(count, kUnvoiced);
+    track.loudnessDb.resize(count);
+    if (count == 0) {
+        return track;
+    }
+    const double stay = std::log(1.0 - kSwitchProbability);
+    const double change = std::log(kSwitchProbability);
+    std::vector<std::uint8_t> from(count * kStates, 0);
+    std::array<double, kStates> score{};
+    std::array<double, kStates> next{};
+    score.fill(kImpossible);
+    score[0] = 0.0;
+    const PitchFrame* previous = nullptr;
+    for (std::size_t t = 0; t < count; ++t) {
+        const PitchFrame& frame = frames[t];
+        track.loudnessDb[t] = frame.loudnessDb;
+        const double opening = GateOpening(frame.loudnessDb, gate);
+        double voiced = 0.0;
+        for (int c = 0; c < frame.count; ++c) {
+            voiced += frame.candidates[c].probability;
+        }
+        voiced = std::min(1.0, voiced) * opening;
+        std::uint8_t* back = from.data() + t * kStates;
+
+        // Into the unvoiced state.
+        double best = score[0] + stay;
+        back[0] = 0;
+        const int previousCount = previous ? previous->count : 0;
+        for (int c = 0; c < previousCount; ++c) {
+            if (score[c + 1] + change > best) {
+                best = score[c + 1] + change;
+                back[0] = std::uint8_t(c + 1);
+            }
+        }
+        next.fill(kImpossible);
+        next[0] = best + std::log(std::max(1.0 - voiced, 1e-6));
+
+        // Into each voiced state.
+        for (int c = 0; c < frame.count; ++c) {
+            const double emission = frame.candidates[c].probability * opening;
+            if (emission <= 0.0) {
+                continue;
+            }
+            best = score[0] + change;
+            back[c + 1] = 0;
+            for (int p = 0; p < previousCount; ++p) {
+                const double step =
+                    std::abs(frame.candidates[c].midi - previous->candidates[p].midi);
+                if (step >= kMaxStep || score[p + 1] == kImpossible) {
+                    continue;
+                }
+                const double candidate = score[p + 1] + stay + std::log(1.0 - step / kMaxStep);
+                if (candidate > best) {
+                    best = candidate;
+                    back[c + 1] = std::uint8_t(p + 1);
+                }
+            }
+            next[c + 1] = best + std::log(emission);
+        }
+        score = next;
+        previous = &frame;
+    }
+
+    std::size_t state = 0;
+    for (std::size_t s = 1; s < kStates; ++s) {
+        if (score[s] > score[state]) {
+            state = s;
+        }
+    }
+    for (std::size_t t = count; t-- > 0;) {
+        if (state > 0) {
+            track.midi[t] = frames[t].candidates[state - 1].midi;
+        }
+        state = from[t * kStates + state];
+    }
+    return track;
+}
+
+}  // namespace voxmelo::precise

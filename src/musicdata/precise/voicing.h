@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "musicdata/precise/pitch_candidates.h"
+
+namespace voxmelo::precise {
+
+// The sung pitch of every frame in semitones (MIDI numbers, not rounded), or kUnvoiced.
+inline constexpr float kUnvoiced = 0.0f;
+struct PitchTrack {
+    std::vector<float> midi;
+    std::vector<float> loudnessDb;
+};
+
+// Frames quieter than this count as silence whatever their pitch.
+struct VoicingGate {
+    double minimumDb = -70.0;
+};
+
+// The loudness a frame needs to be voiced: the noise level setting (0 to 100, louder as it
+// rises), and well above the song's own noise floor, so that a steady hum or hiss makes no
+// notes.
+VoicingGate GateFor(const std::vector<PitchFrame>& frames, int noiseLevel);
+
+// Decides voicing and pitch together with a hidden Markov model decoded by Viterbi: an
+// unvoiced state and one voiced state per candidate of each frame. Voiced frames follow each
+// other only through small pitch steps; switching between voiced and unvoiced costs the same
+// either way.
+PitchTrack DecodePitchTrack(const std::vector<PitchFrame>& frames, const VoicingGate& gate);
+
+}  // namespace voxmelo::precise

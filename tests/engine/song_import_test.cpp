@@ -1,0 +1,287 @@
+// Recordings made by independent tools (sox, lame) in every format, imported and measured.
+#include "songimport/song_import.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+#include "workfiles/demo_work_folder.h"
+#include "workfiles/little_endian.h"
+#include "workfiles/work_paths.h"
+
+namespace voxmelo {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+constexpr double kAmplitude = 0.5;
+constexpr double kSeconds = 3.0;
+
+void RunTool(const std::string& command) {
+    ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command;
+}
+
+// A sine of kAmplitude in every channel.
+std::string SineSynth(double frequency) {
+    char text[96];
+    std::snprintf(text, sizeof text, " synth %g sine %g gain %.6f", kSeconds, frequency,
+                  20 * std::log10(kAmplitude));
+    return text;
+}
+
+// Opus has no writer among the command-line tools here; the sound file library's encoder
+// makes it.
+void WriteOpus(const std::string& path, int rate, int channels) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_OPUS;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    std::vector<float> frames(static_cast<std::size_t>(kSeconds * rate * channels));
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+        frames[n] = static_cast<float>(
+            kAmplitude * std::sin(2 * std::numbers::pi * 440.0 * double(n / channels) / rate));
+    }
+    sf_writef_float(file, frames.data(), static_cast<sf_count_t>(frames.size() / channels));
+    sf_close(file);
+}
+
+struct Song {
+    std::vector<std::uint8_t> header;
+    std::vector<std::int16_t> samples;
+};
+
+Song ReadSong(const std::string& path) {
+    const auto bytes = ReadBytes(path);
+    Song song;
+    song.header.assign(bytes.begin(), bytes.begin() + std::min<std::size_t>(44, bytes.size()));
+    for (std::size_t at = 44; at + 1 < bytes.size(); at += 2) {
+        song.samples.push_back(static_cast<std::int16_t>(ReadLe16(bytes.data() + at)));
+    }
+    return song;
+}
+
+// The canonical header of 44.1 kHz 16-bit mono, written out field by field.
+std::vector<std::uint8_t> CanonicalHeader(std::uint32_t dataBytes) {
+    std::vector<std::uint8_t> header(44);
+    std::uint8_t* p = header.data();
+    std::memcpy(p, "RIFF", 4);
+    WriteLe32(p + 4, 36 + dataBytes);
+    std::memcpy(p + 8, "WAVEfmt ", 8);
+    WriteLe32(p + 16, 16);
+    WriteLe16(p + 20, 1);      // PCM
+    WriteLe16(p + 22, 1);      // mono
+    WriteLe32(p + 24, 44100);  // samples per second
+    WriteLe32(p + 28, 88200);  // bytes per second
+    WriteLe16(p + 32, 2);      // bytes per sample
+    WriteLe16(p + 34, 16);     // bits per sample
+    std::memcpy(p + 36, "data", 4);
+    WriteLe32(p + 40, dataBytes);
+    return header;
+}
+
+// Level in dB relative to the sine's, measured away from both ends.
+double RelativeLevelDb(const std::vector<std::int16_t>& samples) {
+    double sum = 0;
+    const std::size_t from = samples.size() / 4;
+    const std::size_t to = 3 * samples.size() / 4;
+    for (std::size_t n = from; n < to; ++n) {
+        sum += double(samples[n]) * samples[n];
+    }
+    const double rms = std::sqrt(sum / double(to - from)) / 32768.0;
+    return 20 * std::log10(rms / (kAmplitude / std::numbers::sqrt2));
+}
+
+class SongImport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WriteDemoWorkFolder(root.path().string());
+        paths = BuildWorkPaths(root.path().string());
+    }
+    TempDir root;
+    TempDir scratch;
+    WorkPaths paths;
+};
+
+TEST_F(SongImport, EveryFormatBecomesA44100Hz16BitMonoSongOfTheSameLengthAndLevel) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string soxOutput;  // sox's output options; empty for files made otherwise
+        double lengthSlack;     // seconds a decoder may add or drop
+        double levelSlackDb;
+    };
+    const Case cases[] = {
+        {"wav unsigned 8-bit mono 8 kHz", "u8.wav", "-r 8000 -c 1 -b 8 -e unsigned", 0, 0.1},
+        {"wav 16-bit stereo 22.05 kHz", "s16.wav", "-r 22050 -c 2 -b 16", 0, 0.05},
+        {"wav 24-bit mono 96 kHz", "s24.wav", "-r 96000 -c 1 -b 24", 0, 0.05},
+        {"wav 32-bit integer stereo 48 kHz", "s32.wav", "-r 48000 -c 2 -b 32 -e signed", 0, 0.05},
+        {"wav float stereo 48 kHz", "f32.wav", "-r 48000 -c 2 -b 32 -e floating-point", 0, 0.05},
+        {"wav double mono 11.025 kHz", "f64.wav", "-r 11025 -c 1 -b 64 -e floating-point", 0, 0.05},
+        {"wav 16-bit six channels 32 kHz", "six.wav", "-r 32000 -c 6 -b 16", 0, 0.05},
+        {"flac 24-bit stereo 88.2 kHz", "s24.flac", "-r 88200 -c 2 -b 24", 0, 0.05},
+        {"flac 16-bit mono 16 kHz", "s16.flac", "-r 16000 -c 1 -b 16", 0, 0.05},
+        {"ogg vorbis stereo 44.1 kHz", "stereo.ogg", "-r 44100 -c 2", 0.01, 0.3},
+        {"ogg vorbis mono 32 kHz", "mono.ogg", "-r 32000 -c 1", 0.01, 0.3},
+        {"opus stereo 48 kHz", "stereo.opus", "", 0.01, 0.3},
+        // lame's encoding of this sine is 0.45 dB softer; its own decoder hears the same.
+        {"mp3 stereo 44.1 kHz", "stereo.mp3", "-r 44100 -c 2", 0.06, 0.6},
+        {"mp3 mono 48 kHz", "mono.mp3", "-r 48000 -c 1", 0.06, 0.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = scratch.File(c.file);
+        if (c.file.ends_with(".opus")) {
+            WriteOpus(input, 48000, 2);
+        } else if (c.file.ends_with(".mp3")) {
+            const std::string wav = scratch.File("for-lame.wav");
+            RunTool("sox -n " + c.soxOutput + " " + wav + SineSynth(440));
+            RunTool("lame --quiet " + wav + " " + input);
+        } else {
+            RunTool("sox -n " + c.soxOutput + " " + input + SineSynth(440));
+        }
+        const SongImportResult result = ImportSong(input, paths);
+        const Song song = ReadSong(paths.songPath);
+        EXPECT_EQ(song.header, CanonicalHeader(std::uint32_t(2 * song.samples.size())));
+        EXPECT_EQ(result.frames, std::int64_t(song.samples.size()));
+        EXPECT_NEAR(double(song.samples.size()) / 44100.0, kSeconds, c.lengthSlack + 1 / 44100.0);
+        EXPECT_NEAR(RelativeLevelDb(song.samples), 0.0, c.levelSlackDb);
+    }
+}
+
+// A 16-bit mono recording at 44.1 kHz is already a song: its samples come through untouched.
+TEST_F(SongImport, ASongThatIsAlready16Bit44100HzMonoKeepsItsSamples) {
+    const std::string input = scratch.File("song.wav");
+    RunTool("sox -n -r 44100 -c 1 -b 16 " + input + SineSynth(440) + " dither");
+    EXPECT_FALSE(ImportSong(input, paths).dithered);
+    const auto in = ReadBytes(input);
+    const auto out = ReadBytes(paths.songPath);
+    ASSERT_EQ(out.size(), in.size());
+    EXPECT_TRUE(std::equal(out.begin() + 44, out.end(), in.begin() + 44));
+}
+
+// The frequency from the interpolated upward zero crossings of the middle of the song.
+double MeasuredFrequency(const std::vector<std::int16_t>& samples) {
+    std::vector<double> crossings;
+    for (std::size_t n = samples.size() / 8; n < 7 * samples.size() / 8; ++n) {
+        if (samples[n - 1] < 0 && samples[n] >= 0) {
+            crossings.push_back(double(n - 1) +
+                                double(-samples[n - 1]) / double(samples[n] - samples[n - 1]));
+        }
+    }
+    return 44100.0 * double(crossings.size() - 1) / (crossings.back() - crossings.front());
+}
+
+TEST_F(SongImport, A48kHzSineKeepsItsPitchWithinOneCent) {
+    for (double frequency : {110.0, 440.0, 1000.0, 3520.0}) {
+        SCOPED_TRACE(frequency);
+        const std::string input = scratch.File("sine48k.wav");
+        RunTool("sox -n -r 48000 -c 1 -b 24 " + input + SineSynth(frequency));
+        ImportSong(input, paths);
+        const double cents =
+            1200 * std::log2(MeasuredFrequency(ReadSong(paths.songPath).samples) / frequency);
+        EXPECT_LT(std::abs(cents), 1.0);
+    }
+}
+
+struct CliRun {
+    int exitCode;
+    std::string err;
+};
+
+CliRun RunCli(const TempDir& scratch, const std::string& args) {
+    const std::string err = scratch.File("stderr.txt");
+    const int status = std::system((std::string(VOXMELO_CLI) + " " + args + " 2>" + err).c_str());
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+// Sets the total samples of a FLAC file's stream information (36 bits from byte 21, bit 4).
+void DeclareFlacSamples(const std::string& path, std::uint64_t samples) {
+    auto bytes = ReadBytes(path);
+    ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "fLaC");
+    bytes[21] = static_cast<std::uint8_t>((bytes[21] & 0xF0) | ((samples >> 32) & 0x0F));
+    for (int i = 0; i < 4; ++i) {
+        bytes[22 + i] = static_cast<std::uint8_t>(samples >> (24 - 8 * i));
+    }
+    WriteBytes(path, bytes);
+}
+
+std::vector<std::string> FolderListing(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Each recording is refused with one line naming it and the cause; the song and everything
+// else in the folder stay as they were.
+TEST_F(SongImport, ARecordingThatCannotBeASongChangesNothing) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::function<void(const std::string&)> make;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"missing", "missing.wav", [](const std::string&) {}, "No such file or directory"},
+        {"empty", "empty.wav", [](const std::string& p) { WriteBytes(p, {}); }, "is empty"},
+        {"text", "notes.txt",
+         [](const std::string& p) {
+             WriteBytes(p, {'h', 'i', '\n'});
+         },
+         "not a recording this program can read (Format not recognised.)"},
+        {"a WAV file without samples", "nothing.wav",
+         [](const std::string& p) { RunTool("sox -n -r 44100 -c 1 " + p + " trim 0 0"); },
+         "holds no sound"},
+        {"too short for a song", "short.wav",
+         [](const std::string& p) { RunTool("sox -n -r 48000 -c 1 " + p + " synth 0.5 sine 440"); },
+         "lasts 0.50 s, too short for a song (at least 0.57 s)"},
+        {"longer than a WAV file holds", "long.flac",
+         [](const std::string& p) {
+             RunTool("sox -n -r 1000 -c 1 -b 16 " + p + " synth 2 sine 100");
+             DeclareFlacSamples(p, 48'800'000);
+         },
+         "lasts 13 h 33 min, longer than a 44.1 kHz 16-bit WAV file can hold (13 h 31 min)"},
+        {"a stream far shorter than it declares", "cut.flac",
+         [](const std::string& p) {
+             RunTool("sox -n -r 8000 -c 1 -b 16 " + p + " synth 3 sine 440");
+             DeclareFlacSamples(p, 8000 * 10);
+         },
+         "declares 10.00 s but holds 3.00 s of sound"},
+    };
+    const auto song = ReadBytes(paths.songPath);
+    const auto listing = FolderListing(paths.inDir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = scratch.File(c.file);
+        c.make(input);
+        const CliRun run = RunCli(scratch, "import " + input + " --root " + root.path().string());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, input + ": " + c.cause + "\n");
+        EXPECT_EQ(ReadBytes(paths.songPath), song);
+        EXPECT_EQ(FolderListing(paths.inDir), listing);
+    }
+}
+
+}  // namespace
+}  // namespace voxmelo

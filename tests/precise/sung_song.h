@@ -1,0 +1,148 @@
+#pragma once
+
+// A small singer for tests and evaluations: a sung melody with known notes, made of a
+// harmonic source shaped by vowel formants, with vibrato, scoops, glides, consonant gaps,
+// breath and background noise.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace voxmelo::testing {
+
+inline constexpr int kSongRate = 44100;
+
+// One note as the singer means it: a MIDI semitone (A4 = 69), sung from onset for duration.
+struct MeantNote {
+    double onset = 0.0;
+    double duration = 0.0;
+    int semitone = 60;
+};
+
+struct Voice {
+    double level = 6000.0;        // peak amplitude of the sung voice
+    double tuning = 0.0;          // semitones sharp (negative: flat) of equal temperament
+    double driftPerMinute = 0.0;  // semitones the tuning moves per minute
+    double vibratoDepth = 0.2;    // semitones either side
+    double vibratoRate = 5.5;     // Hz
+    double scoop = 0.0;           // semitones below the note at its onset
+    double scoopSeconds = 0.08;   // time to reach the note from the scoop
+    double glideSeconds = 0.0;    // portamento from the previous note when they touch
+    double gapSeconds = 0.03;     // silence (a consonant) before each note that touches another
+    double breath = 0.05;         // breath noise, about a share of the voice's level
+    double noise = 0.0;           // steady background noise, share of full scale
+    double humLevel = 0.0;        // 50 Hz mains hum with harmonics, share of full scale
+    double dcOffset = 0.0;        // added to every sample
+    std::uint32_t seed = 1;
+};
+
+namespace sung_song_detail {
+
+// Formants of a few vowels (Hz): each note gets the next vowel.
+inline constexpr std::array<std::array<double, 3>, 5> kVowels = {
+    {{730, 1090, 2440}, {270, 2290, 3010}, {570, 840, 2410}, {530, 1840, 2480}, {300, 870, 2240}}};
+
+inline double FormantGain(double hz, const std::array<double, 3>& formants) {
+    double gain = 0.05;
+    for (std::size_t i = 0; i < formants.size(); ++i) {
+        const double width = 80.0 + 0.06 * formants[i];
+        const double d = (hz - formants[i]) / width;
+        gain += (i == 0 ? 1.0 : 0.6) / (1.0 + d * d);
+    }
+    return gain;
+}
+
+}  // namespace sung_song_detail
+
+// 16-bit mono samples at 44.1 kHz, `seconds` long, of the notes sung by the voice.
+inline std::vector<std::int16_t> SingSong(const std::vector<MeantNote>& notes, const Voice& voice,
+                                          double seconds) {
+    using namespace sung_song_detail;
+    const std::size_t total = static_cast<std::size_t>(seconds * kSongRate);
+    std::vector<double> out(total, 0.0);
+    std::mt19937 random(voice.seed);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const MeantNote& note = notes[i];
+        const bool afterTouching =
+            i > 0 && notes[i - 1].onset + notes[i - 1].duration >= note.onset - 1e-6;
+        const bool beforeTouching =
+            i + 1 < notes.size() && note.onset + note.duration >= notes[i + 1].onset - 1e-6;
+        // A singer parts repeated notes with a consonant even when gliding between others.
+        const auto gapTo = [&](std::size_t other) {
+            return notes[other].semitone == note.semitone ? std::max(voice.gapSeconds, 0.05)
+                                                          : voice.gapSeconds;
+        };
+        const double start = note.onset + (afterTouching ? gapTo(i - 1) / 2 : 0.0);
+        const double end = note.onset + note.duration - (beforeTouching ? gapTo(i + 1) / 2 : 0.0);
+        const double previous = afterTouching ? notes[i - 1].semitone : note.semitone;
+        const auto& vowel = kVowels[i % kVowels.size()];
+        const double vibratoPhase = std::uniform_real_distribution<double>(0, 6.28)(random);
+        double phase = 0.0;
+        double wander = 0.0;
+        const std::size_t first = static_cast<std::size_t>(std::max(0.0, start) * kSongRate);
+        const std::size_t last = std::min(total, static_cast<std::size_t>(end * kSongRate));
+        double breathState = 0.0;
+        std::vector<double> weights;
+        for (std::size_t n = first; n < last; ++n) {
+            const double t = double(n) / kSongRate;
+            const double in = t - start;
+            const double left = end - t;
+            double pitch = note.semitone + voice.tuning + voice.driftPerMinute * t / 60.0;
+            if (voice.glideSeconds > 0.0 && in < voice.glideSeconds) {
+                pitch += (previous - note.semitone) * (1.0 - in / voice.glideSeconds);
+            } else if (voice.scoop > 0.0 && in < voice.scoopSeconds) {
+                pitch -= voice.scoop * (1.0 - in / voice.scoopSeconds);
+            }
+            // Vibrato grows in after the onset, as a singer's does.
+            const double vibratoIn = std::min(1.0, in / 0.25);
+            pitch += voice.vibratoDepth * vibratoIn *
+                     std::sin(2.0 * std::numbers::pi * voice.vibratoRate * t + vibratoPhase);
+            if (n % 64 == 0) {
+                wander = 0.98 * wander + 0.004 * gauss(random);
+            }
+            pitch += wander;
+            const double hz = 440.0 * std::exp2((pitch - 69.0) / 12.0);
+            phase += 2.0 * std::numbers::pi * hz / kSongRate;
+            if (phase > 2.0 * std::numbers::pi * 64) {
+                phase -= 2.0 * std::numbers::pi * 64;
+            }
+            // The harmonics' weights change slowly: they are recomputed every 64 samples.
+            if (n % 64 == 0 || n == first) {
+                weights.clear();
+                for (int h = 1; h * hz < 8000.0; ++h) {
+                    weights.push_back(FormantGain(h * hz, vowel) / std::pow(h, 0.8));
+                }
+            }
+            double value = 0.0;
+            for (std::size_t h = 0; h < weights.size(); ++h) {
+                value += weights[h] * std::sin(double(h + 1) * phase);
+            }
+            const double envelope = std::min({1.0, in / 0.03, left / 0.05});
+            // Breath is a hiss: white noise, its lows taken out.
+            const double white = gauss(random);
+            const double hiss = (white - breathState) * 0.7;
+            breathState = white;
+            out[n] += voice.level * envelope * (0.35 * value + voice.breath * 0.3 * hiss);
+        }
+    }
+    std::vector<std::int16_t> samples(total);
+    for (std::size_t n = 0; n < total; ++n) {
+        const double t = double(n) / kSongRate;
+        double v = out[n] + voice.dcOffset + voice.noise * 32767.0 * gauss(random) / 3.0;
+        if (voice.humLevel > 0.0) {
+            for (int h = 1; h <= 5; h += 2) {
+                v += voice.humLevel * 32767.0 / h * std::sin(2.0 * std::numbers::pi * 50.0 * h * t);
+            }
+        }
+        samples[n] = static_cast<std::int16_t>(std::lround(std::clamp(v, -32768.0, 32767.0)));
+    }
+    return samples;
+}
+
+}  // namespace voxmelo::testing
