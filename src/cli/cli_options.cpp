@@ -15,9 +15,11 @@ const char* const kCliUsage =
     "  check [--root DIR]                  test the song as the display does\n"
     "  merge IN1 IN2 OUT                   two mono WAV files into one stereo file\n"
     "  demo DIR                            write a complete demo work folder into DIR\n"
+    "  init DIR                            write an empty work folder (no song) into DIR\n"
     "  play FILE [--device NAME]           play a WAV file\n"
     "  devices                             list the sound outputs\n"
-    "  midi [--root DIR] -o FILE.mid       export the music data as a MIDI file\n"
+    "  midi [--root DIR] [--as-sung] -o FILE.mid\n"
+    "                                      export the music data (or the notes as sung) as MIDI\n"
     "  render-notes [--root DIR] -o FILE.wav  the song left, its notes as a tone right\n"
     "  import AUDIO [--root DIR]           make a recording (WAV, FLAC, Ogg, Opus, MP3) the song\n"
     "  notes SONG.wav [-o OUT.csv]         the notes as sung: onset_s,frequency_Hz,duration_s\n"
@@ -55,6 +57,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
             options.precise = name == "precise";
         } else if (arg == "-o" || arg == "--output") {
             options.output = value();
+        } else if (arg == "--as-sung") {
+            options.asSung = true;
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else if (arg.starts_with("--")) {

@@ -15,6 +15,7 @@ struct CliOptions {
     bool quiet = false;                  // --quiet
     bool precise = false;                // --analysis precise (else classic)
     std::optional<std::string> output;   // -o FILE, --output FILE
+    bool asSung = false;                 // --as-sung
 };
 
 // Throws std::invalid_argument with a message for the user on a malformed command line: an

@@ -4,6 +4,7 @@
 #include "cli/progress_line.h"
 #include "cli/verbs.h"
 #include "songimport/song_import.h"
+#include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
@@ -15,6 +16,7 @@ int RunImport(const CliOptions& options) {
     }
     return ReportingErrors([&] {
         const WorkPaths paths = BuildWorkPaths(options.root);
+        const WorkFolderLock lock(paths);
         SongImportResult result;
         {
             ProgressLine line("importing", options.quiet);

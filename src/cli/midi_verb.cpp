@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "cli/error_report.h"
+#include "cli/progress_line.h"
 #include "cli/verbs.h"
 #include "midi/midi_export.h"
 #include "workfiles/work_paths.h"
@@ -13,7 +14,15 @@ int RunMidi(const CliOptions& options) {
         return 2;
     }
     return ReportingErrors([&] {
-        const MidiExportResult result = ExportMidi(BuildWorkPaths(options.root), *options.output);
+        const WorkPaths paths = BuildWorkPaths(options.root);
+        MidiExportResult result;
+        if (options.asSung) {
+            ProgressLine line("transcribing", options.quiet);
+            result =
+                ExportMidiAsSung(paths, *options.output, [&](double done) { line.Update(done); });
+        } else {
+            result = ExportMidi(paths, *options.output);
+        }
         if (!options.quiet) {
             std::fprintf(stderr, "%d notes in %d bars written to %s\n", result.notes, result.bars,
                          options.output->c_str());

@@ -12,6 +12,7 @@ int RunMerge(const CliOptions& options);
 int RunDemo(const CliOptions& options);
 int RunMidi(const CliOptions& options);
 int RunImport(const CliOptions& options);
+int RunInit(const CliOptions& options);
 int RunNotes(const CliOptions& options);
 int RunRenderNotes(const CliOptions& options);
 

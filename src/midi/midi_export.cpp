@@ -9,9 +9,13 @@
 #include "musicdata/beat_grid.h"
 #include "musicdata/create_music.h"
 #include "musicdata/note_text.h"
+#include "musicdata/precise/precise_analysis.h"
 #include "musicdata/step_notes.h"
+#include "songview/song_check.h"
 #include "workfiles/atomic_file.h"
+#include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
+#include "workfiles/sample_data.h"
 #include "workfiles/work_files.h"
 
 namespace voxmelo {
@@ -62,15 +66,42 @@ MidiTrack VoiceTrack(const std::vector<TickNote>& notes, std::int64_t endTick) {
     return track;
 }
 
-}  // namespace
-
-MidiExportResult ExportMidi(const WorkPaths& paths, const std::string& outPath) {
-    const BeatTable beats = LoadBeatTable(paths.beatPath);
+// The tapped bar grid of the work folder as a tempo map.
+BarTempoMap LoadTempoMap(const WorkPaths& paths, const BeatTable& beats, int stepsPerBar,
+                         std::vector<double>& barStarts) {
     if (beats[1] == 0 || beats[2] == 0) {
         throw InputError(paths.beatPath + ": fewer than two taps; tap the bars and create first");
     }
     const CreationSettings settings = SettingsAsControlsGiveThem(LoadSettings(paths.settingsPath));
+    for (double tap : ComputeTapPositions(beats, settings.clickTiming)) {
+        barStarts.push_back(tap / kSampleRate);
+    }
+    try {
+        return BuildBarTempoMap(barStarts, stepsPerBar / 4);
+    } catch (const InputError& error) {
+        throw InputError(paths.beatPath + ": " + error.what());
+    }
+}
+
+void WriteMidiFile(const std::string& outPath, const BarTempoMap& map,
+                   const std::vector<TickNote>& notes) {
+    std::int64_t end = map.EndTick();
+    for (const TickNote& note : notes) {
+        end = std::max(end, note.end);
+    }
+    MidiTrack conductor = ConductorTrack(map);
+    conductor.endTick = end;
+    WriteFileAtomically(
+        outPath, WriteStandardMidiFile(kTicksPerQuarter, {conductor, VoiceTrack(notes, end)}));
+}
+
+}  // namespace
+
+MidiExportResult ExportMidi(const WorkPaths& paths, const std::string& outPath) {
+    const BeatTable beats = LoadBeatTable(paths.beatPath);
     const int stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
+    std::vector<double> barStarts;
+    const BarTempoMap map = LoadTempoMap(paths, beats, stepsPerBar, barStarts);
 
     const auto text = ReadFilePrefix(paths.notesPath, 0, kNoteRecords * kNoteRecordBytes);
     if (text.empty()) {
@@ -79,34 +110,48 @@ MidiExportResult ExportMidi(const WorkPaths& paths, const std::string& outPath) 
     const auto octaves = ReadFilePrefix(paths.octavePath, 0, kNoteRecords * kOctaveBlockBytes);
     const std::vector<TextNote> notes =
         ReadNoteText(text, octaves, stepsPerBar, paths.notesPath, paths.octavePath);
-
-    std::vector<double> barStarts;
-    for (double tap : ComputeTapPositions(beats, settings.clickTiming)) {
-        barStarts.push_back(tap / kSampleRate);
-    }
-    BarTempoMap map;
-    try {
-        map = BuildBarTempoMap(barStarts, stepsPerBar / 4);
-    } catch (const InputError& error) {
-        throw InputError(paths.beatPath + ": " + error.what());
-    }
-
     const int textBars = static_cast<int>(text.size() / kNoteTextBytesPerBar);
     if (textBars > static_cast<int>(barStarts.size())) {
         throw InputError(paths.notesPath + ": holds " + std::to_string(textBars) +
                          " bars, but count.bin has taps for " + std::to_string(barStarts.size()) +
                          "; create again");
     }
+
     const std::int64_t stepTicks = map.BarTicks() / stepsPerBar;
     std::vector<TickNote> tickNotes;
     for (const TextNote& note : notes) {
         const std::int64_t start = map.SongBarTick(note.bar) + note.step * stepTicks;
         tickNotes.push_back({start, start + note.steps * stepTicks, note.key});
     }
-    WriteFileAtomically(
-        outPath, WriteStandardMidiFile(kTicksPerQuarter, {ConductorTrack(map),
-                                                          VoiceTrack(tickNotes, map.EndTick())}));
+    WriteMidiFile(outPath, map, tickNotes);
     return {static_cast<int>(barStarts.size()), static_cast<int>(notes.size())};
+}
+
+MidiExportResult ExportMidiAsSung(const WorkPaths& paths, const std::string& outPath,
+                                  const std::function<void(double)>& progress) {
+    const BeatTable beats = LoadBeatTable(paths.beatPath);
+    const int stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
+    std::vector<double> barStarts;
+    const BarTempoMap map = LoadTempoMap(paths, beats, stepsPerBar, barStarts);
+
+    const FileByteSource song(paths.songPath);
+    const SongCheck check = CheckSong(song);
+    if (check.verdict != SongCheck::Verdict::kAccepted) {
+        throw InputError(paths.songPath + ": " + SongCheckMessage(check.verdict));
+    }
+    const SampleData samples = LocateSampleData(song);
+    const int noiseLevel = SettingsAsControlsGiveThem(LoadSettings(paths.settingsPath)).noiseLevel;
+    const auto sung = precise::TranscribeSong(song, samples.offset, samples.offset + samples.bytes,
+                                              noiseLevel, progress);
+    std::vector<TickNote> tickNotes;
+    for (const auto& note : sung) {
+        const std::int64_t start = map.TickAt(note.onsetSeconds);
+        const std::int64_t end =
+            std::max(start + 1, map.TickAt(note.onsetSeconds + note.durationSeconds));
+        tickNotes.push_back({start, end, std::clamp(note.semitone, 0, 127)});
+    }
+    WriteMidiFile(outPath, map, tickNotes);
+    return {static_cast<int>(barStarts.size()), static_cast<int>(tickNotes.size())};
 }
 
 }  // namespace voxmelo

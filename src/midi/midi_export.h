@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "workfiles/work_paths.h"
@@ -19,5 +20,11 @@ struct MidiExportResult {
 // complete. Throws InputError or FileError naming the work file at fault; nothing is written
 // then.
 MidiExportResult ExportMidi(const WorkPaths& paths, const std::string& outPath);
+
+// The same tempo map with the notes as sung instead: the song's precise transcription, every
+// note at its own onset and length (not moved to a step) on the semitone the singer meant.
+// progress, when given, receives the share of the analysis done.
+MidiExportResult ExportMidiAsSung(const WorkPaths& paths, const std::string& outPath,
+                                  const std::function<void(double)>& progress = {});
 
 }  // namespace voxmelo

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "workfiles/atomic_file.h"
+#include "workfiles/file_error.h"
 #include "workfiles/little_endian.h"
 #include "workfiles/work_files.h"
 #include "workfiles/work_paths.h"
@@ -132,6 +133,28 @@ void WriteDemoWorkFolder(const std::string& root, const DemoSong& song) {
         beats[bar + 1] = song.leadInMs + bar * song.beatsPerBar * song.beatMs;
     }
     SaveBeatTable(paths.beatPath, beats);
+}
+
+void WriteEmptyWorkFolder(const std::string& root) {
+    const WorkPaths paths = BuildWorkPaths(root);
+    for (const std::string& folder : {paths.inDir, paths.outDir}) {
+        if (std::filesystem::exists(folder)) {
+            throw InputError(root + ": already holds a work folder (" + folder + ")");
+        }
+    }
+    for (const std::string& folder : {paths.inDir, paths.outDir}) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            throw FileError(folder, error.message());
+        }
+    }
+    WriteFileAtomically(paths.clickPath, MonoWav(ClickSound(), true));
+    const SettingsBytes settings = {0, 10, 0, 1, 0, 255};
+    SaveSettings(paths.settingsPath, settings);
+    const std::uint8_t sixteenSteps = 0;
+    WriteFileAtomically(paths.meterPath, std::span(&sixteenSteps, 1));
+    SaveBeatTable(paths.beatPath, BeatTable{});
 }
 
 }  // namespace voxmelo

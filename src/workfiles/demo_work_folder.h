@@ -29,4 +29,10 @@ std::vector<short> SynthesizeDemoSong(const DemoSong& song);
 // steps and a count.bin holding one tap at the start of every bar. Creates the folders.
 void WriteDemoWorkFolder(const std::string& root, const DemoSong& song = StandardDemoSong());
 
+// Writes a new work ROOT without a song into root: the two folders, the click sound, the demo's
+// settings, a meter file of 16 steps and a count.bin without taps, ready for a song to be
+// imported. Creates root. Throws InputError when root already holds either work folder, so
+// that nothing is overwritten, and FileError when a file cannot be written.
+void WriteEmptyWorkFolder(const std::string& root);
+
 }  // namespace voxmelo

@@ -248,6 +248,42 @@ TEST_F(MidiExport, TheCreatedDemoSongComesOutAsItsMelody) {
     }
 }
 
+// The notes as sung keep their own times on the same tempo map: every onset and end as the
+// precise analysis (voxmelo-cli notes) gives it, within a millisecond.
+TEST_F(MidiExport, NotesAsSungKeepTheirTimesOnTheSameBarLines) {
+    const std::string cli = VOXMELO_CLI;
+    const std::string rootOption = " --root " + root.path().string();
+    ASSERT_EQ(std::system((cli + " create --quiet" + rootOption + " >/dev/null").c_str()), 0);
+    const std::string onSteps = scratch.File("steps.mid");
+    const std::string asSung = scratch.File("sung.mid");
+    const std::string csv = scratch.File("notes.csv");
+    ASSERT_EQ(std::system((cli + " midi --quiet" + rootOption + " -o " + onSteps).c_str()), 0);
+    ASSERT_EQ(std::system((cli + " midi --as-sung --quiet" + rootOption + " -o " + asSung).c_str()),
+              0);
+    ASSERT_EQ(std::system((cli + " notes " + paths.songPath + " -o " + csv).c_str()), 0);
+
+    std::vector<ReadNote> expected;
+    std::ifstream lines(csv);
+    for (std::string line; std::getline(lines, line);) {
+        double onset = 0, frequency = 0, duration = 0;
+        if (std::sscanf(line.c_str(), "%lf,%lf,%lf", &onset, &frequency, &duration) == 3) {
+            const int key = static_cast<int>(std::lround(69 + 12 * std::log2(frequency / 440)));
+            expected.push_back({onset, key, onset + duration});
+        }
+    }
+    const MidiAsRead sung = ReadWithMido(asSung);
+    ASSERT_GT(expected.size(), 12u);
+    ASSERT_EQ(sung.notes.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(sung.notes[i].key, expected[i].key) << "note " << i;
+        EXPECT_NEAR(sung.notes[i].onset, expected[i].onset, kMillisecond) << "note " << i;
+        EXPECT_NEAR(sung.notes[i].offset, expected[i].offset, kMillisecond) << "note " << i;
+    }
+    const MidiAsRead steps = ReadWithMido(onSteps);
+    EXPECT_EQ(sung.timeSignatures, steps.timeSignatures);
+    EXPECT_EQ(sung.barLines, steps.barLines);
+}
+
 struct CliRun {
     int exitCode;
     std::string err;

@@ -19,6 +19,8 @@
 #include "temp_dir.h"
 #include "workfiles/demo_work_folder.h"
 #include "workfiles/little_endian.h"
+#include "workfiles/work_files.h"
+#include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
@@ -281,6 +283,44 @@ TEST_F(SongImport, ARecordingThatCannotBeASongChangesNothing) {
         EXPECT_EQ(ReadBytes(paths.songPath), song);
         EXPECT_EQ(FolderListing(paths.inDir), listing);
     }
+}
+
+// While another run holds the work folder, an import waits, then gives up and leaves the song.
+TEST_F(SongImport, AnImportWaitsForAnotherRunAndThenLeavesTheSong) {
+    const std::string input = scratch.File("song.flac");
+    RunTool("sox -n -r 48000 -c 2 " + input + SineSynth(440));
+    const auto song = ReadBytes(paths.songPath);
+    const WorkFolderLock held(paths);
+    const CliRun run = RunCli(scratch, "import " + input + " --root " + root.path().string());
+    EXPECT_EQ(run.exitCode, kWorkFolderBusyExitCode);
+    EXPECT_EQ(run.err,
+              "another run is working on " + paths.outDir + "; try again once it has finished\n");
+    EXPECT_EQ(ReadBytes(paths.songPath), song);
+}
+
+// A work folder begun from nothing: init makes it, import gives it a song the display accepts,
+// and a second init leaves it alone.
+TEST(EmptyWorkFolder, TakesAnImportedSongAndIsNeverWrittenOver) {
+    TempDir scratch;
+    const std::string root = scratch.File("new/root");
+    const WorkPaths paths = BuildWorkPaths(root);
+    ASSERT_EQ(RunCli(scratch, "init --quiet " + root).exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(paths.songPath));
+    EXPECT_EQ(ReadBytes(paths.beatPath), std::vector<std::uint8_t>(4 * kBeatEntries, 0));
+    EXPECT_EQ(ReadBytes(paths.clickPath).size(), 56u + 65536u);
+    EXPECT_EQ(ReadBytes(paths.settingsPath).size(), std::size_t(kSettingsBytes));
+    EXPECT_EQ(ReadBytes(paths.meterPath), std::vector<std::uint8_t>{0});
+
+    const std::string input = scratch.File("take.ogg");
+    RunTool("sox -n -r 48000 -c 2 " + input + SineSynth(440));
+    ASSERT_EQ(RunCli(scratch, "import --quiet " + input + " --root " + root).exitCode, 0);
+    EXPECT_EQ(RunCli(scratch, "check --root " + root).exitCode, 0);
+
+    const auto song = ReadBytes(paths.songPath);
+    const CliRun again = RunCli(scratch, "init " + root);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.err, root + ": already holds a work folder (" + paths.inDir + ")\n");
+    EXPECT_EQ(ReadBytes(paths.songPath), song);
 }
 
 }  // namespace
