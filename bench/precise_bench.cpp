@@ -43,11 +43,11 @@ void CreatePrecisely(benchmark::State& state) {
     const ClickSample click = LoadClickSample(Root().paths.clickPath);
     CreationObserver observer;
     CreationRequest request;
-    request.paths = &Root().paths;
+    request.paths = Root().paths;
     request.songPath = Root().paths.songPath;
     request.songDataOffset = 44;
-    request.beats = &beats;
-    request.click = &click;
+    request.beats = beats;
+    request.click = click;
     request.settings = {1, 0, 0, 10};
     request.threads = 1;
     request.analysis = static_cast<Analysis>(state.range(0));

@@ -124,6 +124,9 @@ bool CVoiceEditDlg::MayDiscardTaps() {
 
 void CVoiceEditDlg::OnDeleteRhythm() {
     const int before = TapsInTable(m_taps.m_anBeatTimes);
+    // A thinning whose creation fails changes nothing, so that trying again thins once.
+    const BeatTable beatsBefore = m_taps.m_anBeatTimes;
+    const int tapCountBefore = m_taps.tapCount;
     const auto kept = ThinBeatTable(m_taps.m_anBeatTimes);
     if (!kept) {
         ShowFeedback(QString::fromUtf8(strings::kThinningNeedsEight).arg(before));
@@ -133,8 +136,15 @@ void CVoiceEditDlg::OnDeleteRhythm() {
     if (m_taps.tapCount != 0) {
         m_taps.tapCount = *kept + 1;
     }
+    try {
+        OnCreateMusic();
+    } catch (...) {
+        m_taps.m_anBeatTimes = beatsBefore;
+        m_taps.tapCount = tapCountBefore;
+        ShowTaps();
+        throw;
+    }
     ShowTaps();
-    OnCreateMusic();
     ShowFeedback(QString::fromUtf8(strings::kTapsRemain).arg(*kept) + "; " +
                  m_workbench->message().text());
 }
