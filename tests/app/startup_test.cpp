@@ -18,12 +18,12 @@
 #include "app/dialog_kit/dialog_colours.h"
 #include "app/dialog_kit/dialog_units.h"
 #include "app_harness.h"
-#include "engine/temp_dir.h"
 #include "res/control_ids.h"
 #include "res/dialog_layout.h"
 #include "res/dialog_texts.h"
 #include "res/strings.h"
 #include "songview/wave_frame.h"
+#include "temp_dir.h"
 
 using namespace voxmelo;
 using namespace voxmelo::testing;

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "engine/temp_dir.h"
 #include "songview/play_time.h"
 #include "songview/song_envelope.h"
+#include "temp_dir.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 #include "workfiles/little_endian.h"

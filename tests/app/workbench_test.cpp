@@ -10,12 +10,12 @@
 
 #include "app/workbench_panel.h"
 #include "app_harness.h"
-#include "engine/wav_builder.h"
 #include "fake_wave_out_device.h"
 #include "res/control_ids.h"
 #include "songview/song_overview_strip.h"
 #include "songview/wave_frame.h"
 #include "songview/wave_page.h"
+#include "wav_builder.h"
 
 using namespace voxmelo;
 using namespace voxmelo::testing;
