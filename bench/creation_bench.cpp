@@ -41,11 +41,11 @@ BenchRoot& Root() {
 
 CreationRequest Request(BeatTable& beats, const ClickSample& click, int threads) {
     CreationRequest request;
-    request.paths = &Root().paths;
+    request.paths = Root().paths;
     request.songPath = Root().paths.songPath;
     request.songDataOffset = 44;
-    request.beats = &beats;
-    request.click = &click;
+    request.beats = beats;
+    request.click = click;
     request.settings = {1, 0, 0, 10};
     request.threads = threads;
     return request;

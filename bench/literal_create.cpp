@@ -22,11 +22,11 @@ int main(int argc, char** argv) {
         const SettingsBytes settings = LoadSettings(paths.settingsPath);
         const SongCheck check = CheckSong(FileByteSource(paths.songPath));
         CreationRequest request;
-        request.paths = &paths;
+        request.paths = paths;
         request.songPath = paths.songPath;
         request.songDataOffset = check.dataOffset.value_or(0);
-        request.beats = &beats;
-        request.click = &click;
+        request.beats = beats;
+        request.click = click;
         request.settings = SettingsAsControlsGiveThem(settings);
         testing::CreateMusicDataLiterally(request);
     } catch (const std::exception& error) {

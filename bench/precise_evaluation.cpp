@@ -137,11 +137,11 @@ Score Evaluate(const Kind& kind, const Song& song, Voice voice, bool longWindows
     BeatTable beats = LoadBeatTable(paths.beatPath);
     const ClickSample click = LoadClickSample(paths.clickPath);
     CreationRequest request;
-    request.paths = &paths;
+    request.paths = paths;
     request.songPath = paths.songPath;
     request.songDataOffset = 44;
-    request.beats = &beats;
-    request.click = &click;
+    request.beats = beats;
+    request.click = click;
     request.settings = {1, longWindows ? 1 : 0, 0, 10};
     request.threads = 1;
     request.analysis = precise ? Analysis::kPrecise : Analysis::kClassic;

@@ -136,13 +136,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const ClickSample click{};
     CreationRequest request;
-    request.paths = &paths;
+    request.paths = paths;
     request.songPath = paths.songPath;
     request.songDataOffset = CheckSong(MemoryByteSource(song)).dataOffset.value_or(fallbackOffset);
-    request.beats = &beats;
+    request.beats = beats;
     request.capturing = flags & kCapturing;
     request.tapCount = tapCount;
-    request.click = &click;
+    request.click = click;
     request.settings = SettingsAsControlsGiveThem(settingsBytes);
     request.threads = 1;
     CreationObserver observer;
@@ -158,27 +158,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         outcome = Outcome::kNoMeterFile;
     }
     FUZZ_CHECK(NoTemporaryFiles(paths));
-    FUZZ_CHECK(beats == expectedBeats);
 
-    if (refused) {
-        FUZZ_CHECK(outcome == Outcome::kRefused);
+    // A refused creation, or one without its meter file, writes nothing at all.
+    if (refused || !meterPresent) {
+        FUZZ_CHECK(outcome == (refused ? Outcome::kRefused : Outcome::kNoMeterFile));
         for (int i = 0; i < 4; ++i) {
             FUZZ_CHECK(Slurp(*outputs[i]) == before[i]);
         }
         return 0;
     }
-    FUZZ_CHECK(outcome == (meterPresent ? Outcome::kCreated : Outcome::kNoMeterFile));
+    FUZZ_CHECK(outcome == Outcome::kCreated);
+    FUZZ_CHECK(result.beats == expectedBeats);
     const std::string mix = Slurp(paths.mixPath);
     const auto header = MakeStereoHeader(static_cast<std::uint32_t>(mixBytes));
     FUZZ_CHECK(mix.size() == kStereoHeaderBytes + mixBytes);
     FUZZ_CHECK(std::equal(header.begin(), header.end(), mix.begin(),
                           [](std::uint8_t a, char b) { return a == std::uint8_t(b); }));
-    if (outcome == Outcome::kNoMeterFile) {
-        for (int i = 1; i < 4; ++i) {
-            FUZZ_CHECK(Slurp(*outputs[i]) == before[i]);
-        }
-        return 0;
-    }
 
     const auto savedBeats = BeatTableToBytes(expectedBeats);
     FUZZ_CHECK(Slurp(paths.beatPath) == std::string(savedBeats.begin(), savedBeats.end()));

@@ -45,24 +45,20 @@ void CVoiceEditDlg::OnCreateMusic() {
     OnStop();
 
     CreationRequest request;
-    request.paths = &m_paths;
+    request.paths = m_paths;
     request.songPath = m_songView->songPath();
     request.songDataOffset = m_songView->dataOffset();
-    request.beats = &m_taps.m_anBeatTimes;
+    request.beats = m_taps.m_anBeatTimes;
     request.capturing = m_taps.capturing;
     request.tapCount = m_taps.tapCount;
-    request.click = &m_abClickSample;
+    request.click = m_abClickSample;
     request.settings = m_options.ForCreation();
 
     const WorkFolderLock lock(m_paths);
     DialogCreationObserver observer([this] { EnableItem(ids::IDC_LISTEN_RHYTHM, true); });
     const std::int32_t entry0Before = m_taps.m_anBeatTimes[0];
-    try {
-        m_lastCreation = CreateMusicData(request, observer);
-    } catch (...) {
-        NoteRebase(m_taps, entry0Before);
-        throw;
-    }
+    m_lastCreation = CreateMusicData(request, observer);
+    m_taps.m_anBeatTimes = m_lastCreation->beats;
     NoteRebase(m_taps, entry0Before);
 }
 

@@ -40,6 +40,9 @@ void CVoiceEditDlg::OnLButtonDown() {
 }
 
 void CVoiceEditDlg::OnDeleteRhythm() {
+    // A thinning whose creation fails changes nothing, so that trying again thins once.
+    const BeatTable beatsBefore = m_taps.m_anBeatTimes;
+    const int tapCountBefore = m_taps.tapCount;
     const auto kept = ThinBeatTable(m_taps.m_anBeatTimes);
     if (!kept) {
         return;
@@ -48,7 +51,13 @@ void CVoiceEditDlg::OnDeleteRhythm() {
     if (m_taps.tapCount != 0) {
         m_taps.tapCount = *kept + 1;
     }
-    OnCreateMusic();
+    try {
+        OnCreateMusic();
+    } catch (...) {
+        m_taps.m_anBeatTimes = beatsBefore;
+        m_taps.tapCount = tapCountBefore;
+        throw;
+    }
 }
 
 }  // namespace voxmelo

@@ -78,11 +78,11 @@ int CreateFrom(LoadedWork& work, const CliOptions& options) {
         return 1;
     }
     CreationRequest request;
-    request.paths = &work.paths;
+    request.paths = work.paths;
     request.songPath = work.paths.songPath;
     request.songDataOffset = check->dataOffset.value_or(0);
-    request.beats = &work.beats;
-    request.click = &work.click;
+    request.beats = work.beats;
+    request.click = work.click;
     request.settings = SettingsAsControlsGiveThem(work.settings);
     request.threads = options.threads;
     request.analysis = options.precise ? Analysis::kPrecise : Analysis::kClassic;

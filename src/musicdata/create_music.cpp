@@ -14,6 +14,7 @@
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
+#include "workfiles/sample_data.h"
 
 namespace voxmelo {
 
@@ -47,56 +48,89 @@ CreationSettings SettingsAsControlsGiveThem(const SettingsBytes& settings) {
     return out;
 }
 
-void WriteMusicFiles(const WorkPaths& paths, const BeatTable& beats, const BarAnalysis& analysis,
-                     const CreationSettings& settings, CreationResult& result) {
+MusicFileBytes ClassicMusicFiles(const BeatTable& beats, const BarAnalysis& analysis,
+                                 const CreationSettings& settings, CreationResult& result) {
     result.chosenPass = analysis.chosenPass;
     result.passTotals = analysis.passTotals;
-    result.stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
-    WriteStepNoteFiles(paths, beats,
-                       DecideStepNotes(analysis.rows, result.stepsPerBar, settings.noiseLevel),
-                       result);
+    return StepNoteFiles(
+        beats, DecideStepNotes(analysis.rows, result.stepsPerBar, settings.noiseLevel), result);
 }
 
-void WriteStepNoteFiles(const WorkPaths& paths, const BeatTable& beats, const StepNoteTable& steps,
-                        CreationResult& result) {
+MusicFileBytes StepNoteFiles(const BeatTable& beats, const StepNoteTable& steps,
+                             const CreationResult& result) {
     const NoteText text =
         WriteNoteText(steps, result.stepsPerBar, result.bars, result.directOctave);
-
-    SaveBeatTable(paths.beatPath, beats);
     const std::size_t bars = result.bars;
-    WriteFileAtomically(paths.notesPath, std::span(text.text).first(bars * kNoteTextBytesPerBar));
-    WriteFileAtomically(paths.octavePath, std::span(text.octaves).first(bars * kOctaveBytesPerBar));
+    MusicFileBytes files;
+    files.beats = BeatTableToBytes(beats);
+    files.notes.assign(text.text.begin(), text.text.begin() + bars * kNoteTextBytesPerBar);
+    files.octaves.assign(text.octaves.begin(), text.octaves.begin() + bars * kOctaveBytesPerBar);
+    return files;
+}
+
+namespace {
+
+// The outputs of a creation, each on its temporary file from the start: an output that cannot
+// be replaced is refused before any work is done.
+struct MusicFileWriters {
+    explicit MusicFileWriters(const WorkPaths& paths)
+        : notes(paths.notesPath), octaves(paths.octavePath), beats(paths.beatPath) {}
+
+    void Write(const MusicFileBytes& files) {
+        notes.Write(files.notes);
+        octaves.Write(files.octaves);
+        beats.Write(files.beats);
+    }
+
+    AtomicFileWriter notes;
+    AtomicFileWriter octaves;
+    AtomicFileWriter beats;
+};
+
+}  // namespace
+
+void WriteMusicFiles(const WorkPaths& paths, const MusicFileBytes& files) {
+    MusicFileWriters writers(paths);
+    writers.Write(files);
+    const FileCommit commits[] = {{writers.notes}, {writers.octaves}, {writers.beats}};
+    CommitTogether(commits);
 }
 
 CreationResult CreateMusicData(const CreationRequest& request, CreationObserver& observer) {
-    const WorkPaths& paths = *request.paths;
-    BeatTable& beats = *request.beats;
+    const WorkPaths& paths = request.paths;
     CreationResult result;
+    result.beats = request.beats;
+    const BeatTable& beats = result.beats;
     result.directOctave = request.settings.octaveMode != 0;
     result.windowSamples = request.settings.samplingTime != 0 ? 4410 : 2205;
-
     if (request.capturing) {
-        RebaseBeatTable(beats, request.tapCount);
+        RebaseBeatTable(result.beats, request.tapCount);
     }
 
+    // Every input is read and checked before the first write.
     const FileByteSource song(request.songPath);
     const SampleData songData = LocateSampleData(song);
     MixDataBytes(song, songData);
     if (beats[1] == 0 || beats[2] == 0) {
         throw InputError(paths.beatPath, "holds fewer than two taps; tap the bars first");
     }
+    result.stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
+    AtomicFileWriter mix(paths.mixPath);
+    MusicFileWriters writers(paths);
+    for (const AtomicFileWriter* writer :
+         {&mix, &writers.notes, &writers.octaves, &writers.beats}) {
+        writer->RefuseToReplace(song);
+    }
 
     // The mix and the analysis read the song independently: the mix is written on a thread of
-    // its own while the windows are analysed, and it is in place before any later file.
+    // its own while the windows are analysed.
     observer.MixStarted();
     std::atomic<double> mixDone{0.0};
     std::exception_ptr mixFailure;
     std::jthread mixWriter([&] {
         try {
-            AtomicFileWriter mix(paths.mixPath);
-            const ClickTrackInput input{&beats, request.settings.clickTiming, request.click, 0};
+            const ClickTrackInput input{&beats, request.settings.clickTiming, &request.click, 0};
             WriteClickTrack(song, songData, input, mix, [&](double done) { mixDone = done; });
-            mix.Commit(AtomicFileWriter::Flush::kNone);
         } catch (...) {
             mixFailure = std::current_exception();
         }
@@ -112,7 +146,6 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
     };
     try {
         if (request.analysis == Analysis::kPrecise) {
-            result.stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
             preciseSteps =
                 precise::PreciseStepNotes(song, request.songDataOffset, taps, result.stepsPerBar,
                                           request.settings.noiseLevel, progress);
@@ -127,18 +160,22 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
     if (mixFailure) {
         std::rethrow_exception(mixFailure);
     }
-    observer.MixFinished();
     if (analysisFailure) {
         std::rethrow_exception(analysisFailure);
     }
 
     result.bars = static_cast<int>(taps.size());
-    if (request.analysis == Analysis::kPrecise) {
-        WriteStepNoteFiles(paths, beats, preciseSteps, result);
-    } else {
-        WriteMusicFiles(paths, beats, ChoosePass(plan, estimates, result.bars), request.settings,
-                        result);
-    }
+    writers.Write(request.analysis == Analysis::kPrecise
+                      ? StepNoteFiles(beats, preciseSteps, result)
+                      : ClassicMusicFiles(beats, ChoosePass(plan, estimates, result.bars),
+                                          request.settings, result));
+    // The mix is not flushed: it is made again from the song at will, and flushing tens of
+    // megabytes costs more than the rest of the creation. count.bin goes last, so that a run
+    // cut off between the swaps leaves the previous rhythm to start again from.
+    const FileCommit commits[] = {
+        {mix, AtomicFileWriter::Flush::kNone}, {writers.notes}, {writers.octaves}, {writers.beats}};
+    CommitTogether(commits);
+    observer.MixFinished();
     observer.Progress(1.0);
     return result;
 }

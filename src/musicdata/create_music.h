@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "musicdata/beat_grid.h"
 #include "musicdata/step_notes.h"
@@ -32,20 +33,22 @@ CreationSettings SettingsAsControlsGiveThem(const SettingsBytes& settings);
 // note segmentation, placed on the same bar grid and written into the same files.
 enum class Analysis { kClassic, kPrecise };
 
+// Everything a creation goes by besides the song and the meter file, which it reads itself.
 struct CreationRequest {
-    const WorkPaths* paths = nullptr;
+    WorkPaths paths;
     std::string songPath;              // the file the dialog plays and shows
     std::uint32_t songDataOffset = 0;  // where the display found the sample data
-    BeatTable* beats = nullptr;        // rebased in place when capturing, then saved
-    bool capturing = false;
+    BeatTable beats{};                 // as tapped or loaded
+    bool capturing = false;            // beats are a fresh capture, rebased before use
     int tapCount = 0;
-    const ClickSample* click = nullptr;
+    ClickSample click{};
     CreationSettings settings;
     int threads = 0;  // 0: one per core
     Analysis analysis = Analysis::kClassic;
 };
 
 struct CreationResult {
+    BeatTable beats{};  // as saved in count.bin: rebased when the request was a capture
     bool directOctave = false;
     int windowSamples = 0;
     int bars = 0;
@@ -60,26 +63,39 @@ class CreationObserver {
     virtual ~CreationObserver() = default;
     // The mix is about to be written (the dialog shows the wait cursor).
     virtual void MixStarted() {}
-    // The mix is complete and in place, even if a later stage fails.
+    // The mix is in place with the other files; a failed creation never gets here.
     virtual void MixFinished() {}
     // Share of the whole run done, 0 to 1.
     virtual void Progress(double /*fraction*/) {}
 };
 
-// The end of a creation, once the windows are analysed: reads the meter file, decides the step
-// notes and writes count.bin, voice1.bin and voice2.bin. Fills in the rest of result.
-void WriteMusicFiles(const WorkPaths& paths, const BeatTable& beats, const BarAnalysis& analysis,
-                     const CreationSettings& settings, CreationResult& result);
+// count.bin, voice1.bin and voice2.bin of a creation, as bytes.
+struct MusicFileBytes {
+    std::array<std::uint8_t, 4 * kBeatEntries> beats{};
+    std::vector<std::uint8_t> notes;
+    std::vector<std::uint8_t> octaves;
+};
 
-// The same end for step notes decided elsewhere: writes count.bin, voice1.bin and voice2.bin
-// from the table; result.bars and result.stepsPerBar must be set.
-void WriteStepNoteFiles(const WorkPaths& paths, const BeatTable& beats, const StepNoteTable& steps,
-                        CreationResult& result);
+// The end of a classic creation, once the windows are analysed: decides the step notes and
+// gives the three files. result.bars and result.stepsPerBar must be set; fills in the chosen
+// pass and its totals.
+MusicFileBytes ClassicMusicFiles(const BeatTable& beats, const BarAnalysis& analysis,
+                                 const CreationSettings& settings, CreationResult& result);
 
-// Writes s_wave3.wav, count.bin, voice1.bin and voice2.bin from the song and the beat table.
-// Each file is replaced only when complete. A song without sample data, a mix too large for a
-// WAV header or fewer than two taps throw InputError before anything is written; file errors
-// throw FileError, leaving the files not yet written as they were.
+// The same files for step notes decided elsewhere; result.bars and result.stepsPerBar must be
+// set.
+MusicFileBytes StepNoteFiles(const BeatTable& beats, const StepNoteTable& steps,
+                             const CreationResult& result);
+
+// Replaces the three files together, count.bin last: a failure leaves all three as they were.
+void WriteMusicFiles(const WorkPaths& paths, const MusicFileBytes& files);
+
+// Writes s_wave3.wav, count.bin, voice1.bin and voice2.bin from the song and the beat table,
+// all or nothing: every input is read and checked before the first write (a song without
+// sample data, a mix too large for a WAV header, fewer than two taps, a missing meter file,
+// an output that is no regular file or is the song), every output goes to a temporary file,
+// and only then are they swapped in, count.bin last. Any failure leaves every file as it was,
+// as far as the file system allows. Throws InputError or FileError naming the file.
 CreationResult CreateMusicData(const CreationRequest& request, CreationObserver& observer);
 
 }  // namespace voxmelo

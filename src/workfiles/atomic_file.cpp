@@ -185,6 +185,26 @@ void AtomicFileWriter::Commit(Flush flush) {
     Release();
 }
 
+void CommitTogether(std::span<const FileCommit> files) {
+    for (const FileCommit& file : files) {
+        file.writer.Complete(file.flush);
+    }
+    std::size_t swapped = 0;
+    try {
+        for (; swapped < files.size(); ++swapped) {
+            files[swapped].writer.Swap();
+        }
+    } catch (...) {
+        while (swapped > 0) {
+            files[--swapped].writer.Restore();
+        }
+        throw;
+    }
+    for (const FileCommit& file : files) {
+        file.writer.Release();
+    }
+}
+
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
     AtomicFileWriter writer(path);
     writer.Write(bytes);

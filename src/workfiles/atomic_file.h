@@ -78,6 +78,17 @@ class AtomicFileWriter final : public ByteSink {
     std::optional<TemporaryFileEntry> entry_;
 };
 
+// Puts written files in place together, in the order given: each is completed (flushed as
+// told), then each is swapped in; when one fails, those already swapped get their previous
+// content back. Throws FileError naming the file that failed; every file then holds what it
+// held before, as far as the file system allows (a file system that cannot swap two names
+// replaces with a rename, which keeps nothing to go back to).
+struct FileCommit {
+    AtomicFileWriter& writer;
+    AtomicFileWriter::Flush flush = AtomicFileWriter::Flush::kToDisk;
+};
+void CommitTogether(std::span<const FileCommit> files);
+
 // Writes the whole of bytes to path through an AtomicFileWriter.
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 

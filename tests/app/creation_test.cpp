@@ -105,15 +105,16 @@ class CreationTest : public QObject {
         QCOMPARE(dialog_->LastCreation()->windowSamples, window);
     }
 
-    void missingMeterFileStopsAfterTheMix() {
+    // The meter file is read before anything is written: nothing new stands beside old files.
+    void missingMeterFileWritesNothing() {
         StartAndDisplay();
         const auto countBefore = root_->Read(root_->paths.beatPath);
         std::filesystem::remove(root_->paths.meterPath);
         ClickItem(*dialog_, IDC_CREATE_MUSIC);
         QCOMPARE(answerer_->boxes.size(), std::size_t{1});
         QVERIFY(answerer_->boxes[0].text.contains(QString::fromStdString(root_->paths.meterPath)));
-        QVERIFY(std::filesystem::exists(root_->paths.mixPath));
-        QVERIFY(ItemEnabled(*dialog_, IDC_LISTEN_RHYTHM));
+        QVERIFY(!std::filesystem::exists(root_->paths.mixPath));
+        QVERIFY(!ItemEnabled(*dialog_, IDC_LISTEN_RHYTHM));
         QVERIFY(!std::filesystem::exists(root_->paths.notesPath));
         QCOMPARE(root_->Read(root_->paths.beatPath), countBefore);
         QVERIFY(QApplication::overrideCursor() == nullptr);

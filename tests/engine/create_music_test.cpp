@@ -29,17 +29,19 @@ class CreateMusicTest : public ::testing::Test {
     CreationResult Create(CreationSettings settings = {1, 0, 0, 10}, bool capturing = false,
                           int tapCount = 0, int threads = 0) {
         CreationRequest request;
-        request.paths = &paths;
+        request.paths = paths;
         request.songPath = paths.songPath;
         request.songDataOffset = 44;
-        request.beats = &beats;
+        request.beats = beats;
         request.capturing = capturing;
         request.tapCount = tapCount;
-        request.click = &click;
+        request.click = click;
         request.settings = settings;
         request.threads = threads;
         CreationObserver observer;
-        return CreateMusicData(request, observer);
+        const CreationResult result = CreateMusicData(request, observer);
+        beats = result.beats;
+        return result;
     }
 
     std::string NoteText() const {
@@ -77,11 +79,11 @@ TEST_F(CreateMusicTest, WritesTheSameFilesAsTheLiteralReading) {
 
         beats = taps;
         CreationRequest request;
-        request.paths = &paths;
+        request.paths = paths;
         request.songPath = paths.songPath;
         request.songDataOffset = 44;
-        request.beats = &beats;
-        request.click = &click;
+        request.beats = beats;
+        request.click = click;
         request.settings = settings;
         testing::CreateMusicDataLiterally(request);
         EXPECT_EQ(ReadBytes(paths.mixPath), mix);
@@ -164,7 +166,9 @@ TEST_F(CreateMusicTest, ThinningBeforeTheFirstCreationKeepsTheEndOfTheList) {
     }
 }
 
-TEST_F(CreateMusicTest, MissingMeterFileLeavesTheMixWrittenAndTheRestAsItWas) {
+// The meter file is read with the other inputs, before anything is written: a missing one
+// once left a new mix beside the old note files.
+TEST_F(CreateMusicTest, MissingMeterFileWritesNothing) {
     WriteBytes(paths.notesPath, {'o', 'l', 'd'});
     std::filesystem::remove(paths.meterPath);
     std::filesystem::remove(paths.mixPath);
@@ -174,7 +178,7 @@ TEST_F(CreateMusicTest, MissingMeterFileLeavesTheMixWrittenAndTheRestAsItWas) {
     } catch (const FileError& error) {
         EXPECT_EQ(error.path(), paths.meterPath);
     }
-    EXPECT_TRUE(std::filesystem::exists(paths.mixPath));
+    EXPECT_FALSE(std::filesystem::exists(paths.mixPath));
     EXPECT_EQ(ReadBytes(paths.notesPath), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     EXPECT_FALSE(std::filesystem::exists(paths.octavePath));
 }

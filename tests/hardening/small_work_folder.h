@@ -69,11 +69,11 @@ class SmallWorkFolder {
         BeatTable table = beats;
         const ClickSample click{};
         CreationRequest request;
-        request.paths = &paths;
+        request.paths = paths;
         request.songPath = paths.songPath;
         request.songDataOffset = songDataOffset;
-        request.beats = &table;
-        request.click = &click;
+        request.beats = table;
+        request.click = click;
         request.settings = {1, 0, 0, 0};
         request.threads = 2;
         CreationObserver observer;

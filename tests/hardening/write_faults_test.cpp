@@ -10,6 +10,7 @@
 
 #include "merge/merge_channels.h"
 #include "musicdata/create_music.h"
+#include "rhythm/thinning.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
 #include "workfiles/atomic_file.h"
@@ -124,12 +125,12 @@ bool NoTemporaryFile(const std::vector<std::string>& files) {
     return true;
 }
 
-// Runs `write`, which writes `files` in that order, once for every fault at every call of its
-// kind, each time from the files' content before. Every file then holds its content before or
-// its content after a clean run, the files before the one that failed the new content and the
-// rest the old. Returns the number of runs.
-int ExpectWholeFilesWhateverFails(const std::function<void()>& write,
-                                  const std::vector<std::string>& files) {
+// Runs `write`, which writes `files` together, once for every fault at every call of its
+// kind, each time from the files' content before. Every file then holds its content before,
+// the error names one of them, no temporary file stays, and a clean run afterwards gives what
+// a clean first run gives. Returns the number of runs.
+int ExpectAllOrNothingWhateverFails(const std::function<void()>& write,
+                                    const std::vector<std::string>& files) {
     const std::vector<Bytes> before = Contents(files);
     FaultyWriteCalls counter;
     {
@@ -158,21 +159,11 @@ int ExpectWholeFilesWhateverFails(const std::function<void()>& write,
                 EXPECT_EQ(error.cause(), std::strerror(fault.error));
             }
             ++runs;
-            const std::vector<Bytes> now = Contents(files);
-            std::size_t renewed = 0;
-            while (renewed < files.size() && now[renewed] == after[renewed] &&
-                   files[renewed] != failedPath) {
-                ++renewed;
-            }
-            if (renewed == files.size()) {
-                ADD_FAILURE() << "every file was renewed";
-                continue;
-            }
-            EXPECT_EQ(files[renewed], failedPath);
-            for (std::size_t i = renewed; i < files.size(); ++i) {
-                EXPECT_EQ(now[i], before[i]) << files[i] << " is not its previous content";
-            }
+            EXPECT_NE(std::find(files.begin(), files.end(), failedPath), files.end()) << failedPath;
+            EXPECT_EQ(Contents(files), before);
             EXPECT_TRUE(NoTemporaryFile(files));
+            write();
+            EXPECT_EQ(Contents(files), after);
         }
     }
     return runs;
@@ -199,13 +190,13 @@ class CreationUnderFaults : public ::testing::Test {
 
     void Create(CreationSettings settings, BeatTable beats, bool capturing) {
         CreationRequest request;
-        request.paths = &paths;
+        request.paths = paths;
         request.songPath = paths.songPath;
         request.songDataOffset = 44;
-        request.beats = &beats;
+        request.beats = beats;
         request.capturing = capturing;
         request.tapCount = tapCount;
-        request.click = &click;
+        request.click = click;
         request.settings = settings;
         request.threads = 2;
         CreationObserver observer;
@@ -227,7 +218,7 @@ class CreationUnderFaults : public ::testing::Test {
 };
 
 TEST_F(CreationUnderFaults, EveryFileStaysWholeWhicheverCallFails) {
-    const int runs = ExpectWholeFilesWhateverFails([&] { CreateAnew(); }, Outputs());
+    const int runs = ExpectAllOrNothingWhateverFails([&] { CreateAnew(); }, Outputs());
     EXPECT_GE(runs, 30);
     RecordProperty("fault_points", runs);
 }
@@ -247,11 +238,33 @@ TEST_F(CreationUnderFaults, ShortWritesAreCarriedOn) {
     EXPECT_GT(shortWrites.Count(Call::kWrite), 1000);
 }
 
+// A thinning writes count.bin only with the creation that follows it: one that fails at any
+// call leaves count.bin as it was, and trying again thins once (16 taps to 8, never to 4).
+TEST_F(CreationUnderFaults, AFailedThinningChangesNothing) {
+    BeatTable sixteen{};
+    for (int i = 1; i <= 16; ++i) {
+        sixteen[i] = 500 * i;
+    }
+    SaveBeatTable(paths.beatPath, sixteen);
+    const auto thin = [&] {
+        BeatTable beats = LoadBeatTable(paths.beatPath);
+        ASSERT_TRUE(ThinBeatTable(beats));
+        Create({1, 0, 0, 10}, beats, false);
+    };
+    const int runs = ExpectAllOrNothingWhateverFails(thin, Outputs());
+    EXPECT_GE(runs, 30);
+    BeatTable eight{};
+    for (int i = 1; i <= 8; ++i) {
+        eight[i] = 1000 * i - 500;
+    }
+    EXPECT_EQ(LoadBeatTable(paths.beatPath), eight);
+}
+
 TEST(WriteFaults, SettingsFileStaysWhole) {
     TempDir dir;
     const std::string path = dir.File("settei.bin");
     SaveSettings(path, {0, 10, 0, 1, 0, 255});
-    ExpectWholeFilesWhateverFails([&] { SaveSettings(path, {50, 20, 1, 0, 1, 0}); }, {path});
+    ExpectAllOrNothingWhateverFails([&] { SaveSettings(path, {50, 20, 1, 0, 1, 0}); }, {path});
 }
 
 TEST(WriteFaults, MergeOutputStaysWhole) {
@@ -260,7 +273,7 @@ TEST(WriteFaults, MergeOutputStaysWhole) {
     WriteBytes(dir.File("right.wav"), testing::MonoWav(300000, 300000));
     const std::string out = dir.File("merged.wav");
     WriteBytes(out, {'e', 'a', 'r', 'l', 'i', 'e', 'r'});
-    const int runs = ExpectWholeFilesWhateverFails(
+    const int runs = ExpectAllOrNothingWhateverFails(
         [&] { MergeChannelFiles(dir.File("left.wav"), dir.File("right.wav"), out); }, {out});
     EXPECT_GE(runs, 10);
 }

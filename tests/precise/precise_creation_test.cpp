@@ -55,11 +55,11 @@ Created Create(const TempDir& root, const std::vector<std::int16_t>& samples, in
     BeatTable beats = LoadBeatTable(created.paths.beatPath);
     const ClickSample click = LoadClickSample(created.paths.clickPath);
     CreationRequest request;
-    request.paths = &created.paths;
+    request.paths = created.paths;
     request.songPath = created.paths.songPath;
     request.songDataOffset = 44;
-    request.beats = &beats;
-    request.click = &click;
+    request.beats = beats;
+    request.click = click;
     request.settings = {1, 0, 0, noiseLevel};
     request.threads = 1;
     request.analysis = analysis;

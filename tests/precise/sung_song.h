@@ -67,6 +67,7 @@ inline std::vector<std::int16_t> SingSong(const std::vector<MeantNote>& notes, c
     std::mt19937 random(voice.seed);
     std::normal_distribution<double> gauss(0.0, 1.0);
 
+    double phase = 0.0;  // carried from note to note, so that legato stays smooth
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const MeantNote& note = notes[i];
         const bool afterTouching =
@@ -83,7 +84,6 @@ inline std::vector<std::int16_t> SingSong(const std::vector<MeantNote>& notes, c
         const double previous = afterTouching ? notes[i - 1].semitone : note.semitone;
         const auto& vowel = kVowels[i % kVowels.size()];
         const double vibratoPhase = std::uniform_real_distribution<double>(0, 6.28)(random);
-        double phase = 0.0;
         double wander = 0.0;
         const std::size_t first = static_cast<std::size_t>(std::max(0.0, start) * kSongRate);
         const std::size_t last = std::min(total, static_cast<std::size_t>(end * kSongRate));
@@ -123,7 +123,11 @@ inline std::vector<std::int16_t> SingSong(const std::vector<MeantNote>& notes, c
             for (std::size_t h = 0; h < weights.size(); ++h) {
                 value += weights[h] * std::sin(double(h + 1) * phase);
             }
-            const double envelope = std::min({1.0, in / 0.03, left / 0.05});
+            // Notes sung legato, with no gap, flow into each other without a dip.
+            const bool legatoIn = afterTouching && gapTo(i - 1) == 0.0;
+            const bool legatoOut = beforeTouching && gapTo(i + 1) == 0.0;
+            const double envelope =
+                std::min({1.0, legatoIn ? 1.0 : in / 0.03, legatoOut ? 1.0 : left / 0.05});
             // Breath is a hiss: white noise, its lows taken out.
             const double white = gauss(random);
             const double hiss = (white - breathState) * 0.7;

@@ -52,6 +52,20 @@ TEST(Voicing, TheGateRisesWithTheNoiseLevelAndAboveTheSongsOwnFloor) {
     }
 }
 
+TEST(Voicing, SingingWithoutAPauseKeepsItsQuietNotes) {
+    // Loud and quiet vowels, never a pitchless frame: the floor is not the quiet singing.
+    std::vector<PitchFrame> frames;
+    for (int i = 0; i < 200; ++i) {
+        frames.push_back(Frame(i % 40 < 20 ? -20 : -34, {{60.0f + float(i / 40), 0.9f}}));
+    }
+    const VoicingGate gate = GateFor(frames, 10);
+    EXPECT_LT(gate.minimumDb, -34.0 - 6.0);
+    const PitchTrack track = DecodePitchTrack(frames, gate);
+    for (float midi : track.midi) {
+        EXPECT_NE(midi, kUnvoiced);
+    }
+}
+
 TEST(Voicing, AnEmptySongHasAnEmptyTrack) {
     EXPECT_TRUE(DecodePitchTrack({}, VoicingGate{}).midi.empty());
 }

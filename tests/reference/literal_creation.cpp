@@ -37,16 +37,20 @@ PitchEstimate EstimateLiterally(const std::string& song, long dataOffset, long b
 }  // namespace
 
 CreationResult CreateMusicDataLiterally(const CreationRequest& request) {
-    const WorkPaths& paths = *request.paths;
-    BeatTable& beats = *request.beats;
+    const WorkPaths& paths = request.paths;
     CreationResult result;
+    result.beats = request.beats;
+    if (request.capturing) {
+        RebaseBeatTable(result.beats, request.tapCount);
+    }
+    const BeatTable& beats = result.beats;
     result.directOctave = request.settings.octaveMode != 0;
     result.windowSamples = request.settings.samplingTime != 0 ? 4410 : 2205;
     const FileByteSource song(request.songPath);
     {
         AtomicFileWriter mix(paths.mixPath);
         WriteClickTrack(song, LocateSampleData(song),
-                        {&beats, request.settings.clickTiming, request.click, 0}, mix);
+                        {&beats, request.settings.clickTiming, &request.click, 0}, mix);
         mix.Commit();
     }
     const auto taps = ComputeTapPositions(beats, request.settings.clickTiming);
@@ -60,8 +64,9 @@ CreationResult CreateMusicDataLiterally(const CreationRequest& request) {
         }
     }
     result.bars = static_cast<int>(taps.size());
-    WriteMusicFiles(paths, beats, ChoosePass(plan, estimates, result.bars), request.settings,
-                    result);
+    result.stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
+    WriteMusicFiles(paths, ClassicMusicFiles(beats, ChoosePass(plan, estimates, result.bars),
+                                             request.settings, result));
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "musicdata/precise/note_segmenter.h"
 
+#include "musicdata/precise/pitch_candidates.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +19,8 @@ constexpr double kHysteresis = 0.15;
 constexpr std::size_t kMinNoteFrames = 8;
 constexpr std::size_t kMinGlideFrames = 16;
 constexpr double kGlideSemitones = 0.5;
+// ... at least this fast (semitones a second); a slower slide is a note of its own.
+constexpr double kGlideRate = 8.0;
 constexpr std::size_t kMinLoneNoteFrames = 6;
 // A loudness dip splits a note when both sides rise this much above it within kDipReach.
 constexpr float kDipDb = 6.0f;
@@ -115,7 +119,15 @@ bool Gliding(const std::vector<float>& tuned, const Piece& piece) {
         head += tuned[piece.first + k];
         tail += tuned[piece.end - 1 - k];
     }
-    return std::abs(tail - head) / double(third) >= kGlideSemitones;
+    const double motion = std::abs(tail - head) / double(third);
+    const double seconds = double(piece.length() - third) * kFrameSeconds;
+    return motion >= kGlideSemitones && motion >= kGlideRate * seconds;
+}
+
+// Whether the pitch moves through the piece in the direction of the next one.
+bool GlidesTowards(const std::vector<float>& tuned, const Piece& piece, const Piece& next) {
+    const double motion = tuned[piece.end - 1] - tuned[piece.first];
+    return (next.semitone - piece.semitone) * motion > 0.0;
 }
 
 // Short pieces join the neighbour nearest in pitch, until every piece is long enough; a piece
@@ -150,6 +162,9 @@ void MergeShortPieces(const std::vector<float>& tuned, std::vector<Piece>& piece
             into = 1;
         } else if (shortest + 1 == pieces.size()) {
             into = shortest - 1;
+        } else if (Gliding(tuned, p) && GlidesTowards(tuned, p, pieces[shortest + 1])) {
+            // A glide belongs to the note it leads to: that note begins where the glide does.
+            into = shortest + 1;
         } else {
             const Piece& before = pieces[shortest - 1];
             const Piece& after = pieces[shortest + 1];

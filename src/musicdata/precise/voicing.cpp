@@ -16,9 +16,20 @@ constexpr double kMaxStep = 4.0;
 constexpr double kGateWidthDb = 6.0;
 constexpr double kFloorMarginDb = 3.0;
 constexpr double kFloorShare = 0.03;
+constexpr double kPitchlessFloorShare = 0.25;
+constexpr std::size_t kFewestFloorFrames = 20;
+constexpr double kBelowMedianDb = 15.0;
+constexpr double kSteadySpreadDb = 4.0;
+constexpr float kDigitalSilenceDb = -150.0f;
 constexpr double kLowestSettingDb = -70.0;
 constexpr double kDbPerSettingUnit = 0.5;
 constexpr std::size_t kStates = kMaxCandidates + 1;  // state 0 is unvoiced
+
+double Percentile(std::vector<float>& values, double share) {
+    const auto at = values.begin() + std::ptrdiff_t(share * double(values.size() - 1));
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
 
 double GateOpening(double loudnessDb, const VoicingGate& gate) {
     return std::clamp((loudnessDb - gate.minimumDb) / kGateWidthDb, 0.0, 1.0);
@@ -29,17 +40,39 @@ double GateOpening(double loudnessDb, const VoicingGate& gate) {
 VoicingGate GateFor(const std::vector<PitchFrame>& frames, int noiseLevel) {
     VoicingGate gate;
     gate.minimumDb = kLowestSettingDb + kDbPerSettingUnit * std::clamp(noiseLevel, 0, 100);
+    // The floor is what sounds when nobody sings: the frames without a clear pitch, digital
+    // silence left out. A steady hum or hiss is that floor, and stays below the gate.
     std::vector<float> heard;
+    std::vector<float> pitchless;
     for (const PitchFrame& frame : frames) {
-        if (frame.loudnessDb > -150.0f) {
-            heard.push_back(frame.loudnessDb);
+        if (frame.loudnessDb <= kDigitalSilenceDb) {
+            continue;
+        }
+        heard.push_back(frame.loudnessDb);
+        double voiced = 0.0;
+        for (int c = 0; c < frame.count; ++c) {
+            voiced += frame.candidates[c].probability;
+        }
+        if (voiced < 0.5) {
+            pitchless.push_back(frame.loudnessDb);
         }
     }
-    if (!heard.empty()) {
-        const auto at = heard.begin() + std::ptrdiff_t(kFloorShare * double(heard.size() - 1));
-        std::nth_element(heard.begin(), at, heard.end());
-        gate.minimumDb = std::max(gate.minimumDb, double(*at) + kFloorMarginDb);
+    if (heard.empty()) {
+        return gate;
     }
+    double floor;
+    if (pitchless.size() >= std::max<std::size_t>(kFewestFloorFrames, heard.size() / 50)) {
+        floor = Percentile(pitchless, kPitchlessFloorShare) + kFloorMarginDb;
+    } else if (Percentile(heard, 1.0 - kFloorShare) - Percentile(heard, kFloorShare) <
+               kSteadySpreadDb) {
+        // A pitch that never stops and never changes its loudness is a hum, not a voice.
+        floor = Percentile(heard, 1.0) + kFloorMarginDb;
+    } else {
+        // Sung all through: the quietest singing must still pass.
+        floor = std::min(Percentile(heard, kFloorShare) + kFloorMarginDb,
+                         Percentile(heard, 0.5) - kBelowMedianDb);
+    }
+    gate.minimumDb = std::max(gate.minimumDb, floor);
     return gate;
 }
 
