@@ -232,6 +232,60 @@ TEST(SpecialFiles, AnOutputThatIsAnInputIsRefused) {
     }
 }
 
+// An output of the creation that cannot be replaced, or that is the song itself, is refused
+// before anything is written: every output keeps what it held.
+TEST(SpecialFiles, TheCreationRefusesOutputsItMustNotReplace) {
+    const auto song = testing::MalformedWavs().front().bytes;
+    struct Case {
+        const char* name;
+        std::function<std::string(const WorkPaths& paths)> make;  // gives the refused output
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"voice2.bin is a folder",
+         [](const WorkPaths& paths) {
+             std::filesystem::remove(paths.octavePath);
+             std::filesystem::create_directory(paths.octavePath);
+             return paths.octavePath;
+         },
+         std::strerror(EISDIR)},
+        {"s_wave3.wav is a link to the song",
+         [](const WorkPaths& paths) {
+             std::filesystem::remove(paths.mixPath);
+             std::filesystem::create_symlink(paths.songPath, paths.mixPath);
+             return paths.mixPath;
+         },
+         "is the same file as the input"},
+        {"voice1.bin is a hard link to the song",
+         [](const WorkPaths& paths) {
+             std::filesystem::remove(paths.notesPath);
+             std::filesystem::create_hard_link(paths.songPath, paths.notesPath);
+             return paths.notesPath;
+         },
+         "is the same file as the input"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallWorkFolder folder(song);
+        const auto earlier = folder.Earlier();
+        const std::string refused = c.make(folder.paths);
+        try {
+            folder.Create(44);
+            ADD_FAILURE() << "created";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.path(), refused);
+            EXPECT_NE(error.cause().find(c.cause), std::string::npos) << error.what();
+        }
+        for (const auto& [path, content] : earlier) {
+            if (path != refused) {
+                EXPECT_EQ(testing::ReadBytes(path), content) << path;
+            }
+        }
+        EXPECT_EQ(testing::ReadBytes(folder.paths.songPath), song);
+        EXPECT_TRUE(folder.NoTemporaryFiles());
+    }
+}
+
 // A link to a regular file is written through: the file it points to gets the new content and
 // the link stays a link.
 TEST(SpecialFiles, ALinkToARegularFileIsWrittenThrough) {
