@@ -23,7 +23,7 @@
 #include "playback/qt/qt_wave_out_device.h"
 #include "run_events.h"
 #include "temp_dir.h"
-#include "wav_bytes.h"
+#include "wav_builder.h"
 
 namespace voxmelo {
 namespace {

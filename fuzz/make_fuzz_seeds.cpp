@@ -16,26 +16,15 @@ namespace {
 
 using voxmelo::BeatTable;
 using voxmelo::kBeatEntries;
+using voxmelo::testing::Bytes;
+using voxmelo::testing::Joined;
+using voxmelo::testing::Le32;
 using voxmelo::testing::MalformedWavs;
-using voxmelo::testing::RiffBytes;
-using Bytes = std::vector<std::uint8_t>;
 
 void Save(const std::filesystem::path& dir, const std::string& name, const Bytes& bytes) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-Bytes Le32(std::uint32_t value) {
-    return RiffBytes().U32(value).bytes;
-}
-
-Bytes Joined(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const auto& part : parts) {
-        out.insert(out.end(), part.begin(), part.end());
-    }
-    return out;
 }
 
 Bytes Prefix(const Bytes& bytes, std::size_t count) {
@@ -56,16 +45,16 @@ Bytes CountBin(std::initializer_list<std::int32_t> taps) {
 
 // A 0.2 s sung A4 whose header claims the 50,000 bytes that the display asks for.
 Bytes SmallSong() {
-    RiffBytes samples;
+    Bytes samples;
     for (int n = 0; n < 8820; ++n) {
         const double value = 9000.0 * std::sin(2.0 * std::numbers::pi * 440.0 * n / 44100.0);
-        samples.U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(value)));
+        const Bytes sample =
+            voxmelo::testing::Le16(static_cast<std::uint16_t>(static_cast<std::int16_t>(value)));
+        samples.insert(samples.end(), sample.begin(), sample.end());
     }
     using voxmelo::testing::Chunk;
     return voxmelo::testing::Riff(
-               "WAVE",
-               RiffBytes().Add(voxmelo::testing::CanonicalFmt()).Add(Chunk("data", samples, 60000)))
-        .bytes;
+        "WAVE", {voxmelo::testing::CanonicalFmt(), Chunk("data", samples, 60000)});
 }
 
 }  // namespace

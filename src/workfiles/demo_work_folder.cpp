@@ -9,6 +9,7 @@
 #include "workfiles/atomic_file.h"
 #include "workfiles/file_error.h"
 #include "workfiles/little_endian.h"
+#include "workfiles/wav_layout.h"
 #include "workfiles/work_files.h"
 #include "workfiles/work_paths.h"
 
@@ -24,29 +25,11 @@ double NoteFrequency(int note) {
 
 std::vector<std::uint8_t> MonoWav(const std::vector<short>& samples, bool withFactChunk) {
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(2 * samples.size());
-    const std::uint32_t headerBytes = withFactChunk ? 56 : 44;
+    const std::size_t headerBytes = kPcmHeaderBytes + (withFactChunk ? kFactChunkBytes : 0);
     std::vector<std::uint8_t> file(headerBytes + dataBytes);
-    std::uint8_t* p = file.data();
-    std::memcpy(p, "RIFF", 4);
-    WriteLe32(p + 4, headerBytes - 8 + dataBytes);
-    std::memcpy(p + 8, "WAVEfmt ", 8);
-    WriteLe32(p + 16, 16);
-    WriteLe16(p + 20, 1);
-    WriteLe16(p + 22, 1);
-    WriteLe32(p + 24, kRate);
-    WriteLe32(p + 28, 2 * kRate);
-    WriteLe16(p + 32, 2);
-    WriteLe16(p + 34, 16);
-    p += 36;
-    if (withFactChunk) {
-        std::memcpy(p, "fact", 4);
-        WriteLe32(p + 4, 4);
-        WriteLe32(p + 8, static_cast<std::uint32_t>(samples.size()));
-        p += 12;
-    }
-    std::memcpy(p, "data", 4);
-    WriteLe32(p + 4, dataBytes);
-    p += 8;
+    WritePcmHeader(file, 1, dataBytes,
+                   withFactChunk ? std::optional(std::uint32_t(samples.size())) : std::nullopt);
+    std::uint8_t* p = file.data() + headerBytes;
     for (short sample : samples) {
         WriteLe16(p, static_cast<std::uint16_t>(sample));
         p += 2;

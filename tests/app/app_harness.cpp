@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
-#include "engine/wav_builder.h"
 #include "fake_wave_out_device.h"
 #include "res/control_ids.h"
+#include "wav_builder.h"
 #include "workfiles/demo_work_folder.h"
 
 namespace voxmelo::testing {

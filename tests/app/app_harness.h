@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/voice_edit_dlg.h"
-#include "engine/temp_dir.h"
 #include "rhythm/tap_clock.h"
+#include "temp_dir.h"
 #include "workfiles/work_files.h"
 #include "workfiles/work_paths.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/temp_dir.h"
+#include "temp_dir.h"
 #include "workfiles/file_error.h"
 #include "workfiles/little_endian.h"
 

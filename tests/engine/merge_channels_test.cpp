@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "temp_dir.h"
 #include "wav_builder.h"
 #include "workfiles/byte_sink.h"

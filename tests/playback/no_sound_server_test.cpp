@@ -15,7 +15,7 @@
 #include "res/string_table.h"
 #include "run_events.h"
 #include "temp_dir.h"
-#include "wav_bytes.h"
+#include "wav_builder.h"
 
 namespace voxmelo {
 namespace {

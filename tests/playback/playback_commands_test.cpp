@@ -6,7 +6,7 @@
 
 #include "fake_wave_out_device.h"
 #include "temp_dir.h"
-#include "wav_bytes.h"
+#include "wav_builder.h"
 
 namespace voxmelo {
 namespace {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdlib>
 
 #include "fake_wave_out_device.h"
@@ -13,7 +15,7 @@
 #include "playback/qt/qt_wave_out_device.h"
 #include "run_events.h"
 #include "temp_dir.h"
-#include "wav_bytes.h"
+#include "wav_builder.h"
 
 namespace voxmelo {
 namespace {
