@@ -1,6 +1,7 @@
 #include "app/voice_edit_app.h"
 
 #include <QPushButton>
+#include <QSettings>
 #include <QStyleFactory>
 #include <cstdio>
 #include <stdexcept>
@@ -8,7 +9,10 @@
 #include "app/dialog_kit/dialog_colours.h"
 #include "app/dialog_kit/dialog_units.h"
 #include "app/message_boxes.h"
+#include "app/recent_work_folders.h"
+#include "app/startup_work_folder.h"
 #include "app/voice_edit_dlg.h"
+#include "app/work_folder_menu.h"
 #include "playback/qt/qt_wave_out_device.h"
 #include "res/control_ids.h"
 #include "rhythm/tap_clock.h"
@@ -48,11 +52,32 @@ int CVoiceEditApp::InitInstance(const AppOptions& options) {
     if (options.screenshot) {
         return TakeScreenshot(options);
     }
+    QSettings settings("Voxmelo", "voxmelo");
+    RecentWorkFolders recent(settings);
+    std::string root = options.root;
+    if (root == DefaultWorkRoot() && !HoldsWorkFolder(root)) {
+        const auto chosen =
+            ChooseStartupWorkFolder(root, recent, FileDialogChoosers(), MessageBoxQuestion());
+        if (!chosen) {
+            return 0;
+        }
+        root = *chosen;
+    }
     SystemTapClock clock;
     QtWaveOutDevice device;
-    CVoiceEditDlg dialog(options.root, clock, device);
-    dialog.DoModal();
-    return 0;
+    // The dialog opens afresh on a new song or another work folder.
+    for (;;) {
+        if (HoldsWorkFolder(root)) {
+            recent.Remember(QString::fromStdString(root));
+        }
+        CVoiceEditDlg dialog(root, clock, device);
+        WorkFolderMenu menu(dialog, root, recent, FileDialogChoosers());
+        dialog.DoModal();
+        if (!menu.NextRoot()) {
+            return 0;
+        }
+        root = *menu.NextRoot();
+    }
 }
 
 int CVoiceEditApp::TakeScreenshot(const AppOptions& options) {

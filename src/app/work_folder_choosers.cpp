@@ -1,0 +1,27 @@
+#include "app/work_folder_choosers.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+#include "res/work_folder_texts.h"
+
+namespace voxmelo {
+
+WorkFolderChoosers FileDialogChoosers() {
+    WorkFolderChoosers choosers;
+    choosers.recording = [](QWidget* owner) {
+        return QFileDialog::getOpenFileName(owner, QString::fromUtf8(strings::kImportSongTitle),
+                                            QDir::homePath(),
+                                            QString::fromUtf8(strings::kRecordingFilter));
+    };
+    choosers.folder = [](QWidget* owner, const QString& title) {
+        return QFileDialog::getExistingDirectory(owner, title, QDir::homePath());
+    };
+    choosers.midiFile = [](QWidget* owner, const QString& suggested) {
+        return QFileDialog::getSaveFileName(owner, QString::fromUtf8(strings::kExportMidiTitle),
+                                            suggested, QString::fromUtf8(strings::kMidiFilter));
+    };
+    return choosers;
+}
+
+}  // namespace voxmelo

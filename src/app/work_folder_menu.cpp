@@ -1,0 +1,208 @@
+#include "app/work_folder_menu.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/message_boxes.h"
+#include "app/recent_work_folders.h"
+#include "app/startup_work_folder.h"
+#include "app/voice_edit_dlg.h"
+#include "midi/midi_export.h"
+#include "res/dialog_texts.h"
+#include "res/strings.h"
+#include "res/work_folder_texts.h"
+#include "songimport/song_import.h"
+#include "workfiles/demo_work_folder.h"
+#include "workfiles/file_error.h"
+#include "workfiles/work_folder_lock.h"
+
+namespace voxmelo {
+
+namespace {
+
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QString Native(const std::string& path) {
+    return QString::fromStdString(path);
+}
+
+// Runs work that may fail on the engine's errors; returns the message of the failure, or an
+// empty string.
+template <typename Work>
+QString Failure(Work&& work) {
+    struct WaitCursor {
+        WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    };
+    try {
+        const WaitCursor wait;
+        work();
+        return {};
+    } catch (const FileError& error) {
+        return Native(error.path()) + ": " + Native(error.cause());
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
+}  // namespace
+
+WorkFolderMenu::WorkFolderMenu(CVoiceEditDlg& dialog, std::string root, RecentWorkFolders& recent,
+                               WorkFolderChoosers choosers)
+    : dialog_(dialog), root_(std::move(root)), recent_(recent), choosers_(std::move(choosers)) {
+    AddItems();
+    dialog_.setAcceptDrops(true);
+    dialog_.installEventFilter(this);
+}
+
+void WorkFolderMenu::AddItems() {
+    auto* menuBar = dialog_.findChild<QMenuBar*>();
+    QMenu* file = menuBar->actions().first()->menu();
+    QAction* exit = file->actions().isEmpty() ? nullptr : file->actions().first();
+
+    auto* importSong = new QAction(Text(strings::kImportSongItem), file);
+    connect(importSong, &QAction::triggered, this, [this] {
+        const QString recording = choosers_.recording(&dialog_);
+        if (!recording.isEmpty()) {
+            ImportSong(recording);
+        }
+    });
+    auto* openFolder = new QAction(Text(strings::kOpenWorkFolderItem), file);
+    connect(openFolder, &QAction::triggered, this, [this] {
+        const QString root = choosers_.folder(&dialog_, Text(strings::kOpenWorkFolderTitle));
+        if (!root.isEmpty()) {
+            OpenWorkFolder(root);
+        }
+    });
+    recentMenu_ = new QMenu(Text(strings::kRecentWorkFoldersMenu), file);
+    connect(recentMenu_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+    FillRecentMenu();
+    auto* exportMidi = new QAction(Text(strings::kExportMidiItem), file);
+    connect(exportMidi, &QAction::triggered, this, [this] {
+        const QString suggested = QDir::home().filePath("song.mid");
+        const QString midiFile = choosers_.midiFile(&dialog_, suggested);
+        if (!midiFile.isEmpty()) {
+            ExportMidi(midiFile);
+        }
+    });
+
+    file->insertAction(exit, importSong);
+    file->insertAction(exit, openFolder);
+    file->insertMenu(exit, recentMenu_);
+    file->insertSeparator(exit);
+    file->insertAction(exit, exportMidi);
+    file->insertSeparator(exit);
+}
+
+void WorkFolderMenu::FillRecentMenu() {
+    recentMenu_->clear();
+    for (const QString& root : recent_.List()) {
+        connect(recentMenu_->addAction(root), &QAction::triggered, this,
+                [this, root] { OpenWorkFolder(root); });
+    }
+    recentMenu_->setEnabled(!recentMenu_->isEmpty());
+}
+
+void WorkFolderMenu::ImportSong(const QString& recording) {
+    const WorkPaths paths = BuildWorkPaths(root_);
+    const QString failure = Failure([&] {
+        const WorkFolderLock lock(paths);
+        voxmelo::ImportSong(recording.toStdString(), paths);
+    });
+    if (!failure.isEmpty()) {
+        ReportError(failure);
+        return;
+    }
+    ShowMessageBox(
+        &dialog_,
+        Text(strings::kSongImported).arg(recording, Native(paths.songPath), Native(paths.outDir)),
+        Text(strings::kProgramName));
+    Reopen(root_);
+}
+
+void WorkFolderMenu::OpenWorkFolder(const QString& root) {
+    const std::string folder = root.toStdString();
+    if (!std::filesystem::exists(folder)) {
+        recent_.Forget(root);
+        ReportError(Text(strings::kWorkFolderGone).arg(root));
+        return;
+    }
+    if (!HoldsWorkFolder(folder)) {
+        const auto answer = QMessageBox::question(&dialog_, Text(strings::kProgramName),
+                                                  Text(strings::kNotAWorkFolder).arg(root));
+        if (answer != QMessageBox::Yes) {
+            return;
+        }
+        if (const QString failure = Failure([&] { WriteEmptyWorkFolder(folder); });
+            !failure.isEmpty()) {
+            ReportError(failure);
+            return;
+        }
+    }
+    recent_.Remember(root);
+    Reopen(folder);
+}
+
+void WorkFolderMenu::ExportMidi(const QString& midiFile) {
+    QString path = midiFile;
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += ".mid";
+    }
+    MidiExportResult result;
+    const QString failure =
+        Failure([&] { result = voxmelo::ExportMidi(BuildWorkPaths(root_), path.toStdString()); });
+    if (!failure.isEmpty()) {
+        ReportError(failure);
+        return;
+    }
+    ShowMessageBox(&dialog_,
+                   Text(strings::kMidiExported).arg(result.notes).arg(result.bars).arg(path),
+                   Text(strings::kProgramName));
+}
+
+bool WorkFolderMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &dialog_) {
+        return false;
+    }
+    if (event->type() == QEvent::DragEnter) {
+        auto* drag = static_cast<QDragEnterEvent*>(event);
+        const auto urls = drag->mimeData()->urls();
+        if (urls.size() == 1 && urls.first().isLocalFile()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+    } else if (event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const auto urls = drop->mimeData()->urls();
+        if (urls.size() == 1 && urls.first().isLocalFile()) {
+            drop->acceptProposedAction();
+            // Imported once the drop is over, as the import shows boxes and may close the
+            // window.
+            const QString recording = urls.first().toLocalFile();
+            QTimer::singleShot(0, this, [this, recording] { ImportSong(recording); });
+            return true;
+        }
+    }
+    return false;
+}
+
+void WorkFolderMenu::Reopen(const std::string& root) {
+    nextRoot_ = root;
+    dialog_.close();
+}
+
+void WorkFolderMenu::ReportError(const QString& text) {
+    ShowMessageBox(&dialog_, text, Text(strings::kErrorCaption));
+}
+
+}  // namespace voxmelo
