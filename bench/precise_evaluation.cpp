@@ -63,7 +63,8 @@ std::vector<Kind> Kinds() {
 }
 
 struct Song {
-    std::vector<MeantNote> notes;
+    std::vector<MeantNote> notes;  // as meant: on the steps
+    std::vector<MeantNote> sung;   // as sung: a little early or late, louder or softer
     std::vector<std::int32_t> tapsMs;
     double seconds = 0.0;
 };
@@ -77,7 +78,6 @@ Song ComposeSong(const Kind& kind, std::mt19937& random) {
     const bool low = random() % 2 == 0;
     const int tonic = (low ? 45 : 55) + int(random() % 5);
     const double bpm = std::uniform_real_distribution<double>(80.0, 120.0)(random);
-    const int beatsPerBar = kind.stepsPerBar / 4;
     const double step = 60.0 / bpm / 4.0;
     const double bar = step * kind.stepsPerBar;
     std::uniform_real_distribution<double> tapJitter(-25.0, 25.0);
@@ -102,7 +102,15 @@ Song ComposeSong(const Kind& kind, std::mt19937& random) {
         }
     }
     song.seconds = kLeadIn + kBars * bar + 1.5;
-    (void)beatsPerBar;
+    std::normal_distribution<double> timing(0.0, 0.02);
+    std::uniform_real_distribution<double> loudness(0.5, 1.3);
+    for (MeantNote note : song.notes) {
+        const double shift = std::clamp(timing(random), -0.04, 0.04);
+        note.onset += shift;
+        note.duration -= shift;
+        note.loudness = loudness(random);
+        song.sung.push_back(note);
+    }
     return song;
 }
 
@@ -120,14 +128,14 @@ struct Score {
 
 Score Evaluate(const Kind& kind, const Song& song, Voice voice, bool longWindows, bool precise,
                const std::string& root, const std::string& keepAs) {
-    const WorkPaths paths = WriteSungWorkFolder(root, SingSong(song.notes, voice, song.seconds),
+    const WorkPaths paths = WriteSungWorkFolder(root, SingSong(song.sung, voice, song.seconds),
                                                 song.tapsMs, kind.stepsPerBar);
     if (!keepAs.empty()) {
         // The song and its notes in the annotation format, for a closer look.
         std::filesystem::copy_file(paths.songPath, keepAs + ".wav",
                                    std::filesystem::copy_options::overwrite_existing);
         FILE* csv = std::fopen((keepAs + "_notes.csv").c_str(), "w");
-        for (const MeantNote& note : song.notes) {
+        for (const MeantNote& note : song.sung) {
             std::fprintf(csv, "%.6f,%.3f,%.6f\n", note.onset,
                          440.0 * std::exp2((note.semitone + voice.tuning - 69.0) / 12.0),
                          note.duration);

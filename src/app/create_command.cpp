@@ -60,6 +60,7 @@ void CVoiceEditDlg::OnCreateMusic() {
     m_lastCreation = CreateMusicData(request, observer);
     m_taps.m_anBeatTimes = m_lastCreation->beats;
     NoteRebase(m_taps, entry0Before);
+    ShowCreationResult();
 }
 
 }  // namespace voxmelo

@@ -25,6 +25,9 @@ void CVoiceEditDlg::DoDataExchange(DataExchange& dx) {
 void CVoiceEditDlg::UpdateData(bool saveAndValidate) {
     DataExchange dx{*m_controls, saveAndValidate};
     DoDataExchange(dx);
+    if (!saveAndValidate) {
+        FitStatusText();
+    }
 }
 
 void CVoiceEditDlg::OnHScroll(int request, int thumbPosition, DialogScrollBar* scrollBar) {

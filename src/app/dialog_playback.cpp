@@ -1,17 +1,42 @@
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 
 #include "app/message_boxes.h"
+#include "app/song_view.h"
 #include "app/voice_edit_dlg.h"
+#include "app/workbench_panel.h"
 #include "playback/playback_commands.h"
 #include "playback/qt/playback_pump.h"
+#include "practice/notes_practice.h"
 #include "res/string_table.h"
+#include "res/workbench_texts.h"
+#include "rhythm/tap_clock.h"
+#include "songview/play_time.h"
+#include "workfiles/file_error.h"
 
 // The dialog's side of playback: start-up and shutdown of the engine, the device list, the
-// play and stop commands.
+// play and stop commands, and the cursor that follows what the device has played.
 namespace voxmelo {
 
+void DialogMessageSink::BeginPlayback(std::string path) {
+    path_ = std::move(path);
+    shown_.clear();
+}
+
 void DialogMessageSink::ShowMessage(int id) {
-    ReportMessage(owner_, QString::fromUtf8(strings::PlaybackMessageText(id)));
+    // The engine reports a failing read once per buffer; the user needs to hear it once.
+    if (!shown_.insert(id).second) {
+        return;
+    }
+    QString text = QString::fromUtf8(strings::PlaybackMessageText(id));
+    if (!path_.empty()) {
+        text += "\n\n" +
+                QString::fromUtf8(strings::kPlaybackFileNote).arg(QString::fromStdString(path_)) +
+                "\n" + QString::fromUtf8(strings::kPlaybackAdvice);
+    }
+    ReportMessage(owner_, text);
 }
 
 void CVoiceEditDlg::SetUpPlayback() {
@@ -20,6 +45,7 @@ void CVoiceEditDlg::SetUpPlayback() {
 }
 
 void CVoiceEditDlg::ShutDownPlayback() {
+    m_positionTimer->stop();
     m_playback->commands().ShutDownEngine();
     m_bPlaybackShutDown = true;
 }
@@ -35,18 +61,56 @@ void CVoiceEditDlg::FillDeviceList() {
 }
 
 void CVoiceEditDlg::OnStop() {
+    // The cursor stays where the sound stopped.
+    if (IsPlaying()) {
+        UpdatePlayPosition();
+    }
+    m_positionTimer->stop();
+    m_bListeningToSong = false;
     m_playback->commands().Stop();
 }
 
+StartOutcome CVoiceEditDlg::StartPlayback(const std::string& path) {
+    if (!IsPlaying()) {
+        m_playbackMessages.BeginPlayback(path);
+    }
+    const StartOutcome outcome = m_playback->commands().Start(path, m_nDeviceId);
+    if (outcome == StartOutcome::kStarted) {
+        m_bListeningToSong = false;
+        m_positionTimer->start();
+        UpdatePlayPosition();
+    }
+    return outcome;
+}
+
 void CVoiceEditDlg::OnListen() {
-    if (m_playback->commands().Start(m_paths.songPath, m_nDeviceId) == StartOutcome::kRefused) {
+    if (!MayDiscardTaps()) {
+        return;
+    }
+    const StartOutcome outcome = StartPlayback(m_paths.songPath);
+    if (outcome == StartOutcome::kRefused) {
         return;
     }
     ArmRhythmCapture();
+    m_bListeningToSong = outcome == StartOutcome::kStarted;
 }
 
 void CVoiceEditDlg::OnListenRhythm() {
-    m_playback->commands().Start(m_paths.mixPath, m_nDeviceId);
+    StartPlayback(m_paths.mixPath);
+}
+
+void CVoiceEditDlg::OnListenNotes() {
+    if (IsPlaying()) {
+        return;
+    }
+    try {
+        RenderNotesPractice(m_paths, m_notesPracticePath);
+    } catch (const InputError& error) {
+        ShowFeedback(
+            QString::fromUtf8(strings::kNotesPracticeFailed).arg(QString::fromUtf8(error.what())));
+        throw;
+    }
+    StartPlayback(m_notesPracticePath);
 }
 
 void CVoiceEditDlg::OnSelchangeDevice() {
@@ -55,6 +119,35 @@ void CVoiceEditDlg::OnSelchangeDevice() {
     if (item >= 0) {
         m_nDeviceId = list.itemData(item).toInt();
     }
+}
+
+void CVoiceEditDlg::UpdatePlayPosition() {
+    const PlaybackProgress progress = m_playback->commands().Progress();
+    const bool playing = IsPlaying();
+    if (!playing && progress.playedBytes == 0) {
+        // Closed and played out (or stopped): the cursor stays where it was.
+        m_positionTimer->stop();
+        return;
+    }
+    if (m_bListeningToSong && playing) {
+        m_listeningDelay.Observe(m_tapClock.MillisecondsInHour(),
+                                 progress.playedSeconds() * 1000.0);
+    }
+    // Every file played here has one frame per sample of the song.
+    const auto sample = static_cast<double>(progress.playedFrames());
+    m_songView->SetCursor(sample);
+    ShowPlayTime(progress.playedSeconds(), progress.totalSeconds());
+    const int page = SongView::PageOfSample(sample);
+    if (m_nTimerId != 0 && page != m_songView->page() && sample < m_songSamples) {
+        ShowPage(page);
+    }
+    if (!playing && progress.playedBytes >= progress.totalBytes) {
+        m_positionTimer->stop();
+    }
+}
+
+void CVoiceEditDlg::ShowPlayTime(double played, double total) {
+    m_workbench->playTime().setText(QString::fromStdString(PlayReadout(played, total)));
 }
 
 }  // namespace voxmelo

@@ -1,9 +1,14 @@
+#include <algorithm>
+#include <limits>
 #include "app/dialog_kit/dialog_controls.h"
+
 #include "app/message_boxes.h"
+#include "app/song_view.h"
 #include "app/voice_edit_dlg.h"
 #include "res/control_ids.h"
 #include "res/strings.h"
 #include "songview/song_check.h"
+#include "songview/wave_page.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/wav_layout.h"
 
@@ -21,20 +26,26 @@ void CVoiceEditDlg::OnDisplayWave() {
     OnStop();
     m_songView->Draw(0);
 
-    const SongCheck check = CheckSong(FileByteSource(m_songView->songPath()));
+    const FileByteSource song(m_songView->songPath());
+    const SongCheck check = CheckSong(song);
+    const QString refusal = QString::fromUtf8(SongCheckMessage(check.verdict)) + "\n\n" +
+                            QString::fromStdString(m_songView->songPath());
     if (check.verdict == SongCheck::Verdict::kTooShort) {
-        ShowMessageBox(this, QString::fromUtf8(SongCheckMessage(check.verdict)),
-                       QString::fromUtf8(strings::kErrorCaption));
+        ShowMessageBox(this, refusal, QString::fromUtf8(strings::kErrorCaption));
         m_songView->Clear();
         return;
     }
 
-    m_shown.songLength = static_cast<int>(check.length);
+    // A header may promise more than the file holds (a garbage or cut-off file): the box shows
+    // what is there, and its tip says what the header states.
+    const std::uint64_t onDisk = song.Size();
+    m_shown.songLength = static_cast<int>(
+        std::min<std::uint64_t>({check.length, onDisk, std::numeric_limits<int>::max()}));
     UpdateData(false);
+    UpdateCounterTips(check.length, onDisk);
 
     if (check.verdict == SongCheck::Verdict::kWrongFormat) {
-        ShowMessageBox(this, QString::fromUtf8(SongCheckMessage(check.verdict)),
-                       QString::fromUtf8(strings::kErrorCaption));
+        ShowMessageBox(this, refusal, QString::fromUtf8(strings::kErrorCaption));
         EnableItem(IDC_LISTEN_RHYTHM, false);
         m_songView->Clear();
         return;
@@ -43,7 +54,16 @@ void CVoiceEditDlg::OnDisplayWave() {
     if (check.dataOffset) {
         m_songView->SetDataOffset(*check.dataOffset);
     }
+    const std::uint64_t dataBytes = onDisk - std::min<std::uint64_t>(onDisk, SongDataOffset());
+    m_songSamples = static_cast<double>(dataBytes / 2);
+    m_songView->SetLastPage(
+        static_cast<int>(std::max<std::int64_t>(0, PageLimit(m_songView->SongFileLength()) - 1)));
+    m_songView->LoadOverview(dataBytes);
     m_songView->Draw(0);
+    if (!IsPlaying()) {
+        ShowPlayTime(0, m_songSamples / 44100.0);
+    }
+    UpdatePageTips();
     if (!m_bNoRhythmAtStart) {
         EnableItem(IDC_CREATE_MUSIC, true);
         EnableItem(IDC_DELETE_RHYTHM, true);

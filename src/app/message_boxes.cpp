@@ -33,10 +33,21 @@ void ReportMessage(QWidget* owner, const QString& text) {
     Show(owner, QMessageBox::Warning, text, QString::fromUtf8(strings::kProgramName));
 }
 
-void ReportFileError(QWidget* owner, const FileError& error) {
-    ReportMessage(owner, QString::fromUtf8(strings::kFileErrorFormat)
-                             .arg(QString::fromStdString(error.path()),
-                                  QString::fromStdString(error.cause())));
+bool AskYesNo(QWidget* owner, const QString& text, const QString& caption) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    owner);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void ReportFileError(QWidget* owner, const FileError& error, const QString& advice) {
+    QString text =
+        QString::fromUtf8(strings::kFileErrorFormat)
+            .arg(QString::fromStdString(error.path()), QString::fromStdString(error.cause()));
+    if (!advice.isEmpty()) {
+        text += "\n\n" + advice;
+    }
+    ReportMessage(owner, text);
 }
 
 void SetUnattended(bool unattended) {

@@ -14,8 +14,12 @@ void ShowMessageBox(QWidget* owner, const QString& text, const QString& caption)
 // A message of the program's string table: a warning under the program's name.
 void ReportMessage(QWidget* owner, const QString& text);
 
-// The standard box for a work file that could not be opened, read or written.
-void ReportFileError(QWidget* owner, const FileError& error);
+// A question with Yes and No; true for Yes.
+bool AskYesNo(QWidget* owner, const QString& text, const QString& caption);
+
+// The standard box for a work file that could not be opened, read or written; `advice`, when
+// given, follows as a paragraph of its own.
+void ReportFileError(QWidget* owner, const FileError& error, const QString& advice = {});
 
 // When nobody is there to press OK (a screenshot run), messages go to standard error instead.
 void SetUnattended(bool unattended);

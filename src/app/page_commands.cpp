@@ -9,6 +9,7 @@ void CVoiceEditDlg::ShowPage(int page) {
     m_shown.pageNumber = page;
     m_shown.pageOffset = static_cast<int>(page * kWavePageBytes);
     UpdateData(false);
+    UpdatePageTips();
 }
 
 void CVoiceEditDlg::OnPagePrev() {

@@ -3,14 +3,18 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -21,11 +25,14 @@
 #include "app/dialog_kit/dialog_scroll_bar.h"
 #include "app/dialog_kit/dialog_units.h"
 #include "app/message_boxes.h"
+#include "app/workbench_panel.h"
 #include "playback/playback_commands.h"
 #include "playback/qt/playback_pump.h"
 #include "res/control_ids.h"
 #include "res/dialog_texts.h"
 #include "res/strings.h"
+#include "res/workbench_texts.h"
+#include "songview/song_overview_strip.h"
 #include "songview/wave_frame.h"
 #include "workfiles/file_error.h"
 #include "workfiles/work_paths.h"
@@ -33,6 +40,14 @@
 namespace voxmelo {
 
 using namespace ids;
+
+namespace {
+
+// How often the cursor follows the playback: about the steps in which the sound server
+// reports what it has played.
+constexpr int kPositionPollMs = 40;
+
+}  // namespace
 
 CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice& device,
                              QWidget* parent)
@@ -50,21 +65,32 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
     setFont(DialogFont(dialog.fontPoints));
     const DialogUnits units(font());
 
+    // The original dialog keeps its size and place at the top left; the window grows below it
+    // and may be resized, which only the parts below use.
     m_pSurface = new QWidget(this);
     m_pSurface->setFixedSize(units.X(dialog.width), units.Y(dialog.height));
+    m_workbench = new WorkbenchPanel(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(m_pSurface);
+    layout->addWidget(m_pSurface, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(m_workbench, 1);
 
     m_controls = std::make_unique<DialogControls>(*m_pSurface, dialog, units, m_hIcon);
     m_songView = std::make_unique<SongView>(*static_cast<WaveFrame*>(GetDlgItem(IDC_WAVE_FRAME)),
-                                            m_paths.songPath);
+                                            m_workbench->overview(), m_paths.songPath);
+    m_notesPracticePath = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                              .filePath("notes-practice.wav")
+                              .toStdString();
+    m_positionTimer = new QTimer(this);
+    m_positionTimer->setInterval(kPositionPollMs);
+    connect(m_positionTimer, &QTimer::timeout, this, [this] { UpdatePlayPosition(); });
+    AddCounterLabels();
     BuildMenus();
     ConnectCommands();
     ApplyDialogColours(*this);
     layout->activate();
+    setMinimumSize(sizeHint());
 }
 
 CVoiceEditDlg::~CVoiceEditDlg() {
@@ -98,6 +124,31 @@ void CVoiceEditDlg::BuildMenus() {
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(shortcut, &QShortcut::activated, this,
             [this] { m_pSystemMenu->popup(m_pSurface->mapToGlobal(QPoint(0, 0))); });
+
+    // The tapping keys reach the window whichever of its controls holds the focus.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool CVoiceEditDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != this) {
+        return QDialog::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() != Qt::NoModifier || key->isAutoRepeat()) {
+        return QDialog::eventFilter(watched, event);
+    }
+    // Space taps only while the song plays, and Backspace takes a tap back only while taps are
+    // held; otherwise both keep their usual meaning (Space presses the focused button).
+    if (key->key() == Qt::Key_Space && TakingTaps()) {
+        Dispatch([this] { OnLButtonDown(); });
+        return true;
+    }
+    if (key->key() == Qt::Key_Backspace && m_taps.capturing && TapsHeld(m_taps) > 0) {
+        Dispatch([this] { OnRemoveTap(); });
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CVoiceEditDlg::ConnectCommands() {
@@ -125,6 +176,10 @@ void CVoiceEditDlg::ConnectCommands() {
     }
     connect(m_controls->ItemAs<QComboBox>(IDC_DEVICE), &QComboBox::activated, this,
             [this] { Dispatch([this] { OnSelchangeDevice(); }); });
+    connect(&m_workbench->listenWithNotes(), &QPushButton::clicked, this,
+            [this] { Dispatch([this] { OnListenNotes(); }); });
+    connect(&m_workbench->overview(), &SongOverviewStrip::pageRequested, this,
+            [this](int page) { Dispatch([this, page] { OnOverviewPage(page); }); });
 }
 
 void CVoiceEditDlg::Dispatch(const std::function<void()>& handler) {
@@ -145,7 +200,15 @@ int CVoiceEditDlg::DoModal() {
 
 void CVoiceEditDlg::InitDialog() {
     bool focusFirst = false;
-    Dispatch([&] { focusFirst = OnInitDialog(); });
+    try {
+        focusFirst = OnInitDialog();
+    } catch (const FileError& error) {
+        // Most often there is no work folder at all yet.
+        ReportFileError(this, error, QString::fromUtf8(strings::kChooseWorkFolder));
+    } catch (const std::exception& error) {
+        ShowMessageBox(this, QString::fromUtf8(error.what()),
+                       QString::fromUtf8(strings::kErrorCaption));
+    }
     if (focusFirst) {
         // The first control in template order that the Tab key reaches.
         for (QWidget* control : m_controls->all()) {
@@ -230,14 +293,27 @@ void CVoiceEditDlg::LoadWorkFiles() {
 
     const bool noRhythm = m_taps.m_anBeatTimes[4] == 0;
     m_options = CreationOptions::FromSettings(LoadSettings(m_paths.settingsPath), noRhythm);
+    m_bSettingsLoaded = true;
     m_shown.status = noRhythm ? strings::kNoRhythm : strings::kHasRhythm;
     m_bNoRhythmAtStart = noRhythm;
     m_shown.clickTiming = m_options.clickTiming;
     m_shown.noiseLevel = m_options.noiseLevel;
+    ShowTaps();
+    LoadLaneMusic();
 }
 
 void CVoiceEditDlg::SaveSettings() {
-    voxmelo::SaveSettings(m_paths.settingsPath, m_options.ToSettings());
+    if (m_bSettingsLoaded) {
+        voxmelo::SaveSettings(m_paths.settingsPath, m_options.ToSettings());
+    }
+}
+
+void CVoiceEditDlg::SaveSettingsForClosing() {
+    try {
+        SaveSettings();
+    } catch (const FileError& error) {
+        ReportFileError(this, error);
+    }
 }
 
 void CVoiceEditDlg::OnSysCommand(int id) {
@@ -262,7 +338,7 @@ void CVoiceEditDlg::OnPaint() {
 }
 
 bool CVoiceEditDlg::OnClose() {
-    SaveSettings();
+    SaveSettingsForClosing();
     ShutDownPlayback();
     return true;
 }
@@ -272,7 +348,7 @@ void CVoiceEditDlg::OnTimer(int /*id*/) {
 }
 
 void CVoiceEditDlg::OnAppExit() {
-    SaveSettings();
+    SaveSettingsForClosing();
     m_exitProcess(0);
 }
 
@@ -318,17 +394,17 @@ void CVoiceEditDlg::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CVoiceEditDlg::keyPressEvent(QKeyEvent* event) {
-    // With no push button holding the focus, Enter ends the dialog like OK; Escape like Cancel.
-    // Neither saves the settings.
+    // Escape never ends the program (it is what closes a menu). With no push button holding the
+    // focus, Enter closes the window as its close box does, saving the settings.
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         switch (event->key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
                 UpdateData(true);
-                accept();
+                close();
                 return;
             case Qt::Key_Escape:
-                reject();
+                event->accept();
                 return;
             default:
                 break;

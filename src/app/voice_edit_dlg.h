@@ -6,23 +6,30 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/creation_options.h"
 #include "app/song_view.h"
 #include "musicdata/create_music.h"
 #include "playback/message_sink.h"
+#include "playback/playback_commands.h"
 #include "rhythm/beat_tapping.h"
+#include "rhythm/listening_delay.h"
 #include "workfiles/work_files.h"
 #include "workfiles/work_paths.h"
 
 class QComboBox;
+class QLabel;
 class QMenu;
+class QTimer;
 
 namespace voxmelo {
 
 class DialogControls;
 class DialogScrollBar;
+class SongOverviewStrip;
+class WorkbenchPanel;
 class PlaybackCommands;
 class PlaybackPump;
 class TapClock;
@@ -30,13 +37,19 @@ class WaveOutDevice;
 struct DataExchange;
 
 // Shows the playback engine's messages in message boxes owned by the dialog.
+// Shows the playback engine's messages in message boxes owned by the dialog, each naming the
+// file that was to play. One failure is one box: a message already shown for this file is
+// not shown again until the next playback starts.
 class DialogMessageSink final : public MessageSink {
   public:
     explicit DialogMessageSink(QWidget* owner) : owner_(owner) {}
+    void BeginPlayback(std::string path);
     void ShowMessage(int id) override;
 
   private:
     QWidget* owner_;
+    std::string path_;
+    std::set<int> shown_;
 };
 
 // The main dialog "Zizu zeda varar": its controls, the state behind them and the handlers of
@@ -77,6 +90,18 @@ class CVoiceEditDlg : public QDialog {
     std::uint32_t SongDataOffset() const { return m_songView->dataOffset(); }
     // What the last creation from this dialog decided; nothing before one succeeded.
     const std::optional<CreationResult>& LastCreation() const { return m_lastCreation; }
+    // The music data drawn in the notes lane, nothing while there is none that matches.
+    const std::optional<PlacedMusic>& LaneMusic() const { return m_songView->music(); }
+    // Where the playback cursor stands, in samples of the song; nothing before a playback.
+    const std::optional<double>& CursorSample() const { return m_songView->cursor(); }
+    // The delay a tap is corrected by in the current listening, in milliseconds.
+    std::int32_t TapDelay() const { return m_listeningDelay.Milliseconds(); }
+
+    // The file "Listen ... with notes" writes and plays: notes-practice.wav in the user's
+    // cache folder unless set.
+    void SetNotesPracticePath(std::string path) { m_notesPracticePath = std::move(path); }
+    // The parts below the original dialog.
+    WorkbenchPanel& Workbench() const { return *m_workbench; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,6 +111,7 @@ class CVoiceEditDlg : public QDialog {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // What the value boxes and the status line show; UpdateData exchanges it with them.
@@ -125,9 +151,38 @@ class CVoiceEditDlg : public QDialog {
     void OnDeleteRhythm();
     void OnMergeChannels();
 
+    void OnListenNotes();
+    void OnOverviewPage(int page);
+    void OnRemoveTap();
+
     // Tapping: 0 stores the capture start in entry 0, any other value a tap.
     void RecordTap(int tap);
     void ArmRhythmCapture();
+    // Whether a press or the Space bar is a tap now: the song plays from the "Listen to the
+    // song" that armed the capture.
+    bool TakingTaps() const;
+    // The bar lines and the tap counter after the table changed.
+    void ShowTaps();
+    // Whether the user agrees to drop the taps that no creation has used yet.
+    bool MayDiscardTaps();
+
+    // Plays `path`, naming it in any message, and follows the playback with the cursor.
+    StartOutcome StartPlayback(const std::string& path);
+    // The cursor, the time played and the page from what the device reports as played.
+    void UpdatePlayPosition();
+    void ShowPlayTime(double played, double total);
+    // The notes of the music data in the work folders, when they belong to count.bin.
+    void LoadLaneMusic();
+    // The line below the strip that says what the last command did.
+    void ShowFeedback(const QString& text);
+    // What a creation wrote: the feedback line, the bar lines and the notes lane.
+    void ShowCreationResult();
+    void AddCounterLabels();
+    // The counters' tips: the length as the header states it and as the file holds it, in
+    // bytes and as a time; where the page starts; how many pages there are.
+    void UpdateCounterTips(std::uint32_t stated, std::uint64_t onDisk);
+    void UpdatePageTips();
+    void FitStatusText();
 
     void DoDataExchange(DataExchange& dx);
     // Runs a handler as the framework would: a work-file error ends it and is reported in the
@@ -137,7 +192,10 @@ class CVoiceEditDlg : public QDialog {
     void BuildMenus();
     void CenterOnAvailableArea();
     void LoadWorkFiles();
+    // Writes settei.bin when it was loaded; settings never loaded are never written.
     void SaveSettings();
+    // Saves the settings for closing: a failure is shown, and closing goes on.
+    void SaveSettingsForClosing();
     void EnableItem(int id, bool enable);
     QComboBox& DeviceList() const;
     // A page step of "<" or ">": shows the page and its counters.
@@ -167,6 +225,19 @@ class CVoiceEditDlg : public QDialog {
     bool m_bNoRhythmAtStart = true;
     // The read-back timer, started by the first display; it also lets repaints draw the page.
     int m_nTimerId = 0;
+    bool m_bSettingsLoaded = false;
+    // The song's sample count, from the last display that accepted it.
+    double m_songSamples = 0;
+    // Taps were added or taken back since the last creation used the table.
+    bool m_bUnusedTaps = false;
+    // The song plays from the "Listen to the song" that armed the capture.
+    bool m_bListeningToSong = false;
+    ListeningDelay m_listeningDelay;
+    std::string m_notesPracticePath;
+
+    WorkbenchPanel* m_workbench = nullptr;
+    QTimer* m_positionTimer = nullptr;
+    QLabel* m_counterLabels[3] = {};
 
     DialogMessageSink m_playbackMessages{this};
     std::unique_ptr<PlaybackPump> m_playback;

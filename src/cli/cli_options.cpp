@@ -20,6 +20,7 @@ const char* const kCliUsage =
     "  devices                             list the sound outputs\n"
     "  midi [--root DIR] [--as-sung] -o FILE.mid\n"
     "                                      export the music data (or the notes as sung) as MIDI\n"
+    "  render-notes [--root DIR] -o FILE.wav  the song left, its notes as a tone right\n"
     "  import AUDIO [--root DIR]           make a recording (WAV, FLAC, Ogg, Opus, MP3) the song\n"
     "  notes SONG.wav [-o OUT.csv]         the notes as sung: onset_s,frequency_Hz,duration_s\n"
     "options: --quiet (no progress line); --help; --version\n";

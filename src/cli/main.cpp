@@ -32,9 +32,11 @@ int main(int argc, char** argv) {
         return ExecPlaybackProgram(argv);  // only the verbs that play sound load Qt
     }
     const std::map<std::string, int (*)(const CliOptions&)> verbs = {
-        {"create", RunCreate}, {"thin", RunThin}, {"check", RunCheck},
-        {"merge", RunMerge},   {"demo", RunDemo}, {"midi", RunMidi},
-        {"import", RunImport}, {"init", RunInit}, {"notes", RunNotes},
+        {"create", RunCreate}, {"thin", RunThin},
+        {"check", RunCheck},   {"merge", RunMerge},
+        {"demo", RunDemo},     {"midi", RunMidi},
+        {"import", RunImport}, {"init", RunInit},
+        {"notes", RunNotes},   {"render-notes", RunRenderNotes},
     };
     const auto verb = verbs.find(options.verb);
     if (verb == verbs.end()) {

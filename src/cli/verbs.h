@@ -14,5 +14,6 @@ int RunMidi(const CliOptions& options);
 int RunImport(const CliOptions& options);
 int RunInit(const CliOptions& options);
 int RunNotes(const CliOptions& options);
+int RunRenderNotes(const CliOptions& options);
 
 }  // namespace voxmelo

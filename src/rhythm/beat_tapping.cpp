@@ -30,4 +30,13 @@ void NoteRebase(TapCapture& capture, std::int32_t entry0Before) {
     capture.rebasedBy += entry0Before - capture.m_anBeatTimes[0];
 }
 
+bool RemoveLastTap(TapCapture& capture) {
+    if (capture.tapCount <= 1) {
+        return false;
+    }
+    --capture.tapCount;
+    capture.m_anBeatTimes[capture.tapCount] = 0;
+    return true;
+}
+
 }  // namespace voxmelo

@@ -39,4 +39,12 @@ TapResult StoreTap(TapCapture& capture, std::int32_t clock);
 // Records that a creation has rebased the table, whose entry 0 was entry0Before.
 void NoteRebase(TapCapture& capture, std::int32_t entry0Before);
 
+// Takes the last tap back out of the table; false when the capture holds none.
+bool RemoveLastTap(TapCapture& capture);
+
+// How many taps the capture holds (entry 0, the start, is none).
+inline int TapsHeld(const TapCapture& capture) {
+    return capture.tapCount > 1 ? capture.tapCount - 1 : 0;
+}
+
 }  // namespace voxmelo

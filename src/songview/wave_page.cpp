@@ -37,6 +37,10 @@ std::array<LogicalPoint, kWavePointCount> WavePagePoints(std::span<const std::ui
     return points;
 }
 
+double WavePageX(double sampleInPage) {
+    return kFirstX + kPointSpacing * (sampleInPage / kSampleStride - 1);
+}
+
 std::array<std::uint8_t, kWavePageBytes> ReadWavePage(const std::string& path,
                                                       std::int64_t dataOffset, int page) {
     std::array<std::uint8_t, kWavePageBytes> bytes{};

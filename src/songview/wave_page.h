@@ -45,6 +45,13 @@ std::int32_t SongFileLength(const std::string& path);
 // first 65,536 bytes, rounded up. ">" stops at page PageLimit - 1.
 std::int64_t PageLimit(std::int32_t songLength);
 
+// The logical x at which sample `sampleInPage` of a page lies on its waveform (a fraction of
+// a point where it falls between two).
+double WavePageX(double sampleInPage);
+
+// Samples of 16-bit mono sound in one page.
+inline constexpr std::int64_t kWavePageSamples = kWavePageBytes / 2;
+
 // Logical coordinates onto a client area of width × height pixels, rounded to the nearest
 // pixel; logical (0, 0) lies on pixel (width / 2, height / 2).
 class WaveViewMapping {

@@ -75,7 +75,9 @@ void ModalAnswerer::Handle(QWidget& modal) {
         boxes.push_back({box->windowTitle(), box->text()});
         QAbstractButton* answer = box->button(QMessageBox::Ok);
         if (answer == nullptr) {
-            answer = box->button(QMessageBox::Yes);
+            answer =
+                box->button(answerNo && box->button(QMessageBox::No) != nullptr ? QMessageBox::No
+                                                                                : QMessageBox::Yes);
         }
         answer->click();
         return;
@@ -95,6 +97,7 @@ WaveOutDevice& SilentDevice() {
 std::unique_ptr<CVoiceEditDlg> StartDialog(const WorkRoot& root, FakeTapClock& clock,
                                            WaveOutDevice& device) {
     auto dialog = std::make_unique<CVoiceEditDlg>(root.root(), clock, device);
+    dialog->SetNotesPracticePath(root.root() + "/notes-practice.wav");
     dialog->InitDialog();
     if (!QTest::qWaitForWindowExposed(dialog.get())) {
         qWarning("the dialog was not shown");

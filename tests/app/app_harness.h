@@ -67,6 +67,8 @@ class ModalAnswerer : public QObject {
 
     ModalAnswerer();
     std::vector<Box> boxes;
+    // A question with Yes and No gets No instead of Yes.
+    bool answerNo = false;
     std::function<void(QWidget&)> other;
 
   private:

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "rhythm/listening_delay.h"
 #include "rhythm/tap_clock.h"
 
 namespace voxmelo {
@@ -124,6 +125,51 @@ TEST_F(BeatTappingTest, TapsAfterARebaseAreOffsetsFromTheStart) {
     // A second creation subtracts the zero in entry 0: nothing more to note.
     NoteRebase(capture, 0);
     EXPECT_EQ(rebasedBy, start);
+}
+
+TEST_F(BeatTappingTest, TheLastTapCanBeTakenBackDownToTheStart) {
+    Arm(1000);
+    StoreTap(capture, 2000);
+    StoreTap(capture, 3000);
+    EXPECT_EQ(TapsHeld(capture), 2);
+    EXPECT_TRUE(RemoveLastTap(capture));
+    EXPECT_EQ(beats[2], 0);
+    EXPECT_EQ(tapCount, 2);
+    // The next tap fills the entry that was taken back.
+    StoreTap(capture, 3500);
+    EXPECT_EQ(beats[2], 3500);
+    EXPECT_TRUE(RemoveLastTap(capture));
+    EXPECT_TRUE(RemoveLastTap(capture));
+    EXPECT_FALSE(RemoveLastTap(capture));
+    EXPECT_EQ(beats[0], 1000);
+    EXPECT_EQ(tapCount, 1);
+    EXPECT_EQ(TapsHeld(capture), 0);
+}
+
+TEST(ListeningDelay, TheSmallestLagOfThePlayedPositionBehindTheClock) {
+    struct Reading {
+        std::int32_t clock;
+        double played;
+        std::int32_t delay;  // after this reading
+    };
+    // Started at 10:00.000; the device reports in steps of about 40 ms, always behind.
+    const Reading readings[] = {
+        {600050, 0.0, 0},     // nothing played yet: tells nothing
+        {600100, 40.0, 60},   //
+        {600150, 40.0, 60},   // a step not reported yet: a larger lag is not taken
+        {600200, 145.0, 55},  //
+        {600260, 300.0, 0},   // ahead of the clock: no negative delay
+    };
+    ListeningDelay delay;
+    delay.Start(600000);
+    for (const Reading& reading : readings) {
+        delay.Observe(reading.clock, reading.played);
+        EXPECT_EQ(delay.Milliseconds(), reading.delay) << reading.clock;
+    }
+    // Across the hour, and afresh for the next listening.
+    delay.Start(TapClockValue(59, 59, 900));
+    delay.Observe(TapClockValue(0, 0, 400), 430.0);
+    EXPECT_EQ(delay.Milliseconds(), 70);
 }
 
 }  // namespace

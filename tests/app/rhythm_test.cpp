@@ -6,6 +6,7 @@
 #include <QtTest/QTest>
 #include <filesystem>
 
+#include "app/workbench_panel.h"
 #include "app_harness.h"
 #include "res/control_ids.h"
 #include "res/strings.h"
@@ -47,6 +48,7 @@ class RhythmTest : public QObject {
         clock_.now = clock;
         ClickItem(*dialog_, IDC_LISTEN);
     }
+    QString Feedback() { return dialog_->Workbench().message().text(); }
     BeatTable Table(std::initializer_list<std::int32_t> entries) {
         BeatTable table{};
         std::copy(entries.begin(), entries.end(), table.begin());
@@ -213,7 +215,8 @@ class RhythmTest : public QObject {
         std::filesystem::remove(root_->paths.songPath);
         Listen(4000);
         QCOMPARE(answerer_->boxes.size(), std::size_t{1});
-        QCOMPARE(answerer_->boxes[0].text, QString("ウェーブファイルのオープンに失敗しました"));
+        QVERIFY(answerer_->boxes[0].text.startsWith("ウェーブファイルのオープンに失敗しました"));
+        QVERIFY(answerer_->boxes[0].text.contains(QString::fromStdString(root_->paths.songPath)));
         QVERIFY(!dialog_->IsPlaying());
         QVERIFY(dialog_->Taps().capturing);
         QCOMPARE(dialog_->Taps().m_anBeatTimes, Table({4000}));
@@ -239,7 +242,7 @@ class RhythmTest : public QObject {
         QCOMPARE(dialog_->Taps().m_anBeatTimes, stored);
     }
 
-    void tapsAfterACreationAreOffsetsFromTheStart() {
+    void aClickAfterACreationIsNoBar() {
         Listen(100000);
         for (std::int32_t clock : {100500, 102500, 104500, 106500}) {
             TapAt(clock);
@@ -247,10 +250,13 @@ class RhythmTest : public QObject {
         ClickItem(*dialog_, IDC_CREATE_MUSIC);
         QVERIFY(answerer_->boxes.empty());
         QCOMPARE(LoadBeatTable(root_->paths.beatPath), Table({0, 500, 2500, 4500, 6500}));
-        TapAt(108500);
+        // The creation stopped the song: a stray click is no tap.
+        QVERIFY(!dialog_->IsPlaying());
+        TapAt(111000);
+        QCOMPARE(dialog_->Taps().tapCount, 5);
         ClickItem(*dialog_, IDC_CREATE_MUSIC);
-        QCOMPARE(LoadBeatTable(root_->paths.beatPath), Table({0, 500, 2500, 4500, 6500, 8500}));
-        QCOMPARE(root_->Read(root_->paths.notesPath).size(), std::size_t{5 * 200});
+        QCOMPARE(LoadBeatTable(root_->paths.beatPath), Table({0, 500, 2500, 4500, 6500}));
+        QCOMPARE(root_->Read(root_->paths.notesPath).size(), std::size_t{4 * 200});
     }
 
     void thinningNeedsEightTaps() {
@@ -261,6 +267,7 @@ class RhythmTest : public QObject {
         const auto countBefore = root_->Read(root_->paths.beatPath);
         ClickItem(*dialog_, IDC_DELETE_RHYTHM);
         QCOMPARE(root_->Read(root_->paths.beatPath), countBefore);
+        QVERIFY(Feedback().contains("has 7"));
         QCOMPARE(dialog_->Taps().tapCount, 8);
         QVERIFY(!ItemEnabled(*dialog_, IDC_LISTEN_RHYTHM));
     }
@@ -277,13 +284,13 @@ class RhythmTest : public QObject {
         QCOMPARE(LoadBeatTable(root_->paths.beatPath), thinned);
         QCOMPARE(root_->Read(root_->paths.notesPath).size(), std::size_t{5 * 200});
         QVERIFY(ItemEnabled(*dialog_, IDC_LISTEN_RHYTHM));
-        // The next tap follows the last one kept, as an offset.
         QCOMPARE(dialog_->Taps().tapCount, 6);
-        TapAt(111000);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes[6], 11000);
-        // Six taps are too few to thin again.
+        QVERIFY(Feedback().startsWith("5 taps remain"));
+        // Five taps are too few to thin again, and the line says why nothing happened.
         ClickItem(*dialog_, IDC_DELETE_RHYTHM);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes, Table({0, 1000, 3000, 5000, 7000, 9000, 11000}));
+        QCOMPARE(dialog_->Taps().m_anBeatTimes, thinned);
+        QVERIFY(Feedback().contains("at least 8 taps"));
+        QVERIFY(Feedback().contains("has 5"));
     }
 };
 

@@ -91,6 +91,8 @@ class SongViewTest : public QObject {
     }
 
     void silentPageIsAFlatLineOnTheMiddleRow() {
+        // Without a rhythm nothing is drawn over the page.
+        root_->WriteNoRhythm();
         Start(SongOfLevels(2, [](int) { return std::int16_t{0}; }));
         ClickItem(*dialog_, IDC_DISPLAY_WAVE);
         const QImage image = WaveViewImage(*dialog_);
@@ -223,7 +225,8 @@ class SongViewTest : public QObject {
         QTest::newRow("stereo") << 50044 << 22 << 2 << format << "50044";
         QTest::newRow("48 kHz") << 50044 << 24 << 0x80 << format << "50044";
         QTest::newRow("8 bit") << 50044 << 34 << 8 << format << "50044";
-        QTest::newRow("huge length") << int(0xFFFFFFF8u) << 0 << int('R') << QString() << "-8";
+        // A header that promises more than the file holds: the box shows what it holds.
+        QTest::newRow("huge length") << int(0xFFFFFFF8u) << 0 << int('R') << QString() << "50044";
     }
     void displayAcceptsOrRefuses() {
         QFETCH(int, riffLength);
@@ -252,7 +255,8 @@ class SongViewTest : public QObject {
         }
         QCOMPARE(answerer.boxes.size(), std::size_t{1});
         QCOMPARE(answerer.boxes[0].caption, QString("エラー"));
-        QCOMPARE(answerer.boxes[0].text, message);
+        QVERIFY(answerer.boxes[0].text.startsWith(message));
+        QVERIFY(answerer.boxes[0].text.contains(QString::fromStdString(root_->paths.songPath)));
         QVERIFY(ShownRows().empty());
         QVERIFY(!ItemEnabled(*dialog_, IDC_LISTEN));
         QVERIFY(!ItemEnabled(*dialog_, IDC_OCTAVE_MELODY));

@@ -23,6 +23,7 @@
 #include "res/dialog_texts.h"
 #include "res/strings.h"
 #include "songview/wave_frame.h"
+#include "temp_dir.h"
 
 using namespace voxmelo;
 using namespace voxmelo::testing;
@@ -156,11 +157,20 @@ class StartupTest : public QObject {
         QVERIFY(!dialog.GetDlgItem(IDC_HIDDEN_RADIO)->isVisibleTo(&dialog));
         QVERIFY(!dialog.GetDlgItem(IDC_HIDDEN_RADIO2)->isVisibleTo(&dialog));
 
-        // Fixed client size of 345 × 289 units below the menu, no minimise or maximise box.
+        // The original client area of 345 × 289 units below the menu, no minimise or maximise
+        // box. The window grows below it and may be made larger; the original part stays.
         QCOMPARE(surface->size(), QSize(x(345), y(289)));
         QVERIFY(!(dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QVERIFY(dialog.maximumWidth() > dialog.minimumWidth());
+        QVERIFY(dialog.minimumHeight() > surface->height());
+        const QPoint surfaceAt = surface->pos();
+        dialog.show();
+        dialog.resize(dialog.minimumSize() + QSize(300, 200));
+        QCoreApplication::processEvents();
+        QCOMPARE(surface->pos(), surfaceAt);
+        QCOMPARE(surface->size(), QSize(x(345), y(289)));
+        QCOMPARE(dialog.GetDlgItem(IDC_WAVE_FRAME)->geometry(), QRect(x(90), y(10), x(180), y(48)));
         QCOMPARE(qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_SONG_LENGTH))->alignment() &
                      Qt::AlignHorizontal_Mask,
                  Qt::AlignRight);
@@ -306,6 +316,36 @@ class StartupTest : public QObject {
         // A tap before any capture changes nothing.
         LeftClick(dialog->GetDlgItem(IDC_STOP)->parentWidget(), QPoint(300, 500));
         QCOMPARE(dialog->Taps().tapCount, 0);
+
+        // Settings that were never loaded are never written: what is on disk stays.
+        const std::string settings = root.paths.settingsPath;
+        const bool hadSettings = std::filesystem::exists(settings);
+        const auto before = hadSettings ? root.Read(settings) : std::vector<std::uint8_t>{};
+        dialog->close();
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(std::filesystem::exists(settings), hadSettings);
+        if (hadSettings) {
+            QCOMPARE(root.Read(settings), before);
+        }
+    }
+
+    void withoutAWorkFolderTheDialogSaysHowToChooseOneAndCloses() {
+        TempDir empty;
+        FakeTapClock clock;
+        ModalAnswerer answerer;
+        CVoiceEditDlg dialog((empty.path() / "no-such-root").string(), clock, SilentDevice());
+        std::vector<int> exits;
+        dialog.SetProcessExit([&](int code) { exits.push_back(code); });
+        dialog.InitDialog();
+        QCOMPARE(answerer.boxes.size(), std::size_t{1});
+        QVERIFY(answerer.boxes[0].text.contains("no-such-root"));
+        QVERIFY(answerer.boxes[0].text.contains("--root DIR"));
+        FindAction(dialog, "&Exit")->trigger();
+        QCOMPARE(exits, std::vector<int>{0});
+        dialog.close();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(answerer.boxes.size(), std::size_t{1});
+        QVERIFY(!std::filesystem::exists(empty.path() / "no-such-root"));
     }
 
     void closeSavesTheSettings() {
@@ -320,15 +360,15 @@ class StartupTest : public QObject {
         QCOMPARE(LoadSettings(root.paths.settingsPath), (SettingsBytes{30, 70, 1, 1, 0, 1}));
     }
 
-    void escapeAndEnterEndWithoutSaving_data() {
+    void escapeKeepsTheWindowAndEnterClosesLikeTheCloseBox_data() {
         QTest::addColumn<int>("key");
-        QTest::addColumn<int>("result");
-        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(QDialog::Rejected);
-        QTest::newRow("Enter") << int(Qt::Key_Return) << int(QDialog::Accepted);
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << true;
     }
-    void escapeAndEnterEndWithoutSaving() {
+    void escapeKeepsTheWindowAndEnterClosesLikeTheCloseBox() {
         QFETCH(int, key);
-        QFETCH(int, result);
+        QFETCH(bool, closes);
         WorkRoot root;
         root.WriteSettings({30, 70, 9, 1, 0, 1});
         FakeTapClock clock;
@@ -336,9 +376,11 @@ class StartupTest : public QObject {
         QWidget* box = dialog->GetDlgItem(IDC_NOISE_LEVEL_VALUE);
         box->setFocus();
         QTest::keyClick(box, Qt::Key(key));
-        QVERIFY(!dialog->isVisible());
-        QCOMPARE(dialog->result(), result);
-        QCOMPARE(LoadSettings(root.paths.settingsPath), (SettingsBytes{30, 70, 9, 1, 0, 1}));
+        QCOMPARE(dialog->isVisible(), !closes);
+        // Closing saves the settings as the close box does (byte 2 from count.bin).
+        const SettingsBytes saved =
+            closes ? SettingsBytes{30, 70, 0, 1, 0, 1} : SettingsBytes{30, 70, 9, 1, 0, 1};
+        QCOMPARE(LoadSettings(root.paths.settingsPath), saved);
     }
 
     void enterOnAPushButtonPressesIt() {
@@ -367,7 +409,7 @@ class StartupTest : public QObject {
         QCOMPARE(LoadSettings(root.paths.settingsPath)[1], std::uint8_t{55});
     }
 
-    void unwritableSettingsKeepTheDialogOpen() {
+    void unwritableSettingsAreReportedAndClosingGoesOn() {
         WorkRoot root;
         FakeTapClock clock;
         auto dialog = StartDialog(root, clock);
@@ -376,12 +418,14 @@ class StartupTest : public QObject {
         std::filesystem::remove_all(root.root() + "/mftemp976");
 
         ModalAnswerer answerer;
-        dialog->close();
-        QVERIFY(dialog->isVisible());
         FindAction(*dialog, "&Exit")->trigger();
-        QVERIFY(exits.empty());
+        QCOMPARE(exits, std::vector<int>{0});
+        dialog->close();
+        QVERIFY(!dialog->isVisible());
         QCOMPARE(answerer.boxes.size(), std::size_t{2});
-        QVERIFY(answerer.boxes[0].text.contains("settei.bin"));
+        for (const auto& box : answerer.boxes) {
+            QVERIFY(box.text.contains(QString::fromStdString(root.paths.settingsPath)));
+        }
     }
 
     void screenshotOfADisplayedSong() {
@@ -402,6 +446,28 @@ class StartupTest : public QObject {
             }
         }
         QVERIFY(blue > 300);
+
+        // With music data, three pages on: the bar line and the notes lane are in the picture.
+        QProcess tool;
+        tool.start(VOXMELO_CLI,
+                   {"create", "--quiet", "--root", QString::fromStdString(root.root())});
+        QVERIFY(tool.waitForFinished(120000));
+        QCOMPARE(tool.exitCode(), 0);
+        program.start(VOXMELO_APP, {"--root", QString::fromStdString(root.root()), "--screenshot",
+                                    png, "--page", "3"});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+        const QImage marked(png);
+        int bar = 0;
+        int note = 0;
+        for (int y = 0; y < marked.height(); ++y) {
+            for (int x = 0; x < marked.width(); ++x) {
+                bar += marked.pixelColor(x, y) == WaveFrame::kBarLineColour;
+                note += marked.pixelColor(x, y) == WaveFrame::kNoteColour;
+            }
+        }
+        QVERIFY(bar > 20);
+        QVERIFY(note > 500);
 
         // A refused song makes no screenshot; the message goes to the error output.
         auto song = root.Read(root.paths.songPath);

@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include "songview/play_time.h"
+#include "songview/song_envelope.h"
 #include "temp_dir.h"
+#include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 #include "workfiles/little_endian.h"
 
@@ -120,6 +123,43 @@ TEST(WaveViewMapping, CentreAndRoundedScale) {
     EXPECT_EQ(map.DeviceY(-300), 102);
     EXPECT_EQ(map.DeviceY(273), 51 - 46);  // 46.41
     EXPECT_EQ(map.DeviceY(-273), 51 + 46);
+}
+
+TEST(WavePageX, MarksLieOnTheWaveformsPoints) {
+    const auto points = WavePagePoints(std::vector<std::uint8_t>(kWavePageBytes));
+    for (int k = 0; k < kWavePointCount; ++k) {
+        // The points' x is summed in steps and truncated, the mark's is not.
+        EXPECT_NEAR(WavePageX((k + 1) * 32.0), points[k].x, 1.0) << k;
+    }
+    // The page's first and last samples lie just outside the background.
+    EXPECT_LT(WavePageX(0), kBackgroundLeft);
+    EXPECT_LT(WavePageX(kWavePageSamples - 1), kBackgroundRight + 1);
+}
+
+TEST(PlayTime, MinutesSecondsAndCutTenths) {
+    const std::pair<double, const char*> times[] = {
+        {0.0, "0:00.0"},  {0.09, "0:00.0"},    {0.1, "0:00.1"},  {59.99, "0:59.9"},
+        {60.0, "1:00.0"}, {754.27, "12:34.2"}, {-3.0, "0:00.0"}, {3600.0, "60:00.0"}};
+    for (const auto& [seconds, text] : times) {
+        EXPECT_EQ(PlayTimeText(seconds), text) << seconds;
+    }
+    EXPECT_EQ(PlayReadout(1.25, 15.0), "0:01.2 / 0:15.0");
+}
+
+TEST(SongEnvelope, TheLoudestSampleOfEveryBin) {
+    // Bins of 4 samples: the loudest magnitude, -32768 included; a short last bin.
+    const std::vector<std::int16_t> samples = {1, -5, 3, 2, -32768, 0, 7, 0, 9, 10};
+    std::vector<std::uint8_t> bytes(6 + 2 * samples.size());
+    for (std::size_t n = 0; n < samples.size(); ++n) {
+        WriteLe16(bytes.data() + 6 + 2 * n, static_cast<std::uint16_t>(samples[n]));
+    }
+    const MemoryByteSource song(bytes);
+    EXPECT_EQ(SongEnvelope(song, 6, 2 * samples.size(), 8),
+              (std::vector<std::uint16_t>{5, 32768, 10}));
+    // Data that the file does not hold reads as silence.
+    EXPECT_EQ(SongEnvelope(song, 6, 2 * samples.size() + 8, 8),
+              (std::vector<std::uint16_t>{5, 32768, 10, 0}));
+    EXPECT_TRUE(SongEnvelope(song, 6, 0, 8).empty());
 }
 
 }  // namespace

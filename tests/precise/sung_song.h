@@ -21,6 +21,7 @@ struct MeantNote {
     double onset = 0.0;
     double duration = 0.0;
     int semitone = 60;
+    double loudness = 1.0;  // a share of the voice's level
 };
 
 struct Voice {
@@ -132,7 +133,8 @@ inline std::vector<std::int16_t> SingSong(const std::vector<MeantNote>& notes, c
             const double white = gauss(random);
             const double hiss = (white - breathState) * 0.7;
             breathState = white;
-            out[n] += voice.level * envelope * (0.35 * value + voice.breath * 0.3 * hiss);
+            out[n] +=
+                voice.level * note.loudness * envelope * (0.35 * value + voice.breath * 0.3 * hiss);
         }
     }
     std::vector<std::int16_t> samples(total);

@@ -1,9 +1,9 @@
 #include "musicdata/precise/note_segmenter.h"
 
-#include "musicdata/precise/pitch_candidates.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "musicdata/precise/pitch_candidates.h"
 
 namespace voxmelo::precise {
 
@@ -17,9 +17,10 @@ constexpr std::size_t kHalfWindow = 9;
 // A pitch must leave its semitone by this much more than half a semitone to change note.
 constexpr double kHysteresis = 0.15;
 constexpr std::size_t kMinNoteFrames = 8;
+// A piece the pitch glides through, by at least kGlideSemitones and at least kGlideRate
+// semitones a second, must be this long to be a note; a slower slide is a note of its own.
 constexpr std::size_t kMinGlideFrames = 16;
 constexpr double kGlideSemitones = 0.5;
-// ... at least this fast (semitones a second); a slower slide is a note of its own.
 constexpr double kGlideRate = 8.0;
 constexpr std::size_t kMinLoneNoteFrames = 6;
 // A loudness dip splits a note when both sides rise this much above it within kDipReach.

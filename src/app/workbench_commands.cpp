@@ -1,0 +1,116 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/dialog_kit/dialog_controls.h"
+#include "app/dialog_kit/dialog_units.h"
+#include "app/song_view.h"
+#include "app/voice_edit_dlg.h"
+#include "app/workbench_panel.h"
+#include "practice/placed_notes.h"
+#include "res/control_ids.h"
+#include "res/workbench_texts.h"
+#include "songview/play_time.h"
+#include "songview/wave_page.h"
+
+// The window's newer parts: the strip's page jump, the notes lane, the labels of the three
+// counters and the feedback line.
+namespace voxmelo {
+
+using namespace ids;
+
+namespace {
+
+constexpr double kSongBytesPerSecond = 88200.0;
+
+QString TimeOfBytes(double bytes) {
+    return QString::fromStdString(PlayTimeText(bytes / kSongBytesPerSecond));
+}
+
+}  // namespace
+
+void CVoiceEditDlg::OnOverviewPage(int page) {
+    // Like "<" and ">": the view moves, the playback stops.
+    OnStop();
+    ShowPage(page);
+}
+
+void CVoiceEditDlg::LoadLaneMusic() {
+    std::optional<PlacedMusic> music;
+    try {
+        music = LoadPlacedMusic(m_paths);
+    } catch (const std::exception&) {
+        // No music data yet, or none that belongs to count.bin: no lane, and nothing to say.
+    }
+    m_workbench->listenWithNotes().setEnabled(music.has_value() && !music->notes.empty());
+    m_songView->SetMusic(std::move(music));
+}
+
+void CVoiceEditDlg::ShowCreationResult() {
+    m_bUnusedTaps = false;
+    ShowTaps();
+    LoadLaneMusic();
+    if (m_lastCreation) {
+        ShowFeedback(QString::fromUtf8(strings::kBarsWritten).arg(m_lastCreation->bars));
+    }
+}
+
+void CVoiceEditDlg::ShowFeedback(const QString& text) {
+    m_workbench->message().setText(text);
+}
+
+void CVoiceEditDlg::AddCounterLabels() {
+    const DialogUnits units(font());
+    const char* const texts[] = {strings::kLengthLabel, strings::kPageAtLabel, strings::kPageLabel};
+    const int ids[] = {IDC_SONG_LENGTH, IDC_PAGE_OFFSET, IDC_PAGE_NUMBER};
+    for (int i = 0; i < 3; ++i) {
+        // To the right of each box, where the original dialog left room.
+        const QRect box = GetDlgItem(ids[i])->geometry();
+        auto* label = new QLabel(QString::fromUtf8(texts[i]), m_pSurface);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->move(box.right() + units.X(2), box.top());
+        label->resize(m_pSurface->width() - label->x(), box.height());
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_counterLabels[i] = label;
+    }
+}
+
+void CVoiceEditDlg::UpdateCounterTips(std::uint32_t stated, std::uint64_t onDisk) {
+    QWidget* length = GetDlgItem(IDC_SONG_LENGTH);
+    if (stated > onDisk) {
+        length->setToolTip(QString::fromUtf8(strings::kLengthCutTip)
+                               .arg(stated)
+                               .arg(onDisk)
+                               .arg(TimeOfBytes(static_cast<double>(onDisk))));
+    } else {
+        length->setToolTip(QString::fromUtf8(strings::kLengthTip)
+                               .arg(stated)
+                               .arg(TimeOfBytes(static_cast<double>(stated))));
+    }
+    UpdatePageTips();
+}
+
+void CVoiceEditDlg::UpdatePageTips() {
+    const double offset = static_cast<double>(m_songView->page()) * kWavePageBytes;
+    GetDlgItem(IDC_PAGE_OFFSET)
+        ->setToolTip(QString::fromUtf8(strings::kPageAtTip)
+                         .arg(static_cast<qint64>(offset))
+                         .arg(TimeOfBytes(offset)));
+    GetDlgItem(IDC_PAGE_NUMBER)
+        ->setToolTip(QString::fromUtf8(strings::kPageTip).arg(m_songView->lastPage()));
+}
+
+void CVoiceEditDlg::FitStatusText() {
+    // The box keeps its place and size; a status longer than it is shown in a smaller type.
+    auto* status = m_controls->ItemAs<QLineEdit>(IDC_STATUS);
+    QFont fitted = font();
+    const int room = status->contentsRect().width() - 6;
+    while (fitted.pointSizeF() > 6 &&
+           QFontMetrics(fitted).horizontalAdvance(status->text()) > room) {
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
+    }
+    status->setFont(fitted);
+    status->setToolTip(status->text());
+}
+
+}  // namespace voxmelo

@@ -1,0 +1,63 @@
+#include "practice/placed_notes.h"
+
+#include "midi/note_text_reader.h"
+#include "musicdata/beat_grid.h"
+#include "musicdata/create_music.h"
+#include "musicdata/note_text.h"
+#include "musicdata/step_notes.h"
+#include "workfiles/file_error.h"
+
+namespace voxmelo {
+
+PlacedMusic PlaceNotes(const BeatTable& beats, int clickTiming, int stepsPerBar,
+                       const std::vector<TextNote>& notes, const std::string& notesName) {
+    PlacedMusic music;
+    music.stepsPerBar = stepsPerBar;
+    if (beats[1] != 0) {
+        music.barStarts = ComputeTapPositions(beats, clickTiming);
+    }
+    const auto bars = static_cast<int>(music.barStarts.size());
+    auto barEnd = [&](int bar) {
+        if (bar + 1 < bars) {
+            return music.barStarts[bar + 1];
+        }
+        const double before = bar > 0 ? music.barStarts[bar] - music.barStarts[bar - 1] : 0;
+        return music.barStarts[bar] + before;
+    };
+    for (const TextNote& note : notes) {
+        if (note.bar >= bars) {
+            throw InputError(notesName, "has notes in bar " + std::to_string(note.bar + 1) +
+                                            ", but count.bin has taps for " + std::to_string(bars) +
+                                            " bars; create again");
+        }
+        const double start = music.barStarts[note.bar];
+        const double step = (barEnd(note.bar) - start) / stepsPerBar;
+        music.notes.push_back(
+            {start + note.step * step, start + (note.step + note.steps) * step, note.key});
+    }
+    return music;
+}
+
+PlacedMusic LoadPlacedMusic(const WorkPaths& paths) {
+    const BeatTable beats = LoadBeatTable(paths.beatPath);
+    const CreationSettings settings = SettingsAsControlsGiveThem(LoadSettings(paths.settingsPath));
+    const int stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
+    const auto text = ReadFilePrefix(paths.notesPath, 0, kNoteRecords * kNoteRecordBytes);
+    if (text.empty()) {
+        throw InputError(paths.notesPath, "holds no music data yet; create it first");
+    }
+    const auto octaves = ReadFilePrefix(paths.octavePath, 0, kNoteRecords * kOctaveBlockBytes);
+    const std::vector<TextNote> notes =
+        ReadNoteText(text, octaves, stepsPerBar, paths.notesPath, paths.octavePath);
+    return PlaceNotes(beats, settings.clickTiming, stepsPerBar, notes, paths.notesPath);
+}
+
+std::string NoteName(int key) {
+    static const char* const kNames[] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                         "F#", "G",  "G#", "A",  "A#", "B"};
+    const int pitchClass = ((key % 12) + 12) % 12;
+    const int octave = (key - pitchClass) / 12 - 1;
+    return std::string(kNames[pitchClass]) + std::to_string(octave);
+}
+
+}  // namespace voxmelo

@@ -1,0 +1,37 @@
+#pragma once
+
+// Texts of the window's parts below the original dialog, in UTF-8.
+namespace voxmelo::strings {
+
+inline constexpr const char* kListenWithNotes = "Listen ... with notes";
+inline constexpr const char* kTapCounter = "Taps: %1";
+inline constexpr const char* kTapHint = "Space or a click taps a bar; Backspace takes one back";
+inline constexpr const char* kBarsWritten = "%1 bars written";
+inline constexpr const char* kTapsRemain = "%1 taps remain";
+inline constexpr const char* kThinningNeedsEight =
+    "Delete rhythm keeps every other tap and needs at least 8 taps; the rhythm has %1";
+inline constexpr const char* kDiscardTapsQuestion =
+    "%1 taps have not been used for a music data yet. Listen again and discard them?";
+inline constexpr const char* kDiscardTapsCaption = "Listen to the song";
+inline constexpr const char* kTapRemoved = "Last tap taken back; %1 taps";
+inline constexpr const char* kNotesPracticeFailed = "No notes to listen to: %1";
+
+inline constexpr const char* kLengthLabel = "length";
+inline constexpr const char* kPageAtLabel = "page at";
+inline constexpr const char* kPageLabel = "page";
+inline constexpr const char* kLengthTip = "The song's length: %1 bytes (%2)";
+inline constexpr const char* kLengthCutTip =
+    "The song's header states %1 bytes, but the file holds %2 (%3)";
+inline constexpr const char* kPageAtTip = "Where the page starts in the sample data: byte %1 (%2)";
+inline constexpr const char* kPageTip = "The page shown, from 0 to %1";
+
+inline constexpr const char* kChooseWorkFolder =
+    "Voxmelo works on the folders mftemp976/ and mftemp977/ under a work root. Start it with "
+    "--root DIR to choose one (voxmelo-cli demo DIR writes a complete one), or let the "
+    "companion program create them in the Wine prefix ($WINEPREFIX/drive_c or "
+    "~/.wine/drive_c).";
+inline constexpr const char* kPlaybackFileNote = "File: %1";
+inline constexpr const char* kPlaybackAdvice =
+    "Display the song's wave to check it, or record it again with the companion program.";
+
+}  // namespace voxmelo::strings

@@ -1,0 +1,397 @@
+// The parts that make the dialog a workbench: the playback cursor, tapping by key and click
+// with undo, the notes lane, the whole-song strip, the feedback line and the mended faults.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWheelEvent>
+#include <QtTest/QTest>
+#include <cmath>
+#include <filesystem>
+
+#include "app/workbench_panel.h"
+#include "app_harness.h"
+#include "fake_wave_out_device.h"
+#include "res/control_ids.h"
+#include "songview/song_overview_strip.h"
+#include "songview/wave_frame.h"
+#include "songview/wave_page.h"
+#include "wav_builder.h"
+
+using namespace voxmelo;
+using namespace voxmelo::testing;
+using namespace voxmelo::ids;
+
+namespace {
+
+int ColumnOf(double x, int width) {
+    return width / 2 + static_cast<int>(std::lround(x * width / 1000.0));
+}
+int RowOf(int y, int height) {
+    return height / 2 - static_cast<int>(std::lround(y * height / 600.0));
+}
+
+// The frame's column of sample `sample` of the song while page `page` is shown.
+int FrameColumn(double sample, int page, int width) {
+    return ColumnOf(WavePageX(sample - page * double(kWavePageSamples)), width);
+}
+
+}  // namespace
+
+class WorkbenchTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<WorkRoot> root_;
+    FakeTapClock clock_;
+    std::unique_ptr<FakeWaveOutDevice> device_;
+    std::unique_ptr<ModalAnswerer> answerer_;
+    std::unique_ptr<CVoiceEditDlg> dialog_;
+
+    void Start() {
+        dialog_ = StartDialog(*root_, clock_, *device_);
+        ClickItem(*dialog_, IDC_DISPLAY_WAVE);
+    }
+    QWidget* Surface() { return dialog_->GetDlgItem(IDC_STOP)->parentWidget(); }
+    QImage Frame() { return WaveViewImage(*dialog_); }
+    WorkbenchPanel& Bench() { return dialog_->Workbench(); }
+    void Listen(std::int32_t clock) {
+        clock_.now = clock;
+        ClickItem(*dialog_, IDC_LISTEN);
+    }
+    void SpaceAt(std::int32_t clock) {
+        clock_.now = clock;
+        QTest::keyClick(dialog_->focusWidget() ? dialog_->focusWidget() : dialog_.get(),
+                        Qt::Key_Space);
+    }
+    void ClickAt(std::int32_t clock) {
+        clock_.now = clock;
+        LeftClick(Surface(), QPoint(Surface()->width() / 2, Surface()->height() - 20));
+    }
+    double SongSeconds() { return (root_->Read(root_->paths.songPath).size() - 44) / 88200.0; }
+    // Waits for the cursor poll to have seen what the device reports now.
+    bool CursorAt(double sample) {
+        return QTest::qWaitFor(
+            [&] { return dialog_->CursorSample() && *dialog_->CursorSample() == sample; }, 2000);
+    }
+
+  private slots:
+    void init() {
+        root_ = std::make_unique<WorkRoot>();
+        device_ = std::make_unique<FakeWaveOutDevice>();
+        answerer_ = std::make_unique<ModalAnswerer>();
+    }
+    void cleanup() {
+        dialog_.reset();
+        answerer_.reset();
+        device_.reset();
+        root_.reset();
+    }
+
+    void theCursorStandsWhereTheDeviceHasPlayedAndTheViewFollows() {
+        Start();
+        QCOMPARE(Bench().playTime().text(),
+                 QString("0:00.0 / 0:%1").arg(SongSeconds(), 4, 'f', 1, '0'));
+        QVERIFY(!dialog_->CursorSample());
+        ClickItem(*dialog_, IDC_LISTEN);
+        QVERIFY(dialog_->IsPlaying());
+
+        // Two buffers of 65,536 bytes played: 65,536 samples, the first of page 2.
+        QVERIFY(device_->FinishNext());
+        QVERIFY(device_->FinishNext());
+        QVERIFY(CursorAt(65536));
+        QCOMPARE(ItemText(*dialog_, IDC_PAGE_NUMBER), QString("2"));
+        QVERIFY(Bench().playTime().text().startsWith("0:01.4 / "));
+        const QImage frame = Frame();
+        const int column = FrameColumn(65536, 2, frame.width());
+        QCOMPARE(frame.pixelColor(column, RowOf(250, frame.height())), WaveFrame::kCursorColour);
+        SongOverviewStrip& strip = Bench().overview();
+        QCOMPARE(strip.grab().toImage().pixelColor(strip.XOf(65536), strip.height() / 2 + 1),
+                 WaveFrame::kCursorColour);
+
+        // A third buffer, then Stop: the cursor stays where the sound stopped.
+        QVERIFY(device_->FinishNext());
+        QVERIFY(CursorAt(98304));
+        ClickItem(*dialog_, IDC_STOP);
+        QVERIFY(!dialog_->IsPlaying());
+        QTest::qWait(120);
+        QCOMPARE(*dialog_->CursorSample(), 98304.0);
+        QCOMPARE(ItemText(*dialog_, IDC_PAGE_NUMBER), QString("3"));
+        QVERIFY(Bench().playTime().text().startsWith("0:02.2 / "));
+    }
+
+    void spaceAndClicksTapOnlyWhileTheSongPlaysAndBackspaceTakesOneBack() {
+        root_->WriteNoRhythm();
+        Start();
+        QVERIFY(Bench().tapCounter().isHidden());
+        // Before any listening neither is a tap.
+        SpaceAt(500);
+        ClickAt(600);
+        QCOMPARE(dialog_->Taps().tapCount, 0);
+
+        Listen(10000);
+        QVERIFY(Bench().tapCounter().isVisible());
+        QCOMPARE(Bench().tapCounter().text(), QString("Taps: 0"));
+        SpaceAt(10300);
+        ClickAt(10600);
+        QCOMPARE(dialog_->Taps().tapCount, 3);
+        QCOMPARE(dialog_->Taps().m_anBeatTimes[1], 10300);
+        QCOMPARE(dialog_->Taps().m_anBeatTimes[2], 10600);
+        QCOMPARE(Bench().tapCounter().text(), QString("Taps: 2"));
+
+        // Each tap is a bar line at once, on the page and in the strip.
+        const QImage frame = Frame();
+        const int row = RowOf(250, frame.height());
+        for (double ms : {300.0, 600.0}) {
+            QCOMPARE(frame.pixelColor(FrameColumn(ms * 44.1, 0, frame.width()), row),
+                     WaveFrame::kBarLineColour);
+        }
+        SongOverviewStrip& strip = Bench().overview();
+        QCOMPARE(strip.grab().toImage().pixelColor(strip.XOf(600 * 44.1), 2),
+                 WaveFrame::kBarLineColour);
+
+        // Backspace takes the last tap back, and its line.
+        QTest::keyClick(dialog_.get(), Qt::Key_Backspace);
+        QCOMPARE(dialog_->Taps().tapCount, 2);
+        QCOMPARE(dialog_->Taps().m_anBeatTimes[2], 0);
+        QCOMPARE(Bench().tapCounter().text(), QString("Taps: 1"));
+        const QImage after = Frame();
+        QVERIFY(after.pixelColor(FrameColumn(600 * 44.1, 0, after.width()), row) !=
+                WaveFrame::kBarLineColour);
+
+        // Stopped: Space and clicks are no taps; Backspace still takes one back.
+        ClickItem(*dialog_, IDC_STOP);
+        SpaceAt(11000);
+        ClickAt(11200);
+        QCOMPARE(dialog_->Taps().tapCount, 2);
+        QTest::keyClick(dialog_.get(), Qt::Key_Backspace);
+        QCOMPARE(dialog_->Taps().tapCount, 1);
+    }
+
+    void takingBackTheFourthTapTakesBackTheRhythm() {
+        root_->WriteNoRhythm();
+        Start();
+        Listen(1000);
+        for (std::int32_t clock : {2000, 3000, 4000, 5000}) {
+            SpaceAt(clock);
+        }
+        QVERIFY(ItemEnabled(*dialog_, IDC_CREATE_MUSIC));
+        QTest::keyClick(dialog_.get(), Qt::Key_Backspace);
+        QVERIFY(!ItemEnabled(*dialog_, IDC_CREATE_MUSIC));
+        QVERIFY(!ItemEnabled(*dialog_, IDC_DELETE_RHYTHM));
+        QCOMPARE(ItemText(*dialog_, IDC_STATUS), QString("The song doesn't has rhythm."));
+        SpaceAt(5500);
+        QVERIFY(ItemEnabled(*dialog_, IDC_CREATE_MUSIC));
+    }
+
+    void tapsAreCorrectedByTheDelayOfWhatTheDeviceHasPlayed() {
+        root_->WriteNoRhythm();
+        Start();
+        Listen(10000);
+        // 65,536 bytes (743.0 ms) reported as played when the clock says 843 ms have passed.
+        QVERIFY(device_->FinishNext());
+        clock_.now = 10843;
+        QVERIFY(CursorAt(32768));
+        QCOMPARE(dialog_->TapDelay(), 100);
+        SpaceAt(12000);
+        QCOMPARE(dialog_->Taps().m_anBeatTimes[1], 11900);
+        // A later reading with less lag is closer to the truth.
+        QVERIFY(device_->FinishNext());
+        clock_.now = 11530;
+        QVERIFY(CursorAt(65536));
+        QCOMPARE(dialog_->TapDelay(), 44);
+        // A new listening measures afresh.
+        ClickItem(*dialog_, IDC_STOP);
+        answerer_->answerNo = false;
+        Listen(20000);
+        QCOMPARE(dialog_->TapDelay(), 0);
+    }
+
+    void listeningAgainAsksBeforeDroppingUnusedTaps() {
+        root_->WriteNoRhythm();
+        Start();
+        Listen(1000);
+        SpaceAt(1500);
+        SpaceAt(2000);
+        ClickItem(*dialog_, IDC_STOP);
+
+        answerer_->answerNo = true;
+        Listen(5000);
+        QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+        QVERIFY(answerer_->boxes[0].text.contains("2 taps"));
+        QVERIFY(!dialog_->IsPlaying());
+        QCOMPARE(dialog_->Taps().tapCount, 3);
+
+        answerer_->answerNo = false;
+        Listen(6000);
+        QCOMPARE(answerer_->boxes.size(), std::size_t{2});
+        QVERIFY(dialog_->IsPlaying());
+        QCOMPARE(dialog_->Taps().tapCount, 1);
+        QCOMPARE(dialog_->Taps().m_anBeatTimes[0], 6000);
+
+        // Taps that a creation has used are not asked about.
+        for (std::int32_t clock : {6500, 8500, 10500, 12500}) {
+            SpaceAt(clock);
+        }
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QVERIFY2(Bench().message().text().contains("bars written"),
+                 qPrintable(Bench().message().text() + QString::number(answerer_->boxes.size())));
+        Listen(30000);
+        QCOMPARE(answerer_->boxes.size(), std::size_t{2});
+        QVERIFY(dialog_->IsPlaying());
+    }
+
+    void theNotesLaneShowsEachNoteOverItsSteps() {
+        Start();
+        QVERIFY(!dialog_->LaneMusic());
+        QVERIFY(!Bench().listenWithNotes().isEnabled());
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QVERIFY(answerer_->boxes.empty());
+        QVERIFY(dialog_->LaneMusic());
+        const std::vector<PlacedNote> notes = dialog_->LaneMusic()->notes;
+        QVERIFY(notes.size() >= 5);
+        QCOMPARE(Bench().message().text(),
+                 QString("%1 bars written").arg(dialog_->LastCreation()->bars));
+        QVERIFY(Bench().listenWithNotes().isEnabled());
+
+        // On every page up to the third note's end: each note's box in its colour over its
+        // steps, the lane's own colour where no note stands.
+        const int lastPage = SongView_PageOf(notes[2].end);
+        for (int page = 0; page <= lastPage; ++page) {
+            const QImage frame = Frame();
+            const int w = frame.width();
+            const int row = RowOf(WaveFrame::kLaneBottom + 4, frame.height());
+            for (int x = ColumnOf(kBackgroundLeft, w) + 1; x < ColumnOf(kBackgroundRight, w) - 1;
+                 ++x) {
+                bool inNote = false;
+                bool nearEdge = false;
+                for (const PlacedNote& note : notes) {
+                    const int left = FrameColumn(note.start, page, w);
+                    const int right = FrameColumn(note.end, page, w);
+                    inNote = inNote || (x > left + 1 && x < right - 1);
+                    nearEdge = nearEdge || std::abs(x - left) <= 1 || std::abs(x - right) <= 1;
+                }
+                if (nearEdge) {
+                    continue;
+                }
+                const QColor pixel = frame.pixelColor(x, row);
+                // The note's name is written into its box; a box pixel is note colour or text.
+                if (inNote) {
+                    QVERIFY2(pixel != QColor(235, 235, 235), qPrintable(QString::number(x)));
+                } else {
+                    QVERIFY2(pixel != WaveFrame::kNoteColour, qPrintable(QString::number(x)));
+                }
+            }
+            ClickItem(*dialog_, IDC_PAGE_NEXT);
+        }
+
+        // The lane comes back at start-up while the music data belongs to count.bin.
+        dialog_.reset();
+        dialog_ = StartDialog(*root_, clock_, *device_);
+        QVERIFY(dialog_->LaneMusic());
+        QCOMPARE(dialog_->LaneMusic()->notes.size(), notes.size());
+        dialog_.reset();
+        root_->WriteBeats(BeatTable{0, 500, 2500});
+        dialog_ = StartDialog(*root_, clock_, *device_);
+        QVERIFY(!dialog_->LaneMusic());
+        QVERIFY(answerer_->boxes.empty());
+    }
+
+    void listenWithNotesPlaysTheNotesPracticeFile() {
+        Start();
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        const auto mixBefore = root_->Read(root_->paths.mixPath);
+        const std::string practice = root_->root() + "/notes-practice.wav";
+        QVERIFY(!std::filesystem::exists(practice));
+        LeftClick(&Bench().listenWithNotes());
+        QVERIFY(answerer_->boxes.empty());
+        QVERIFY(dialog_->IsPlaying());
+        QCOMPARE(device_->openedFormat.channels(), std::uint16_t{2});
+        QCOMPARE(std::filesystem::file_size(practice),
+                 44 + 2 * (root_->Read(root_->paths.songPath).size() - 44));
+        QCOMPARE(root_->Read(root_->paths.mixPath), mixBefore);
+    }
+
+    void aClickOnTheStripShowsThatPageAndTheWheelPages() {
+        Start();
+        SongOverviewStrip& strip = Bench().overview();
+        const double samples = (root_->Read(root_->paths.songPath).size() - 44) / 2.0;
+        const int x = strip.width() * 3 / 5;
+        const int expected = static_cast<int>((x + 0.5) * samples / strip.width() / 32768);
+        ClickItem(*dialog_, IDC_LISTEN);
+        LeftClick(&strip, QPoint(x, strip.height() / 2));
+        QVERIFY(!dialog_->IsPlaying());
+        QCOMPARE(ItemText(*dialog_, IDC_PAGE_NUMBER), QString::number(expected));
+        QCOMPARE(ItemText(*dialog_, IDC_PAGE_OFFSET), QString::number(expected * 65536));
+        // The page is drawn: its waveform differs from page 0's.
+        const QImage shown = Frame();
+        ClickItem(*dialog_, IDC_PAGE_PREV);
+        QVERIFY(Frame() != shown);
+
+        auto wheel = [&](int delta) {
+            QWheelEvent event(QPointF(5, 5), strip.mapToGlobal(QPointF(5, 5)), QPoint(),
+                              QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(&strip, &event);
+        };
+        wheel(-120);
+        QCOMPARE(ItemText(*dialog_, IDC_PAGE_NUMBER), QString::number(expected));
+        wheel(120);
+        wheel(120);
+        QCOMPARE(ItemText(*dialog_, IDC_PAGE_NUMBER), QString::number(expected - 2));
+        // The strip stops at the pages ">" reaches.
+        LeftClick(&strip, QPoint(strip.width() - 1, 5));
+        ClickItem(*dialog_, IDC_PAGE_NEXT);
+        QCOMPARE(ItemText(*dialog_, IDC_PAGE_NUMBER),
+                 QString::number(PageLimit(root_->Read(root_->paths.songPath).size()) - 1));
+    }
+
+    void oneFailedPlaybackIsOneBoxNamingTheFile() {
+        // The header promises 400,000 bytes of samples; the file holds 100,000.
+        root_->WriteSong(MonoWav(400000, 100000));
+        Start();
+        ClickItem(*dialog_, IDC_LISTEN);
+        QTest::qWait(50);
+        while (device_->FinishNext()) {
+            QTest::qWait(10);
+        }
+        QTest::qWait(50);
+        QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+        QVERIFY(answerer_->boxes[0].text.contains(QString::fromStdString(root_->paths.songPath)));
+        // The length box shows what the file holds.
+        QCOMPARE(ItemText(*dialog_, IDC_SONG_LENGTH), QString::number(44 + 100000));
+        QVERIFY(dialog_->GetDlgItem(IDC_SONG_LENGTH)->toolTip().contains("400044"));
+    }
+
+    void theStatusIsReadWholeAndTheCountersAreLabelled() {
+        root_->WriteNoRhythm();
+        Start();
+        auto* status = qobject_cast<QLineEdit*>(dialog_->GetDlgItem(IDC_STATUS));
+        QCOMPARE(status->text(), QString("The song doesn't has rhythm."));
+        QVERIFY(status->fontMetrics().horizontalAdvance(status->text()) <
+                status->contentsRect().width());
+        QVERIFY(status->font().pointSizeF() >= 6);
+
+        const char* labels[] = {"length", "page at", "page"};
+        const int ids[] = {IDC_SONG_LENGTH, IDC_PAGE_OFFSET, IDC_PAGE_NUMBER};
+        for (int i = 0; i < 3; ++i) {
+            QLabel* found = nullptr;
+            for (QLabel* label : Surface()->findChildren<QLabel*>()) {
+                if (label->text() == labels[i]) {
+                    found = label;
+                }
+            }
+            QVERIFY2(found != nullptr, labels[i]);
+            const QRect box = dialog_->GetDlgItem(ids[i])->geometry();
+            QVERIFY(found->x() > box.right());
+            QCOMPARE(found->y(), box.y());
+            QVERIFY(found->geometry().right() < Surface()->width());
+        }
+        QVERIFY(dialog_->GetDlgItem(IDC_SONG_LENGTH)->toolTip().contains("0:15.0"));
+    }
+
+  private:
+    static int SongView_PageOf(double sample) { return static_cast<int>(sample / 32768); }
+};
+
+QTEST_MAIN(WorkbenchTest)
+#include "workbench_test.moc"
