@@ -6,28 +6,12 @@
 #include <vector>
 
 #include "musicdata/pitch_estimator.h"
+#include "musicdata/window_plan.h"
 #include "workfiles/work_files.h"
 
 namespace voxmelo {
 
 class ByteSource;
-
-// Analysis positions of the taps in samples: T[i] stands for tap i + 1, placed 100 ms before
-// the click and moved earlier by the click timing. T has N + 1 entries, one per bar.
-std::vector<double> ComputeTapPositions(const BeatTable& beats, int clickTiming);
-
-// A bar keeps at most this many windows; later windows of the bar are not analysed.
-inline constexpr int kMaxWindowsPerBar = 128;
-
-// One window to analyse: window t covers samples t * W to t * W + W - 1.
-struct PlannedWindow {
-    std::int64_t index = 0;
-    int bar = 0;
-};
-
-// The windows of every bar, laid end to end from the start of the sample data, in order.
-// Computed arithmetically, so huge tap values cost nothing.
-std::vector<PlannedWindow> PlanWindows(const std::vector<double>& tapPositions, int windowSamples);
 
 struct WindowResult {
     std::int32_t note = 0;

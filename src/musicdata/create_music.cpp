@@ -8,6 +8,7 @@
 
 #include "musicdata/beat_grid.h"
 #include "musicdata/click_track.h"
+#include "musicdata/music_timing.h"
 #include "musicdata/note_text.h"
 #include "musicdata/precise/precise_analysis.h"
 #include "musicdata/step_notes.h"
@@ -102,7 +103,8 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
     result.beats = request.beats;
     const BeatTable& beats = result.beats;
     result.directOctave = request.settings.octaveMode != 0;
-    result.windowSamples = request.settings.samplingTime != 0 ? 4410 : 2205;
+    result.windowSamples =
+        request.settings.samplingTime != 0 ? kLongWindowSamples : kShortWindowSamples;
     if (request.capturing) {
         RebaseBeatTable(result.beats, request.tapCount);
     }

@@ -6,6 +6,10 @@ namespace voxmelo {
 
 // The timing of taps, clicks and analysis windows against the song's samples.
 
+// Samples of an analysis window: 0.05 s, or 0.1 s with the longer sampling time.
+inline constexpr int kShortWindowSamples = 2205;
+inline constexpr int kLongWindowSamples = 4410;
+
 // Samples of the 44.1 kHz song per millisecond: a tap's time in ms times this is its sample.
 inline constexpr double kSamplesPerMs = 44.1;
 // Each unit of the click timing setting (0 to 100) moves clicks and windows this many samples
