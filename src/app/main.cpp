@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: voxmelo [--root DIR] [--screenshot FILE.png]\n";
+constexpr const char* kUsage = "usage: voxmelo [--root DIR] [--screenshot FILE.png [--page N]]\n";
 
 }  // namespace
 

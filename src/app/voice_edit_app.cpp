@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/analysis_menu.h"
 #include "app/dialog_kit/dialog_colours.h"
 #include "app/dialog_kit/dialog_units.h"
 #include "app/message_boxes.h"
@@ -24,7 +25,7 @@ AppOptions ParseAppOptions(const QStringList& arguments) {
     AppOptions options;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (argument != "--root" && argument != "--screenshot") {
+        if (argument != "--root" && argument != "--screenshot" && argument != "--page") {
             throw std::invalid_argument("unknown argument " + argument.toStdString());
         }
         if (i + 1 >= arguments.size()) {
@@ -33,6 +34,12 @@ AppOptions ParseAppOptions(const QStringList& arguments) {
         const std::string value = arguments[++i].toStdString();
         if (argument == "--root") {
             options.root = value;
+        } else if (argument == "--page") {
+            bool number = false;
+            options.screenshotPage = QString::fromStdString(value).toInt(&number);
+            if (!number || options.screenshotPage < 0) {
+                throw std::invalid_argument("--page needs a page number, not " + value);
+            }
         } else {
             options.screenshot = value;
         }
@@ -72,6 +79,7 @@ int CVoiceEditApp::InitInstance(const AppOptions& options) {
         }
         CVoiceEditDlg dialog(root, clock, device);
         WorkFolderMenu menu(dialog, root, recent, FileDialogChoosers());
+        AnalysisMenu analysis(dialog, settings);
         dialog.DoModal();
         if (!menu.NextRoot()) {
             return 0;
@@ -87,6 +95,9 @@ int CVoiceEditApp::TakeScreenshot(const AppOptions& options) {
     CVoiceEditDlg dialog(options.root, clock, device);
     dialog.InitDialog();
     static_cast<QPushButton*>(dialog.GetDlgItem(ids::IDC_DISPLAY_WAVE))->click();
+    for (int page = 0; page < options.screenshotPage; ++page) {
+        static_cast<QPushButton*>(dialog.GetDlgItem(ids::IDC_PAGE_NEXT))->click();
+    }
     if (MessagesShown() != 0) {
         std::fprintf(stderr, "voxmelo: no screenshot, the dialog reported an error\n");
         return 1;

@@ -9,9 +9,10 @@ namespace voxmelo {
 struct AppOptions {
     std::string root;                       // the folder holding mftemp976/ and mftemp977/
     std::optional<std::string> screenshot;  // render the displayed dialog to this PNG and exit
+    int screenshotPage = 0;                 // the page shown in the screenshot
 };
 
-// Reads --root DIR and --screenshot FILE.png; throws std::invalid_argument with a message
+// Reads --root DIR, --screenshot FILE.png and --page N; throws std::invalid_argument with a message
 // for the user.
 AppOptions ParseAppOptions(const QStringList& arguments);
 

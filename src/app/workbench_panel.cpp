@@ -33,6 +33,8 @@ WorkbenchPanel::WorkbenchPanel(QWidget* parent)
     listenWithNotes_->setObjectName("listenWithNotes");
     listenWithNotes_->setEnabled(false);
     listenWithNotes_->setFocusPolicy(Qt::ClickFocus);
+    // Room for the longest readout, so that the row does not move while the time runs.
+    playTime_->setMinimumWidth(playTime_->fontMetrics().horizontalAdvance("00:00.0 / 00:00.0"));
     tapCounter_->hide();
     message_->setWordWrap(true);
     message_->setMinimumHeight(message_->fontMetrics().height() * 2);

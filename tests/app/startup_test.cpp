@@ -447,6 +447,28 @@ class StartupTest : public QObject {
         }
         QVERIFY(blue > 300);
 
+        // With music data, three pages on: the bar line and the notes lane are in the picture.
+        QProcess tool;
+        tool.start(VOXMELO_CLI,
+                   {"create", "--quiet", "--root", QString::fromStdString(root.root())});
+        QVERIFY(tool.waitForFinished(120000));
+        QCOMPARE(tool.exitCode(), 0);
+        program.start(VOXMELO_APP, {"--root", QString::fromStdString(root.root()), "--screenshot",
+                                    png, "--page", "3"});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+        const QImage marked(png);
+        int bar = 0;
+        int note = 0;
+        for (int y = 0; y < marked.height(); ++y) {
+            for (int x = 0; x < marked.width(); ++x) {
+                bar += marked.pixelColor(x, y) == WaveFrame::kBarLineColour;
+                note += marked.pixelColor(x, y) == WaveFrame::kNoteColour;
+            }
+        }
+        QVERIFY(bar > 20);
+        QVERIFY(note > 500);
+
         // A refused song makes no screenshot; the message goes to the error output.
         auto song = root.Read(root.paths.songPath);
         song[22] = 2;
