@@ -179,10 +179,6 @@ std::string UniqueTemporaryPathFor(const std::string& target) {
     return (path.parent_path() / name).string();
 }
 
-bool IsTemporaryFileName(const std::string& name) {
-    return OwnerOf(name).has_value();
-}
-
 void RemoveStaleTemporaryFiles(const std::string& folder) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
