@@ -53,6 +53,7 @@ void CVoiceEditDlg::OnCreateMusic() {
     request.tapCount = m_taps.tapCount;
     request.click = m_abClickSample;
     request.settings = m_options.ForCreation();
+    request.analysis = m_analysis;
 
     const WorkFolderLock lock(m_paths);
     DialogCreationObserver observer([this] { EnableItem(ids::IDC_LISTEN_RHYTHM, true); });

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/analysis_menu.h"
 #include "app/dialog_kit/dialog_colours.h"
 #include "app/dialog_kit/dialog_units.h"
 #include "app/message_boxes.h"
@@ -78,6 +79,7 @@ int CVoiceEditApp::InitInstance(const AppOptions& options) {
         }
         CVoiceEditDlg dialog(root, clock, device);
         WorkFolderMenu menu(dialog, root, recent, FileDialogChoosers());
+        AnalysisMenu analysis(dialog, settings);
         dialog.DoModal();
         if (!menu.NextRoot()) {
             return 0;

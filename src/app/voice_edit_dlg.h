@@ -90,6 +90,9 @@ class CVoiceEditDlg : public QDialog {
     std::uint32_t SongDataOffset() const { return m_songView->dataOffset(); }
     // What the last creation from this dialog decided; nothing before one succeeded.
     const std::optional<CreationResult>& LastCreation() const { return m_lastCreation; }
+    // The analysis the next creation uses (the Analysis menu sets it).
+    Analysis GetAnalysis() const { return m_analysis; }
+    void SetAnalysis(Analysis analysis) { m_analysis = analysis; }
     // The music data drawn in the notes lane, nothing while there is none that matches.
     const std::optional<PlacedMusic>& LaneMusic() const { return m_songView->music(); }
     // Where the playback cursor stands, in samples of the song; nothing before a playback.
@@ -220,6 +223,7 @@ class CVoiceEditDlg : public QDialog {
     std::unique_ptr<SongView> m_songView;
     ClickSample m_abClickSample{};
     std::optional<CreationResult> m_lastCreation;
+    Analysis m_analysis = Analysis::kClassic;
     MergeChoices m_merge;
     // Until count.bin has been read the table is empty, which is a song without rhythm.
     bool m_bNoRhythmAtStart = true;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
-#include "cli/playback_program.h"
+#include "cli/helper_programs.h"
 #include "cli/verbs.h"
 
 int main(int argc, char** argv) {
@@ -28,15 +28,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "voxmelo-cli: %s\n%s", error.what(), kCliUsage);
         return 2;
     }
-    if (IsPlaybackVerb(options.verb.c_str())) {
-        return ExecPlaybackProgram(argv);  // only the verbs that play sound load Qt
+    if (const char* helper = HelperProgramFor(options.verb.c_str())) {
+        return ExecHelperProgram(helper, argv);
     }
     const std::map<std::string, int (*)(const CliOptions&)> verbs = {
-        {"create", RunCreate}, {"thin", RunThin},
-        {"check", RunCheck},   {"merge", RunMerge},
-        {"demo", RunDemo},     {"midi", RunMidi},
-        {"import", RunImport}, {"init", RunInit},
-        {"notes", RunNotes},   {"render-notes", RunRenderNotes},
+        {"create", RunCreate}, {"thin", RunThin},   {"check", RunCheck},
+        {"merge", RunMerge},   {"demo", RunDemo},   {"midi", RunMidi},
+        {"init", RunInit},     {"notes", RunNotes}, {"render-notes", RunRenderNotes},
     };
     const auto verb = verbs.find(options.verb);
     if (verb == verbs.end()) {

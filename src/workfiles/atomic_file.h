@@ -49,7 +49,7 @@ class AtomicFileWriter final : public ByteSink {
     // content.
     void Commit(Flush flush = Flush::kToDisk);
 
-    // Commit in three steps, for a set of files that is replaced together (AtomicFileSet):
+    // Commit in three steps, for a set of files that is replaced together (CommitTogether):
     // Complete closes the temporary file, Swap puts it in place keeping the previous content
     // aside, and either Release drops the previous content or Restore puts it back.
     void Complete(Flush flush);
@@ -57,12 +57,11 @@ class AtomicFileWriter final : public ByteSink {
     void Restore() noexcept;
     void Release() noexcept;
 
-    // The name that is replaced: path, or the file a symbolic link at path points to.
-    const std::string& target() const { return target_; }
     const std::string& temporaryPath() const { return temporaryPath_; }
 
   private:
     std::string path_;
+    // What is replaced: path, or the file a symbolic link at path points to.
     std::string target_;
     std::string temporaryPath_;
     FileWriteCalls& calls_;

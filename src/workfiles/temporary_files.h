@@ -9,9 +9,6 @@ namespace voxmelo {
 // a file still being written.
 std::string UniqueTemporaryPathFor(const std::string& target);
 
-// Whether name (a file name without folder) has the form UniqueTemporaryPathFor gives.
-bool IsTemporaryFileName(const std::string& name);
-
 // Removes the temporary files in folder whose process has ended (killed runs leave them).
 // Files of a live process, and names of any other form, stay.
 void RemoveStaleTemporaryFiles(const std::string& folder);

@@ -292,6 +292,28 @@ class RhythmTest : public QObject {
         QVERIFY(Feedback().contains("at least 8 taps"));
         QVERIFY(Feedback().contains("has 5"));
     }
+
+    // A thinning whose creation fails keeps every tap, here and in count.bin: trying again
+    // thins once.
+    void aThinningThatFailsKeepsEveryTap() {
+        Listen(100000);
+        for (int tap = 1; tap <= 9; ++tap) {
+            TapAt(100000 + 1000 * tap);
+        }
+        const BeatTable tapped = dialog_->Taps().m_anBeatTimes;
+        const auto countBefore = root_->Read(root_->paths.beatPath);
+        const auto meter = root_->Read(root_->paths.meterPath);
+        std::filesystem::remove(root_->paths.meterPath);
+        ClickItem(*dialog_, IDC_DELETE_RHYTHM);
+        QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+        QCOMPARE(dialog_->Taps().m_anBeatTimes, tapped);
+        QCOMPARE(dialog_->Taps().tapCount, 10);
+        QCOMPARE(root_->Read(root_->paths.beatPath), countBefore);
+
+        WriteBytes(root_->paths.meterPath, meter);
+        ClickItem(*dialog_, IDC_DELETE_RHYTHM);
+        QCOMPARE(LoadBeatTable(root_->paths.beatPath), Table({0, 1000, 3000, 5000, 7000, 9000}));
+    }
 };
 
 QTEST_MAIN(RhythmTest)

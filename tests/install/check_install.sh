@@ -16,7 +16,9 @@ id=org.voxmelo.voxmelo
 for program in voxmelo voxmelo-cli; do
     [ -x "$root/bin/$program" ] || fail "bin/$program is not installed"
 done
-[ -x "$root/libexec/voxmelo/voxmelo-playback" ] || fail "the playback program is not installed"
+for helper in voxmelo-playback voxmelo-import; do
+    [ -x "$root/libexec/voxmelo/$helper" ] || fail "libexec/voxmelo/$helper is not installed"
+done
 
 desktop-file-validate "$root/share/applications/$id.desktop"
 appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" >/dev/null ||

@@ -1,4 +1,4 @@
-#include "cli/playback_program.h"
+#include "cli/helper_programs.h"
 
 #include <unistd.h>
 
@@ -13,17 +13,23 @@ namespace voxmelo {
 
 namespace {
 
-// Where the playback program lies relative to the folder of this executable, in search order.
+// Where a helper program lies relative to the folder of this executable, in search order.
 constexpr const char* kPlaces[] = {".", "../libexec/voxmelo"};
 
 }  // namespace
 
-bool IsPlaybackVerb(const char* verb) {
+const char* HelperProgramFor(const char* verb) {
     const std::string_view name(verb);
-    return name == "play" || name == "devices";
+    if (name == "play" || name == "devices") {
+        return "voxmelo-playback";
+    }
+    if (name == "import") {
+        return "voxmelo-import";
+    }
+    return nullptr;
 }
 
-int ExecPlaybackProgram(char** argv) {
+int ExecHelperProgram(const char* program, char** argv) {
     // The executable's own location, never a search of PATH that the environment could steer.
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -34,12 +40,12 @@ int ExecPlaybackProgram(char** argv) {
     }
     int lastError = ENOENT;
     for (const char* place : kPlaces) {
-        const std::filesystem::path program = self.parent_path() / place / kPlaybackProgramName;
-        ::execv(program.c_str(), argv);
+        const std::filesystem::path path = self.parent_path() / place / program;
+        ::execv(path.c_str(), argv);
         lastError = errno;
     }
-    std::fprintf(stderr, "voxmelo-cli: cannot start %s beside %s: %s\n", kPlaybackProgramName,
-                 self.c_str(), std::strerror(lastError));
+    std::fprintf(stderr, "voxmelo-cli: cannot start %s beside %s: %s\n", program, self.c_str(),
+                 std::strerror(lastError));
     return 1;
 }
 
