@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include "app/message_boxes.h"
 #include "app/song_view.h"
@@ -57,7 +58,9 @@ void CVoiceEditDlg::ArmRhythmCapture() {
 }
 
 bool CVoiceEditDlg::TakingTaps() const {
-    return m_taps.tapCount != 0 && m_bListeningToSong && IsPlaying();
+    // Also while the sound server plays out what it holds after the last buffer.
+    return m_taps.tapCount != 0 && m_bListeningToSong &&
+           (IsPlaying() || m_positionTimer->isActive());
 }
 
 void CVoiceEditDlg::RecordTap(int tap) {

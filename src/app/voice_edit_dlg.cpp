@@ -138,9 +138,12 @@ bool CVoiceEditDlg::eventFilter(QObject* watched, QEvent* event) {
     if (key->modifiers() != Qt::NoModifier || key->isAutoRepeat()) {
         return QDialog::eventFilter(watched, event);
     }
-    // Space taps only while the song plays, and Backspace takes a tap back only while taps are
-    // held; otherwise both keep their usual meaning (Space presses the focused button).
-    if (key->key() == Qt::Key_Space && TakingTaps()) {
+    // Space taps only while the song of a listening plays, and Backspace takes a tap back only
+    // while taps are held; otherwise both keep their usual meaning (Space presses the focused
+    // button).
+    // After the song of a listening has ended, a late Space is neither a tap nor a press of the
+    // focused button (most often "Listen to the song" itself).
+    if (key->key() == Qt::Key_Space && m_bListeningToSong && m_taps.tapCount != 0) {
         Dispatch([this] { OnLButtonDown(); });
         return true;
     }

@@ -161,7 +161,7 @@ class CVoiceEditDlg : public QDialog {
     // Tapping: 0 stores the capture start in entry 0, any other value a tap.
     void RecordTap(int tap);
     void ArmRhythmCapture();
-    // Whether a press or the Space bar is a tap now: the song plays from the "Listen to the
+    // Whether a press or the Space bar is a tap now: the song is heard from the "Listen to the
     // song" that armed the capture.
     bool TakingTaps() const;
     // The bar lines and the tap counter after the table changed.

@@ -4,6 +4,7 @@
 #include "cli/progress_line.h"
 #include "cli/verbs.h"
 #include "midi/midi_export.h"
+#include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
@@ -15,6 +16,8 @@ int RunMidi(const CliOptions& options) {
     }
     return ReportingErrors([&] {
         const WorkPaths paths = BuildWorkPaths(options.root);
+        // The rhythm and the music data are read as one creation left them.
+        const WorkFolderLock lock(paths);
         MidiExportResult result;
         if (options.asSung) {
             ProgressLine line("transcribing", options.quiet);

@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::size_t kSongBlockBytes = 65536;
 constexpr std::size_t kMixBlockBytes = 2 * kSongBlockBytes;
-constexpr std::size_t kFramesPerBlock = kSongBlockBytes / 2;
 
 // Frame at which each entry's click starts: milliseconds in samples minus the timing shift,
 // truncated. Far-off values are clamped; no frame can reach them anyway.

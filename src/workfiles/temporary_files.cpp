@@ -83,7 +83,8 @@ class TemporaryFileList {
                 }
                 previous_[i] = previous;
                 struct sigaction action {};
-                action.sa_handler = OnSignal;
+                action.sa_sigaction = OnSignal;
+                action.sa_flags = SA_SIGINFO;
                 sigemptyset(&action.sa_mask);
                 ::sigaction(kSignals[i], &action, nullptr);
             }
@@ -94,7 +95,7 @@ class TemporaryFileList {
     // passed on and its files stay, for the program goes on. One that ends the program removes
     // the listed files first; other threads run on meanwhile, so a file being made is waited
     // for (a little), and no new one is begun.
-    static void OnSignal(int signal) {
+    static void OnSignal(int signal, siginfo_t* info, void* context) {
         const int savedErrno = errno;
         TemporaryFileList& list = Instance();
         for (std::size_t i = 0; i < std::size(kSignals); ++i) {
@@ -102,10 +103,12 @@ class TemporaryFileList {
                 continue;
             }
             const struct sigaction& previous = list.previous_[i];
+            if ((previous.sa_flags & SA_SIGINFO) != 0) {
+                previous.sa_sigaction(signal, info, context);
+                break;
+            }
             if (previous.sa_handler != SIG_DFL) {
-                if ((previous.sa_flags & SA_SIGINFO) == 0) {
-                    previous.sa_handler(signal);
-                }
+                previous.sa_handler(signal);
                 break;
             }
             list.ending_.store(true);

@@ -167,6 +167,26 @@ class WorkbenchTest : public QObject {
         QCOMPARE(dialog_->Taps().tapCount, 1);
     }
 
+    void aLateSpaceAfterTheSongEndedPressesNothing() {
+        root_->WriteNoRhythm();
+        Start();
+        Listen(1000);
+        SpaceAt(1500);
+        QWidget* listen = dialog_->GetDlgItem(IDC_LISTEN);
+        listen->setFocus();
+        while (device_->FinishNext()) {
+            QCoreApplication::processEvents();
+        }
+        // Played out: the cursor stands at the song's end.
+        QVERIFY(CursorAt(std::floor(SongSeconds() * 44100)));
+        QVERIFY(!dialog_->IsPlaying());
+        // Not a tap, and not a press of the focused "Listen to the song" either.
+        QTest::keyClick(listen, Qt::Key_Space);
+        QCOMPARE(dialog_->Taps().tapCount, 2);
+        QVERIFY(answerer_->boxes.empty());
+        QVERIFY(!dialog_->IsPlaying());
+    }
+
     void takingBackTheFourthTapTakesBackTheRhythm() {
         root_->WriteNoRhythm();
         Start();
