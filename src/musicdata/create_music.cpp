@@ -10,6 +10,7 @@
 #include "musicdata/click_track.h"
 #include "musicdata/music_timing.h"
 #include "musicdata/note_text.h"
+#include "musicdata/parallel_batches.h"
 #include "musicdata/precise/precise_analysis.h"
 #include "musicdata/step_notes.h"
 #include "workfiles/atomic_file.h"
@@ -152,8 +153,11 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
                 precise::PreciseStepNotes(song, request.songDataOffset, taps, result.stepsPerBar,
                                           request.settings.noiseLevel, progress);
         } else {
+            // The mix writer keeps a core busy: by default the analysis takes the others.
+            const int threads =
+                request.threads > 0 ? request.threads : std::max(1, AvailableCores() - 1);
             estimates = EstimateWindows(song, request.songDataOffset, result.windowSamples, plan,
-                                        request.threads, progress);
+                                        threads, progress);
         }
     } catch (...) {
         analysisFailure = std::current_exception();

@@ -1,5 +1,7 @@
 #include "musicdata/parallel_batches.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -10,6 +12,15 @@
 #include <vector>
 
 namespace voxmelo {
+
+int AvailableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof cores, &cores) == 0) {
+        return std::max(1, CPU_COUNT(&cores));
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 void RunInBatches(std::size_t total, std::size_t batch, int threads,
                   const std::function<void(std::size_t first, std::size_t end)>& work,
@@ -34,7 +45,7 @@ void RunInBatches(std::size_t total, std::size_t batch, int threads,
         }
     };
 
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto cores = static_cast<std::size_t>(AvailableCores());
     const std::size_t count = std::clamp<std::size_t>(threads > 0 ? std::size_t(threads) : cores, 1,
                                                       std::max<std::size_t>(1, total));
     if (count == 1 && !progress) {
