@@ -102,8 +102,11 @@ inline std::vector<std::int16_t> SingSong(const std::vector<MeantNote>& notes, c
             }
             // Vibrato grows in after the onset, as a singer's does.
             const double vibratoIn = std::min(1.0, in / 0.25);
-            pitch += voice.vibratoDepth * vibratoIn *
-                     std::sin(2.0 * std::numbers::pi * voice.vibratoRate * t + vibratoPhase);
+            const double vibrato =
+                vibratoIn * std::sin(2.0 * std::numbers::pi * voice.vibratoRate * t + vibratoPhase);
+            pitch += voice.vibratoDepth * vibrato;
+            // The loudness swings with the pitch: 2 dB either way for a semitone of vibrato.
+            const double tremolo = std::pow(10.0, 2.0 * voice.vibratoDepth * vibrato / 20.0);
             if (n % 64 == 0) {
                 wander = 0.98 * wander + 0.004 * gauss(random);
             }
@@ -127,8 +130,8 @@ inline std::vector<std::int16_t> SingSong(const std::vector<MeantNote>& notes, c
             // Notes sung legato, with no gap, flow into each other without a dip.
             const bool legatoIn = afterTouching && gapTo(i - 1) == 0.0;
             const bool legatoOut = beforeTouching && gapTo(i + 1) == 0.0;
-            const double envelope =
-                std::min({1.0, legatoIn ? 1.0 : in / 0.03, legatoOut ? 1.0 : left / 0.05});
+            const double envelope = tremolo * std::min({1.0, legatoIn ? 1.0 : in / 0.03,
+                                                        legatoOut ? 1.0 : left / 0.05});
             // Breath is a hiss: white noise, its lows taken out.
             const double white = gauss(random);
             const double hiss = (white - breathState) * 0.7;

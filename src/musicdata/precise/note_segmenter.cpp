@@ -24,8 +24,10 @@ constexpr double kGlideSemitones = 0.5;
 constexpr double kGlideRate = 8.0;
 constexpr std::size_t kMinLoneNoteFrames = 6;
 // A loudness dip splits a note when both sides rise this much above it within kDipReach.
-constexpr float kDipDb = 6.0f;
+constexpr float kDipDb = 4.0f;
 constexpr std::ptrdiff_t kDipReach = 15;
+// ... and it lies this far below the note's median loudness.
+constexpr float kDipBelowUsualDb = 4.0f;
 
 struct Piece {
     std::size_t first;
@@ -186,13 +188,17 @@ void MergeShortPieces(const std::vector<float>& tuned, std::vector<Piece>& piece
 
 // Splits a piece where its loudness dips between two louder parts.
 void SplitAtDips(const std::vector<float>& loudness, const Piece& piece, std::vector<Piece>& out) {
+    // A tremolo swings around the note's usual loudness; a consonant falls well below it.
+    std::vector<float> levels(loudness.begin() + std::ptrdiff_t(piece.first),
+                              loudness.begin() + std::ptrdiff_t(piece.end));
+    const float usual = MedianOf(levels);
     std::size_t start = piece.first;
     for (std::size_t t = piece.first + kMinNoteFrames; t + kMinNoteFrames <= piece.end; ++t) {
         if (t < start + kMinNoteFrames) {
             continue;
         }
         const float here = loudness[t];
-        if (here > loudness[t - 1] || here > loudness[t + 1]) {
+        if (here > loudness[t - 1] || here > loudness[t + 1] || usual - here < kDipBelowUsualDb) {
             continue;
         }
         const std::size_t lo = std::size_t(
