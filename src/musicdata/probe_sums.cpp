@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "musicdata/pitch_estimator.h"
@@ -31,23 +32,13 @@ class ProbeTable {
           // Every value is written below: the table is not zero-filled first.
           values_(std::make_unique_for_overwrite<double[]>(std::size_t{kBlocks} * count *
                                                            kRowDoubles)) {
-        for (int block = 0; block < kBlocks; ++block) {
-            for (int lane = 0; lane < kBlockLanes; ++lane) {
-                const int probe = block * kBlockLanes + lane;
-                for (int n = 0; n < count; ++n) {
-                    double* row = Row(block, n);
-                    if (probe >= kProbes) {  // padding lanes stay silent
-                        row[lane] = 0.0;
-                        row[kBlockLanes + lane] = 0.0;
-                        continue;
-                    }
-                    const double v = kProbeDegreesPerSample[probe / kNoteCount][probe % kNoteCount];
-                    const double angle = static_cast<double>(n) * v * kAngleFactor;
-                    row[lane] = std::cos(angle);
-                    row[kBlockLanes + lane] = std::sin(angle);
-                }
-            }
+        // The blocks are independent; computing them side by side keeps the first analysis
+        // from waiting on some hundred thousand cosines and sines.
+        std::vector<std::jthread> helpers;
+        for (int block = 1; block < kBlocks; ++block) {
+            helpers.emplace_back([this, block] { FillBlock(block); });
         }
+        FillBlock(0);
     }
 
     const double* Row(int block, int n) const {
@@ -67,6 +58,24 @@ class ProbeTable {
     }
 
   private:
+    void FillBlock(int block) {
+        for (int lane = 0; lane < kBlockLanes; ++lane) {
+            const int probe = block * kBlockLanes + lane;
+            for (int n = 0; n < count_; ++n) {
+                double* row = Row(block, n);
+                if (probe >= kProbes) {  // padding lanes stay silent
+                    row[lane] = 0.0;
+                    row[kBlockLanes + lane] = 0.0;
+                    continue;
+                }
+                const double v = kProbeDegreesPerSample[probe / kNoteCount][probe % kNoteCount];
+                const double angle = static_cast<double>(n) * v * kAngleFactor;
+                row[lane] = std::cos(angle);
+                row[kBlockLanes + lane] = std::sin(angle);
+            }
+        }
+    }
+
     double* Row(int block, int n) {
         return values_.get() + (std::size_t(block) * count_ + n) * kRowDoubles;
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "wav_builder.h"
 #include "workfiles/demo_work_folder.h"
 #include "workfiles/little_endian.h"
 #include "workfiles/work_files.h"
@@ -78,23 +79,13 @@ Song ReadSong(const std::string& path) {
     return song;
 }
 
-// The canonical header of 44.1 kHz 16-bit mono, written out field by field.
+// The canonical header of 44.1 kHz 16-bit mono, built chunk by chunk rather than by the
+// program's own header writer.
 std::vector<std::uint8_t> CanonicalHeader(std::uint32_t dataBytes) {
-    std::vector<std::uint8_t> header(44);
-    std::uint8_t* p = header.data();
-    std::memcpy(p, "RIFF", 4);
-    WriteLe32(p + 4, 36 + dataBytes);
-    std::memcpy(p + 8, "WAVEfmt ", 8);
-    WriteLe32(p + 16, 16);
-    WriteLe16(p + 20, 1);      // PCM
-    WriteLe16(p + 22, 1);      // mono
-    WriteLe32(p + 24, 44100);  // samples per second
-    WriteLe32(p + 28, 88200);  // bytes per second
-    WriteLe16(p + 32, 2);      // bytes per sample
-    WriteLe16(p + 34, 16);     // bits per sample
-    std::memcpy(p + 36, "data", 4);
-    WriteLe32(p + 40, dataBytes);
-    return header;
+    return testing::Riff("WAVE",
+                         {testing::Chunk("fmt ", testing::PcmFormat(1, 44100, 16)),
+                          testing::ChunkStating("data", dataBytes, {})},
+                         36 + dataBytes);
 }
 
 // Level in dB relative to the sine's, measured away from both ends.
