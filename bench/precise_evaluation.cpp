@@ -26,6 +26,7 @@ struct Kind {
     Voice voice;
     int stepsPerBar = 16;
     bool repeatedNotes = false;
+    double tapLateness = 0.1;  // seconds after the bar's start, as a listener taps
 };
 
 std::vector<Kind> Kinds() {
@@ -59,6 +60,7 @@ std::vector<Kind> Kinds() {
     breathy.breath = 0.6;
     kinds.push_back({"breathy", breathy});
     kinds.push_back({"3/4", plain, 12});
+    kinds.push_back({"taps on the beat", plain, 16, false, 0.0});
     return kinds;
 }
 
@@ -66,6 +68,7 @@ struct Song {
     std::vector<MeantNote> notes;  // as meant: on the steps
     std::vector<MeantNote> sung;   // as sung: a little early or late, louder or softer
     std::vector<std::int32_t> tapsMs;
+    std::vector<double> barStarts;  // in seconds, and the end of the last bar
     double seconds = 0.0;
 };
 
@@ -84,8 +87,8 @@ Song ComposeSong(const Kind& kind, std::mt19937& random) {
     Song song;
     int degree = 7;
     for (int b = 0; b < kBars; ++b) {
-        song.tapsMs.push_back(
-            std::int32_t(std::lround(1000.0 * (kLeadIn + b * bar) + 100.0 + tapJitter(random))));
+        song.tapsMs.push_back(std::int32_t(
+            std::lround(1000.0 * (kLeadIn + b * bar + kind.tapLateness) + tapJitter(random))));
         for (int at = 0; at < kind.stepsPerBar;) {
             static constexpr int kLengths[] = {2, 2, 4, 4, 4, 6, 8};
             int length = std::min(kLengths[random() % std::size(kLengths)], kind.stepsPerBar - at);
@@ -100,6 +103,9 @@ Song ComposeSong(const Kind& kind, std::mt19937& random) {
             song.notes.push_back({kLeadIn + b * bar + at * step, length * step, semitone});
             at += length;
         }
+    }
+    for (int b = 0; b <= kBars; ++b) {
+        song.barStarts.push_back(kLeadIn + b * bar);
     }
     song.seconds = kLeadIn + kBars * bar + 1.5;
     std::normal_distribution<double> timing(0.0, 0.02);
@@ -156,12 +162,9 @@ Score Evaluate(const Kind& kind, const Song& song, Voice voice, bool longWindows
     CreationObserver observer;
     CreateMusicData(request, observer);
 
-    // Bar starts in seconds; the last bar is as long as the one before.
-    std::vector<double> bars;
-    for (double tap : ComputeTapPositions(beats, 0)) {
-        bars.push_back(tap / kSongRate);
-    }
-    bars.push_back(2.0 * bars.back() - bars[bars.size() - 2]);
+    // A written note's time on the song's true bars: the meant onset exactly when it is on the
+    // right step.
+    const std::vector<double>& bars = song.barStarts;
     const auto onsetOf = [&](const WrittenNote& w) {
         return bars[w.bar] + w.step * (bars[w.bar + 1] - bars[w.bar]) / kind.stepsPerBar;
     };

@@ -1,4 +1,6 @@
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -103,6 +105,8 @@ void CVoiceEditDlg::OnListenNotes() {
     if (IsPlaying()) {
         return;
     }
+    // The cache folder may not exist yet on a fresh account.
+    QDir().mkpath(QFileInfo(QString::fromStdString(m_notesPracticePath)).absolutePath());
     try {
         RenderNotesPractice(m_paths, m_notesPracticePath);
     } catch (const InputError& error) {

@@ -320,8 +320,9 @@ class WorkbenchTest : public QObject {
         Start();
         ClickItem(*dialog_, IDC_CREATE_MUSIC);
         const auto mixBefore = root_->Read(root_->paths.mixPath);
-        const std::string practice = root_->root() + "/notes-practice.wav";
-        QVERIFY(!std::filesystem::exists(practice));
+        // In a folder that does not exist yet, as the cache folder of a fresh account.
+        const std::string practice = root_->root() + "/cache/voxmelo/notes-practice.wav";
+        dialog_->SetNotesPracticePath(practice);
         LeftClick(&Bench().listenWithNotes());
         QVERIFY(answerer_->boxes.empty());
         QVERIFY(dialog_->IsPlaying());

@@ -34,11 +34,11 @@ std::vector<MeantNote> Melody() {
     return notes;
 }
 
-// Taps a little late, as a listener's are, one per bar.
-std::vector<std::int32_t> Taps(int bars) {
+// Taps a little late, as a listener's are, one per bar; or right on the beat.
+std::vector<std::int32_t> Taps(int bars, int lateMs = 100) {
     std::vector<std::int32_t> taps;
     for (int b = 0; b < bars; ++b) {
-        taps.push_back(std::int32_t(1000 * (kLeadIn + kBar * b) + 100 + (b % 2 ? 15 : -10)));
+        taps.push_back(std::int32_t(1000 * (kLeadIn + kBar * b) + lateMs + (b % 2 ? 15 : -10)));
     }
     return taps;
 }
@@ -49,9 +49,10 @@ struct Created {
 };
 
 Created Create(const TempDir& root, const std::vector<std::int16_t>& samples, int bars,
-               Analysis analysis = Analysis::kPrecise, int noiseLevel = 10) {
+               Analysis analysis = Analysis::kPrecise, int noiseLevel = 10, int tapsLateMs = 100) {
     Created created;
-    created.paths = testing::WriteSungWorkFolder(root.path().string(), samples, Taps(bars), 16);
+    created.paths =
+        testing::WriteSungWorkFolder(root.path().string(), samples, Taps(bars, tapsLateMs), 16);
     BeatTable beats = LoadBeatTable(created.paths.beatPath);
     const ClickSample click = LoadClickSample(created.paths.clickPath);
     CreationRequest request;
@@ -124,6 +125,14 @@ TEST(PreciseCreation, GivesTheMeantNotesWhateverTheSingersTuningAndOrnaments) {
         const auto created = Create(root, testing::SingSong(notes, c.voice, 10.0), 4);
         EXPECT_EQ(AsTuples(created.notes), Expected(notes)) << c.name;
     }
+}
+
+TEST(PreciseCreation, TapsRightOnTheBeatPutTheNotesOnTheSameSteps) {
+    const auto notes = Melody();
+    TempDir root;
+    const auto created =
+        Create(root, testing::SingSong(notes, Voice{}, 10.0), 4, Analysis::kPrecise, 10, 0);
+    EXPECT_EQ(AsTuples(created.notes), Expected(notes));
 }
 
 TEST(PreciseCreation, RepeatedNotesStayApart) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "musicdata/precise/bar_alignment.h"
 #include "musicdata/precise/pitch_frames.h"
 #include "musicdata/precise/step_placement.h"
 #include "musicdata/precise/tuning.h"
@@ -54,7 +55,7 @@ StepNoteTable PreciseStepNotes(const ByteSource& song, std::uint64_t dataOffset,
         timed.push_back({double(note.firstFrame) * kSongSamplesPerFrame,
                          double(note.endFrame) * kSongSamplesPerFrame, note.semitone});
     }
-    return PlaceNotesOnSteps(timed, taps, stepsPerBar);
+    return PlaceNotesOnSteps(timed, AlignBarsToOnsets(taps, timed), stepsPerBar);
 }
 
 }  // namespace voxmelo::precise
