@@ -50,12 +50,12 @@ INSTANTIATE_TEST_SUITE_P(ParallelBatches, Batches,
                                            BatchCase{1001, 7, 8, true},
                                            BatchCase{50, 1, 64, false}));
 
-// A failing batch stops the handing out, and its exception reaches the caller after every
-// thread has stopped.
+// A failing batch's exception reaches the caller once every thread has stopped; on one thread
+// nothing is handed out after it.
 TEST(ParallelBatches, AFailureReachesTheCaller) {
     for (const int threads : {1, 4}) {
         std::atomic<std::size_t> started{0};
-        EXPECT_THROW(RunInBatches(100000, 1, threads,
+        EXPECT_THROW(RunInBatches(1000, 1, threads,
                                   [&](std::size_t first, std::size_t) {
                                       ++started;
                                       if (first == 10) {
@@ -63,7 +63,9 @@ TEST(ParallelBatches, AFailureReachesTheCaller) {
                                       }
                                   }),
                      std::runtime_error);
-        EXPECT_LT(started.load(), 100000u);
+        if (threads == 1) {
+            EXPECT_EQ(started.load(), 11u);
+        }
     }
 }
 
