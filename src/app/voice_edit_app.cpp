@@ -93,6 +93,11 @@ int CVoiceEditApp::TakeScreenshot(const AppOptions& options) {
     SystemTapClock clock;
     QtWaveOutDevice device;
     CVoiceEditDlg dialog(options.root, clock, device);
+    // The picture shows the menu bar the singer sees.
+    QSettings settings("Voxmelo", "voxmelo");
+    RecentWorkFolders recent(settings);
+    WorkFolderMenu menu(dialog, options.root, recent, FileDialogChoosers());
+    AnalysisMenu analysis(dialog, settings);
     dialog.InitDialog();
     static_cast<QPushButton*>(dialog.GetDlgItem(ids::IDC_DISPLAY_WAVE))->click();
     for (int page = 0; page < options.screenshotPage; ++page) {
