@@ -1,8 +1,10 @@
 #include <QFileDialog>
+#include <optional>
 
 #include "app/voice_edit_dlg.h"
 #include "merge/merge_channels.h"
 #include "res/dialog_texts.h"
+#include "workfiles/work_folder_lock.h"
 
 namespace voxmelo {
 
@@ -30,6 +32,10 @@ void CVoiceEditDlg::OnMergeChannels() {
     ChooseWaveFile(this, QFileDialog::AcceptOpen, strings::kMergeInput1Filter, m_merge.input1);
     ChooseWaveFile(this, QFileDialog::AcceptOpen, strings::kMergeInput2Filter, m_merge.input2);
     ChooseWaveFile(this, QFileDialog::AcceptSave, strings::kMergeOutputFilter, m_merge.output);
+    std::optional<WorkFolderLock> lock;
+    if (IsInWorkFolder(m_merge.output, m_paths)) {
+        lock.emplace(m_paths);
+    }
     MergeChannelFiles(m_merge.input1, m_merge.input2, m_merge.output);
 }
 

@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -92,18 +91,6 @@ int CreateFrom(LoadedWork& work, const CliOptions& options) {
     }
     PrintNoteText(work.paths.notesPath);
     return 0;
-}
-
-// Whether path names a file in one of the two work folders, by whatever way.
-bool IsInWorkFolder(const std::string& path, const WorkPaths& paths) {
-    const auto folderOf = [](const std::filesystem::path& file) {
-        std::error_code error;
-        const auto resolved = std::filesystem::weakly_canonical(file, error);
-        return error ? std::filesystem::path() : resolved.parent_path();
-    };
-    const auto folder = folderOf(path);
-    return !folder.empty() &&
-           (folder == folderOf(paths.inDir + "file") || folder == folderOf(paths.outDir + "file"));
 }
 
 }  // namespace

@@ -36,4 +36,15 @@ std::string DefaultWorkRoot() {
     return (std::filesystem::path(home != nullptr ? home : ".") / ".wine" / "drive_c").string();
 }
 
+bool IsInWorkFolder(const std::string& path, const WorkPaths& paths) {
+    const auto folderOf = [](const std::filesystem::path& file) {
+        std::error_code error;
+        const auto resolved = std::filesystem::weakly_canonical(file, error);
+        return error ? std::filesystem::path() : resolved.parent_path();
+    };
+    const auto folder = folderOf(path);
+    return !folder.empty() &&
+           (folder == folderOf(paths.inDir + "file") || folder == folderOf(paths.outDir + "file"));
+}
+
 }  // namespace voxmelo

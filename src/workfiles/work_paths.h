@@ -25,4 +25,7 @@ WorkPaths BuildWorkPaths(const std::string& root);
 // $WINEPREFIX/drive_c, else ~/.wine/drive_c.
 std::string DefaultWorkRoot();
 
+// Whether path names a file in one of the two work folders, by whatever way (a link, "..").
+bool IsInWorkFolder(const std::string& path, const WorkPaths& paths);
+
 }  // namespace voxmelo

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QtTest/QTest>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 
@@ -193,6 +194,30 @@ class CreationTest : public QObject {
         QCOMPARE(answerer_->boxes.size(), std::size_t{1});
         QVERIFY(answerer_->boxes[0].text.contains("merged.wav"));
         QCOMPARE(root_->Read(out), root_->Read(expected));
+    }
+
+    // A merge into a work folder waits its turn like a creation; elsewhere it goes ahead.
+    void mergeIntoABusyWorkFolderIsRefused() {
+        StartAndDisplay();
+        const std::string into = root_->paths.outDir + "merged.wav";
+        const std::string elsewhere = root_->root() + "/merged.wav";
+        const WorkFolderLock held(root_->paths, std::chrono::milliseconds(0));
+        for (const std::string& out : {into, elsewhere}) {
+            std::deque<std::string> choices = {root_->paths.songPath, root_->paths.clickPath, out};
+            answerer_->other = [&](QWidget& modal) {
+                auto* files = qobject_cast<QFileDialog*>(&modal);
+                files->findChild<QLineEdit*>("fileNameEdit")
+                    ->setText(QString::fromStdString(choices.front()));
+                static_cast<QDialog*>(files)->accept();
+                choices.pop_front();
+            };
+            qobject_cast<QAbstractButton*>(dialog_->GetDlgItem(IDC_MERGE))->click();
+        }
+        QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+        QCOMPARE(answerer_->boxes[0].text,
+                 QString::fromStdString(WorkFolderBusy(root_->paths.outDir).what()));
+        QVERIFY(!std::filesystem::exists(into));
+        QVERIFY(std::filesystem::exists(elsewhere));
     }
 
     void mergeCancelledAtFirstUseFailsOnTheEmptyName() {
