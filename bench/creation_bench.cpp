@@ -39,32 +39,25 @@ BenchRoot& Root() {
     return root;
 }
 
-CreationRequest Request(BeatTable& beats, const ClickSample& click, int threads) {
-    CreationRequest request;
-    request.paths = Root().paths;
-    request.songPath = Root().paths.songPath;
-    request.songDataOffset = 44;
-    request.beats = beats;
-    request.click = click;
-    request.settings = {1, 0, 0, 10};
+// Read once, outside the timed loop.
+CreationRequest Request(int threads) {
+    CreationRequest request = RequestForWorkFolder(Root().paths, 44);
     request.threads = threads;
     return request;
 }
 
 void Create(benchmark::State& state) {
-    BeatTable beats = LoadBeatTable(Root().paths.beatPath);
-    const ClickSample click = LoadClickSample(Root().paths.clickPath);
+    const CreationRequest request = Request(static_cast<int>(state.range(0)));
     CreationObserver observer;
     for (auto _ : state) {
-        CreateMusicData(Request(beats, click, static_cast<int>(state.range(0))), observer);
+        CreateMusicData(request, observer);
     }
 }
 
 void CreateLiterally(benchmark::State& state) {
-    BeatTable beats = LoadBeatTable(Root().paths.beatPath);
-    const ClickSample click = LoadClickSample(Root().paths.clickPath);
+    const CreationRequest request = Request(1);
     for (auto _ : state) {
-        testing::CreateMusicDataLiterally(Request(beats, click, 1));
+        testing::CreateMusicDataLiterally(request);
     }
 }
 

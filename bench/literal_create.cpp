@@ -4,9 +4,9 @@
 #include <exception>
 
 #include "literal_creation.h"
+#include "musicdata/create_music.h"
 #include "songview/song_check.h"
 #include "workfiles/byte_source.h"
-#include "workfiles/work_files.h"
 #include "workfiles/work_paths.h"
 
 int main(int argc, char** argv) {
@@ -17,18 +17,9 @@ int main(int argc, char** argv) {
     }
     try {
         const WorkPaths paths = BuildWorkPaths(argv[1]);
-        BeatTable beats = LoadBeatTable(paths.beatPath);
-        const ClickSample click = LoadClickSample(paths.clickPath);
-        const SettingsBytes settings = LoadSettings(paths.settingsPath);
         const SongCheck check = CheckSong(FileByteSource(paths.songPath));
-        CreationRequest request;
-        request.paths = paths;
-        request.songPath = paths.songPath;
-        request.songDataOffset = check.dataOffset.value_or(0);
-        request.beats = beats;
-        request.click = click;
-        request.settings = SettingsAsControlsGiveThem(settings);
-        testing::CreateMusicDataLiterally(request);
+        testing::CreateMusicDataLiterally(
+            RequestForWorkFolder(paths, check.dataOffset.value_or(0)));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "literal_create: %s\n", error.what());
         return 1;

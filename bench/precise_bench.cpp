@@ -39,16 +39,8 @@ void SetRealTimeFactor(benchmark::State& state) {
 }
 
 void CreatePrecisely(benchmark::State& state) {
-    BeatTable beats = LoadBeatTable(Root().paths.beatPath);
-    const ClickSample click = LoadClickSample(Root().paths.clickPath);
     CreationObserver observer;
-    CreationRequest request;
-    request.paths = Root().paths;
-    request.songPath = Root().paths.songPath;
-    request.songDataOffset = 44;
-    request.beats = beats;
-    request.click = click;
-    request.settings = {1, 0, 0, 10};
+    CreationRequest request = RequestForWorkFolder(Root().paths, 44);
     request.threads = 1;
     request.analysis = static_cast<Analysis>(state.range(0));
     for (auto _ : state) {

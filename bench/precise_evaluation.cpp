@@ -16,7 +16,6 @@
 #include "musicdata/precise/step_placement.h"
 #include "sung_song.h"
 #include "sung_work_folder.h"
-#include "workfiles/work_files.h"
 
 namespace voxmelo::testing {
 namespace {
@@ -148,15 +147,8 @@ Score Evaluate(const Kind& kind, const Song& song, Voice voice, bool longWindows
         }
         std::fclose(csv);
     }
-    BeatTable beats = LoadBeatTable(paths.beatPath);
-    const ClickSample click = LoadClickSample(paths.clickPath);
-    CreationRequest request;
-    request.paths = paths;
-    request.songPath = paths.songPath;
-    request.songDataOffset = 44;
-    request.beats = beats;
-    request.click = click;
-    request.settings = {1, longWindows ? 1 : 0, 0, 10};
+    CreationRequest request = RequestForWorkFolder(paths, 44);
+    request.settings.samplingTime = longWindows ? 1 : 0;
     request.threads = 1;
     request.analysis = precise ? Analysis::kPrecise : Analysis::kClassic;
     CreationObserver observer;

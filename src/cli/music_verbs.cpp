@@ -30,23 +30,6 @@ class CliCreationObserver final : public CreationObserver {
     ProgressLine line_;
 };
 
-// What start-up loads, in its order.
-struct LoadedWork {
-    WorkPaths paths;
-    BeatTable beats{};
-    ClickSample click{};
-    SettingsBytes settings{};
-};
-
-LoadedWork LoadWork(const std::string& root) {
-    LoadedWork work;
-    work.paths = BuildWorkPaths(root);
-    work.beats = LoadBeatTable(work.paths.beatPath);
-    work.click = LoadClickSample(work.paths.clickPath);
-    work.settings = LoadSettings(work.paths.settingsPath);
-    return work;
-}
-
 // The display's test; prints the refusal and returns nothing when the song is refused.
 std::optional<SongCheck> CheckSongFile(const std::string& path) {
     const SongCheck check = CheckSong(FileByteSource(path));
@@ -66,30 +49,29 @@ void PrintNoteText(const std::string& path) {
     }
 }
 
-int CreateFrom(LoadedWork& work, const CliOptions& options) {
-    if (work.beats[4] == 0) {
+// What start-up loads, in its order; the song's data offset comes from its check in CreateFrom.
+CreationRequest LoadWork(const std::string& root) {
+    return RequestForWorkFolder(BuildWorkPaths(root), 0);
+}
+
+int CreateFrom(CreationRequest& request, const CliOptions& options) {
+    if (request.beats[4] == 0) {
         std::fprintf(stderr, "%s: the song has no rhythm yet (fewer than four taps)\n",
-                     work.paths.beatPath.c_str());
+                     request.paths.beatPath.c_str());
         return 1;
     }
-    const auto check = CheckSongFile(work.paths.songPath);
+    const auto check = CheckSongFile(request.songPath);
     if (!check) {
         return 1;
     }
-    CreationRequest request;
-    request.paths = work.paths;
-    request.songPath = work.paths.songPath;
     request.songDataOffset = check->dataOffset.value_or(0);
-    request.beats = work.beats;
-    request.click = work.click;
-    request.settings = SettingsAsControlsGiveThem(work.settings);
     request.threads = options.threads;
     request.analysis = options.precise ? Analysis::kPrecise : Analysis::kClassic;
     {
         CliCreationObserver observer(options.quiet);
         CreateMusicData(request, observer);
     }
-    PrintNoteText(work.paths.notesPath);
+    PrintNoteText(request.paths.notesPath);
     return 0;
 }
 
@@ -98,21 +80,21 @@ int CreateFrom(LoadedWork& work, const CliOptions& options) {
 int RunCreate(const CliOptions& options) {
     return ReportingErrors([&] {
         const WorkFolderLock lock(BuildWorkPaths(options.root));
-        LoadedWork work = LoadWork(options.root);
-        return CreateFrom(work, options);
+        CreationRequest request = LoadWork(options.root);
+        return CreateFrom(request, options);
     });
 }
 
 int RunThin(const CliOptions& options) {
     return ReportingErrors([&] {
         const WorkFolderLock lock(BuildWorkPaths(options.root));
-        LoadedWork work = LoadWork(options.root);
-        if (!ThinBeatTable(work.beats)) {
+        CreationRequest request = LoadWork(options.root);
+        if (!ThinBeatTable(request.beats)) {
             std::fprintf(stderr, "%s: fewer than eight taps; nothing to thin\n",
-                         work.paths.beatPath.c_str());
+                         request.paths.beatPath.c_str());
             return 0;
         }
-        return CreateFrom(work, options);
+        return CreateFrom(request, options);
     });
 }
 

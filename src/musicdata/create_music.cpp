@@ -50,6 +50,17 @@ CreationSettings SettingsAsControlsGiveThem(const SettingsBytes& settings) {
     return out;
 }
 
+CreationRequest RequestForWorkFolder(const WorkPaths& paths, std::uint32_t songDataOffset) {
+    CreationRequest request;
+    request.paths = paths;
+    request.songPath = paths.songPath;
+    request.songDataOffset = songDataOffset;
+    request.beats = LoadBeatTable(paths.beatPath);
+    request.click = LoadClickSample(paths.clickPath);
+    request.settings = SettingsAsControlsGiveThem(LoadSettings(paths.settingsPath));
+    return request;
+}
+
 MusicFileBytes ClassicMusicFiles(const BeatTable& beats, const BarAnalysis& analysis,
                                  const CreationSettings& settings, CreationResult& result) {
     result.chosenPass = analysis.chosenPass;

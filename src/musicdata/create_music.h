@@ -47,6 +47,11 @@ struct CreationRequest {
     Analysis analysis = Analysis::kClassic;
 };
 
+// A request for the work folder as it lies on disk: the taps of count.bin, the click sound and
+// settei.bin as the controls give them back; one thread per core, classic analysis. Throws
+// FileError naming the file it cannot read.
+CreationRequest RequestForWorkFolder(const WorkPaths& paths, std::uint32_t songDataOffset);
+
 struct CreationResult {
     BeatTable beats{};  // as saved in count.bin: rebased when the request was a capture
     bool directOctave = false;

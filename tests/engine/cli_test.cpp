@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "cli_run.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
 #include "workfiles/work_paths.h"
@@ -14,36 +10,16 @@
 namespace voxmelo {
 namespace {
 
+using testing::CliRun;
 using testing::ReadBytes;
+using testing::RunCli;
 using testing::TempDir;
 using testing::WriteBytes;
-
-struct CliRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs voxmelo-cli with the arguments (no shell quoting needed for these paths).
-CliRun Cli(const TempDir& scratch, const std::string& args) {
-    const std::string out = scratch.File("stdout.txt");
-    const std::string err = scratch.File("stderr.txt");
-    const std::string command = std::string(VOXMELO_CLI) + " " + args + " >" + out + " 2>" + err;
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-}
 
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(Cli(scratch, "demo " + root.path().string()).exitCode, 0);
+        ASSERT_EQ(RunCli(scratch, "demo " + root.path().string()).exitCode, 0);
         paths = BuildWorkPaths(root.path().string());
     }
     std::string RootOption() const { return "--root " + root.path().string(); }
@@ -54,7 +30,7 @@ class CliTest : public ::testing::Test {
 };
 
 TEST_F(CliTest, CreatePrintsTheNoteText) {
-    const CliRun run = Cli(scratch, "create --quiet " + RootOption());
+    const CliRun run = RunCli(scratch, "create --quiet " + RootOption());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.substr(0, 30), "M1\nO5C2O5G2\nO5A2O5G4CN\n*ZZ\nM1\n");
     EXPECT_EQ(run.err, "");
@@ -62,7 +38,7 @@ TEST_F(CliTest, CreatePrintsTheNoteText) {
 }
 
 TEST_F(CliTest, CheckPrintsLengthAndOffset) {
-    const CliRun run = Cli(scratch, "check " + RootOption());
+    const CliRun run = RunCli(scratch, "check " + RootOption());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out,
               "length " + std::to_string(ReadBytes(paths.songPath).size()) + ", data offset 44\n");
@@ -71,7 +47,7 @@ TEST_F(CliTest, CheckPrintsLengthAndOffset) {
 TEST_F(CliTest, RefusedSongWritesNothing) {
     WriteBytes(paths.songPath, testing::MonoWav(1000, 1000));
     for (const char* verb : {"check", "create"}) {
-        const CliRun run = Cli(scratch, std::string(verb) + " " + RootOption());
+        const CliRun run = RunCli(scratch, std::string(verb) + " " + RootOption());
         EXPECT_EQ(run.exitCode, 1) << verb;
         EXPECT_EQ(run.err, paths.songPath + ": ファイルの長さが短すぎます。\n") << verb;
     }
@@ -83,7 +59,7 @@ TEST_F(CliTest, MissingWorkFileIsOneLineNamingIt) {
     for (const std::string* path : {&paths.beatPath, &paths.clickPath, &paths.settingsPath}) {
         const auto kept = ReadBytes(*path);
         std::filesystem::remove(*path);
-        const CliRun run = Cli(scratch, "create " + RootOption());
+        const CliRun run = RunCli(scratch, "create " + RootOption());
         EXPECT_NE(run.exitCode, 0) << *path;
         EXPECT_EQ(run.err, *path + ": No such file or directory\n");
         WriteBytes(*path, kept);
@@ -93,7 +69,7 @@ TEST_F(CliTest, MissingWorkFileIsOneLineNamingIt) {
 
 TEST_F(CliTest, ThinHalvesTheRhythmAndCreates) {
     // The demo has seven taps: too few to thin.
-    CliRun run = Cli(scratch, "thin " + RootOption());
+    CliRun run = RunCli(scratch, "thin " + RootOption());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.err.find("fewer than eight taps"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(paths.mixPath));
@@ -103,7 +79,7 @@ TEST_F(CliTest, ThinHalvesTheRhythmAndCreates) {
         WriteLe32(count.data() + 4 * i, static_cast<std::uint32_t>(500 + 1000 * i));
     }
     WriteBytes(paths.beatPath, count);
-    run = Cli(scratch, "thin --quiet " + RootOption());
+    run = RunCli(scratch, "thin --quiet " + RootOption());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const auto saved = ReadBytes(paths.beatPath);
     EXPECT_EQ(ReadLe32(saved.data() + 4 * 2), 3500u);
@@ -113,16 +89,16 @@ TEST_F(CliTest, ThinHalvesTheRhythmAndCreates) {
 
 TEST_F(CliTest, MergeAndUsageErrors) {
     const std::string out = scratch.File("merged.wav");
-    CliRun run = Cli(scratch, "merge " + paths.songPath + " " + paths.songPath + " " + out);
+    CliRun run = RunCli(scratch, "merge " + paths.songPath + " " + paths.songPath + " " + out);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadBytes(out).size(), 44 + 2 * (ReadBytes(paths.songPath).size() - 44));
 
-    run = Cli(scratch, "merge " + paths.songPath);
+    run = RunCli(scratch, "merge " + paths.songPath);
     EXPECT_EQ(run.exitCode, 2);
-    run = Cli(scratch, "sing");
+    run = RunCli(scratch, "sing");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("unknown verb sing"), std::string::npos);
-    run = Cli(scratch, "create --root");
+    run = RunCli(scratch, "create --root");
     EXPECT_EQ(run.exitCode, 2);
 }
 
@@ -144,7 +120,7 @@ TEST_F(CliTest, ExtraArgumentsAndAnEmptyRootAreUsageErrors) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const CliRun run = Cli(scratch, c.args);
+        const CliRun run = RunCli(scratch, c.args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }

@@ -2,8 +2,6 @@
 // grid computed here from count.bin by the literal formula.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_run.h"
 #include "midi/midi_export.h"
 #include "temp_dir.h"
 #include "workfiles/demo_work_folder.h"
@@ -23,7 +22,9 @@
 namespace voxmelo {
 namespace {
 
+using testing::CliRun;
 using testing::ReadBytes;
+using testing::RunCli;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -284,20 +285,6 @@ TEST_F(MidiExport, NotesAsSungKeepTheirTimesOnTheSameBarLines) {
     EXPECT_EQ(sung.barLines, steps.barLines);
 }
 
-struct CliRun {
-    int exitCode;
-    std::string err;
-};
-
-CliRun RunCli(const TempDir& scratch, const std::string& args) {
-    const std::string err = scratch.File("stderr.txt");
-    const int status = std::system((std::string(VOXMELO_CLI) + " " + args + " 2>" + err).c_str());
-    std::ifstream in(err);
-    std::stringstream text;
-    text << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
-}
-
 // Each broken work folder is refused with one line naming the file and the cause, and the
 // MIDI file already there stays as it was.
 TEST_F(MidiExport, BrokenMusicDataIsRefusedAndTheOldFileKept) {
@@ -373,7 +360,7 @@ TEST_F(MidiExport, BrokenMusicDataIsRefusedAndTheOldFileKept) {
         EXPECT_EQ(ReadBytes(out), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()),
                                 std::filesystem::directory_iterator()),
-                  2);  // old.mid and stderr.txt
+                  3);  // old.mid, stdout.txt and stderr.txt
     }
     WriteBytes(paths.beatPath, taps);
     const CliRun missingFolder = RunCli(

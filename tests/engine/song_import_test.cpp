@@ -3,19 +3,17 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli_run.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
 #include "workfiles/demo_work_folder.h"
@@ -27,7 +25,9 @@
 namespace voxmelo {
 namespace {
 
+using testing::CliRun;
 using testing::ReadBytes;
+using testing::RunCli;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -190,20 +190,6 @@ TEST_F(SongImport, A48kHzSineKeepsItsPitchWithinOneCent) {
             1200 * std::log2(MeasuredFrequency(ReadSong(paths.songPath).samples) / frequency);
         EXPECT_LT(std::abs(cents), 1.0);
     }
-}
-
-struct CliRun {
-    int exitCode;
-    std::string err;
-};
-
-CliRun RunCli(const TempDir& scratch, const std::string& args) {
-    const std::string err = scratch.File("stderr.txt");
-    const int status = std::system((std::string(VOXMELO_CLI) + " " + args + " 2>" + err).c_str());
-    std::ifstream in(err);
-    std::stringstream text;
-    text << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
 }
 
 // Sets the total samples of a FLAC file's stream information (36 bits from byte 21, bit 4).

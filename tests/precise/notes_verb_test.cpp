@@ -1,12 +1,10 @@
 // voxmelo-cli notes and --analysis, run as a user runs them; the CSV read back by mir_eval.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "cli_run.h"
 #include "sung_song.h"
 #include "sung_work_folder.h"
 #include "temp_dir.h"
@@ -15,31 +13,11 @@
 namespace voxmelo {
 namespace {
 
+using testing::CliRun;
+using testing::RunCli;
+using testing::RunCommand;
+using testing::Slurp;
 using testing::TempDir;
-
-struct CliRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-CliRun Command(const TempDir& scratch, const std::string& command) {
-    const std::string out = scratch.File("stdout.txt");
-    const std::string err = scratch.File("stderr.txt");
-    const int status = std::system((command + " >" + out + " 2>" + err).c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-}
-
-CliRun Cli(const TempDir& scratch, const std::string& args) {
-    return Command(scratch, std::string(VOXMELO_CLI) + " " + args);
-}
 
 const std::vector<testing::MeantNote> kNotes = {
     {0.5, 0.5, 57}, {1.0, 0.5, 60}, {1.5, 1.0, 64}, {3.0, 0.5, 62}};
@@ -48,9 +26,9 @@ TEST(NotesVerb, WritesTheNotesAsSungInTheAnnotationFormat) {
     TempDir dir;
     const std::string song = dir.File("song.wav");
     testing::WriteBytes(song, testing::MonoWavOf(testing::SingSong(kNotes, {}, 4.0)));
-    const CliRun printed = Cli(dir, "notes " + song);
+    const CliRun printed = RunCli(dir, "notes " + song);
     ASSERT_EQ(printed.exitCode, 0) << printed.err;
-    const CliRun written = Cli(dir, "notes " + song + " -o " + dir.File("notes.csv"));
+    const CliRun written = RunCli(dir, "notes " + song + " -o " + dir.File("notes.csv"));
     ASSERT_EQ(written.exitCode, 0) << written.err;
     EXPECT_EQ(written.out, "");
     EXPECT_EQ(Slurp(dir.File("notes.csv")), printed.out);
@@ -65,7 +43,8 @@ TEST(NotesVerb, WritesTheNotesAsSungInTheAnnotationFormat) {
                              "for (a, b), hz in zip(intervals, rows[:, 1]):\n"
                              "    print('%.2f %.2f %d' % (a, b, round(69 + 12 * np.log2(hz / "
                              "440))))\n";
-    const CliRun reader = Command(dir, "/usr/bin/python3 " + script + " " + dir.File("notes.csv"));
+    const CliRun reader =
+        RunCommand(dir, "/usr/bin/python3 " + script + " " + dir.File("notes.csv"));
     ASSERT_EQ(reader.exitCode, 0) << reader.err;
     std::istringstream lines(reader.out);
     for (const auto& note : kNotes) {
@@ -100,14 +79,14 @@ TEST(NotesVerb, RefusesWhatItCannotReadNamingTheFileAndKeepsTheOutput) {
         {dir.File("short.wav"), "too short"},
     };
     for (const Case& c : cases) {
-        const CliRun run = Cli(dir, "notes " + c.file + " -o " + out);
+        const CliRun run = RunCli(dir, "notes " + c.file + " -o " + out);
         EXPECT_EQ(run.exitCode, 1) << c.file;
         EXPECT_NE(run.err.find(c.file + ": "), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(Slurp(out), "kept\n");
     }
-    EXPECT_EQ(Cli(dir, "notes").exitCode, 2);
-    EXPECT_EQ(Cli(dir, "notes a.wav b.wav").exitCode, 2);
+    EXPECT_EQ(RunCli(dir, "notes").exitCode, 2);
+    EXPECT_EQ(RunCli(dir, "notes a.wav b.wav").exitCode, 2);
 }
 
 TEST(NotesVerb, CreateAndThinTakeTheAnalysis) {
@@ -124,20 +103,20 @@ TEST(NotesVerb, CreateAndThinTakeTheAnalysis) {
     testing::WriteSungWorkFolder(root.path().string(), testing::SingSong(notes, {}, 10.0), taps,
                                  16);
     const std::string rootOption = " --quiet --root " + root.path().string();
-    const CliRun classic = Cli(scratch, "create" + rootOption);
-    const CliRun precise = Cli(scratch, "create --analysis precise" + rootOption);
-    const CliRun explicitClassic = Cli(scratch, "create --analysis classic" + rootOption);
+    const CliRun classic = RunCli(scratch, "create" + rootOption);
+    const CliRun precise = RunCli(scratch, "create --analysis precise" + rootOption);
+    const CliRun explicitClassic = RunCli(scratch, "create --analysis classic" + rootOption);
     ASSERT_EQ(precise.exitCode, 0) << precise.err;
     EXPECT_EQ(classic.out, explicitClassic.out);
     EXPECT_NE(classic.out, precise.out);
     // Bars of one second: each half-second note is a half note.
     EXPECT_EQ(precise.out.substr(0, 12), "M1\nO5C2O5C#2");
-    const CliRun thin = Cli(scratch, "thin --analysis precise" + rootOption);
+    const CliRun thin = RunCli(scratch, "thin --analysis precise" + rootOption);
     EXPECT_EQ(thin.exitCode, 0) << thin.err;
     // Halved, the bars last two seconds: quarter notes.
     EXPECT_EQ(thin.out.substr(0, 12), "M1\nO5C4O5C#4");
 
-    const CliRun wrong = Cli(scratch, "create --analysis fancy" + rootOption);
+    const CliRun wrong = RunCli(scratch, "create --analysis fancy" + rootOption);
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_NE(wrong.err.find("--analysis needs classic or precise"), std::string::npos);
 }

@@ -53,14 +53,7 @@ Created Create(const TempDir& root, const std::vector<std::int16_t>& samples, in
     Created created;
     created.paths =
         testing::WriteSungWorkFolder(root.path().string(), samples, Taps(bars, tapsLateMs), 16);
-    BeatTable beats = LoadBeatTable(created.paths.beatPath);
-    const ClickSample click = LoadClickSample(created.paths.clickPath);
-    CreationRequest request;
-    request.paths = created.paths;
-    request.songPath = created.paths.songPath;
-    request.songDataOffset = 44;
-    request.beats = beats;
-    request.click = click;
+    CreationRequest request = RequestForWorkFolder(created.paths, 44);
     request.settings = {1, 0, 0, noiseLevel};
     request.threads = 1;
     request.analysis = analysis;
