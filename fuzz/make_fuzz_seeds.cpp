@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "malformed_wavs.h"
-#include "workfiles/work_files.h"
+#include "musicfiles/count_file.h"
 
 namespace {
 
