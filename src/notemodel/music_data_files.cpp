@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "midi/note_text_reader.h"
-#include "musicdata/create_music.h"
-#include "musicdata/note_text.h"
-#include "musicdata/step_notes.h"
 #include "musicdata/window_plan.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/meter_file.h"
+#include "musicfiles/note_text.h"
+#include "musicfiles/note_text_reader.h"
+#include "musicfiles/settings_file.h"
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
-#include "workfiles/work_files.h"
 #include "workfiles/work_folder_lock.h"
 
 namespace voxmelo {

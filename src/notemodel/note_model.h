@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "musicdata/note_text.h"
-#include "workfiles/work_files.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/note_text.h"
 
 namespace voxmelo {
 

@@ -1,6 +1,6 @@
 #include "notemodel/placed_model.h"
 
-#include "midi/note_text_reader.h"
+#include "musicfiles/note_text_reader.h"
 
 namespace voxmelo {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "musicdata/note_text.h"
-#include "musicdata/step_notes.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/note_text.h"
+#include "musicfiles/step_grid.h"
 #include "temp_dir.h"
-#include "workfiles/work_files.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo::testing {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "musicdata/step_notes.h"
+#include "musicfiles/step_grid.h"
 
 namespace voxmelo {
 
