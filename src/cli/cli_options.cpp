@@ -23,6 +23,8 @@ const char* const kCliUsage =
     "  render-notes [--root DIR] -o FILE.wav  the song left, its notes as a tone right\n"
     "  import AUDIO [--root DIR]           make a recording (WAV, FLAC, Ogg, Opus, MP3) the song\n"
     "  notes SONG.wav [-o OUT.csv]         the notes as sung: onset_s,frequency_Hz,duration_s\n"
+    "  music [--root DIR] [-o FILE.csv]    the music data as notes: bar,step,steps,midi\n"
+    "  music [--root DIR] --set FILE.csv   replace the notes with the table's\n"
     "options: --quiet (no progress line); --help; --version\n";
 
 CliOptions ParseCliOptions(const std::vector<std::string>& args) {
@@ -57,6 +59,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
             options.precise = name == "precise";
         } else if (arg == "-o" || arg == "--output") {
             options.output = value();
+        } else if (arg == "--set") {
+            options.set = value();
         } else if (arg == "--as-sung") {
             options.asSung = true;
         } else if (arg == "--quiet") {

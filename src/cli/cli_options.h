@@ -15,6 +15,7 @@ struct CliOptions {
     bool quiet = false;                  // --quiet
     bool precise = false;                // --analysis precise (else classic)
     std::optional<std::string> output;   // -o FILE, --output FILE
+    std::optional<std::string> set;      // --set FILE
     bool asSung = false;                 // --as-sung
 };
 

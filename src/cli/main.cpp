@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, int (*)(const CliOptions&)> verbs = {
         {"create", RunCreate}, {"thin", RunThin},   {"check", RunCheck},
         {"merge", RunMerge},   {"demo", RunDemo},   {"midi", RunMidi},
-        {"init", RunInit},     {"notes", RunNotes}, {"render-notes", RunRenderNotes},
+        {"init", RunInit},     {"notes", RunNotes}, {"render-notes", RunRenderNotes}, {"music", RunMusic},
     };
     const auto verb = verbs.find(options.verb);
     if (verb == verbs.end()) {

@@ -15,5 +15,6 @@ int RunImport(const CliOptions& options);
 int RunInit(const CliOptions& options);
 int RunNotes(const CliOptions& options);
 int RunRenderNotes(const CliOptions& options);
+int RunMusic(const CliOptions& options);
 
 }  // namespace voxmelo
