@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "malformed_wavs.h"
+#include "musicfiles/count_file.h"
 #include "pitchcurve/pitch_curve_file.h"
-#include "workfiles/work_files.h"
 
 namespace {
 
