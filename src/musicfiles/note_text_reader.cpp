@@ -119,6 +119,12 @@ std::vector<TextNote> ReadNoteText(std::span<const std::uint8_t> text,
             int step = 0;
             while (!line.empty()) {
                 if (const int rest = TakeLength(line, kRestLengths); rest > 0) {
+                    if (!notes.empty() && notes.back().bar == reader.Bar() &&
+                        notes.back().step + notes.back().heldSteps == step &&
+                        notes.back().heldSteps == notes.back().steps &&
+                        SoundingSteps(notes.back().steps + rest) == notes.back().steps) {
+                        notes.back().heldSteps += rest;
+                    }
                     step += rest;
                     continue;
                 }
@@ -144,7 +150,8 @@ std::vector<TextNote> ReadNoteText(std::span<const std::uint8_t> text,
                                      " step " + std::to_string(step + 1) +
                                      " has no octave digit for its note");
                 }
-                notes.push_back({reader.Bar(), step, length, 12 * (digit - '0') + pitchClass});
+                notes.push_back(
+                    {reader.Bar(), step, length, 12 * (digit - '0') + pitchClass, length});
                 step += length;
             }
             if (step != stepsPerBar || !line.empty()) {

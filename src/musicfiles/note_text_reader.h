@@ -16,6 +16,10 @@ struct TextNote {
     int step = 0;   // first step within the bar
     int steps = 0;  // length in steps, as its length token says
     int key = 0;    // MIDI key: 12 x octave digit + pitch class, so digit 5 with C is 60
+    // The note as written: its steps, plus the rest token right after it when the two make a
+    // length without a token of its own, which is how a note of that length is written
+    // (WriteNotes). Writing the notes with these lengths gives back the same bytes.
+    int heldSteps = 0;
 };
 
 // Reads voice1.bin (records of two bars, up to the first that starts with a zero byte) and
