@@ -36,9 +36,8 @@ std::string WholeTextFile(const std::string& path) {
 }  // namespace
 
 int RunMusic(const CliOptions& options) {
-    if (!options.arguments.empty() || (options.set && options.output)) {
-        std::fprintf(stderr,
-                     "voxmelo-cli: music takes [-o FILE.csv] or --set FILE.csv and nothing else\n");
+    if (options.set && options.output) {
+        std::fprintf(stderr, "voxmelo-cli: music takes -o FILE.csv or --set FILE.csv, not both\n");
         return 2;
     }
     return ReportingErrors([&] {
