@@ -133,7 +133,15 @@ void NoteEditorView::PaintNotes(QPainter& painter) const {
     for (std::size_t i = first; i < end; ++i) {
         const bool selected = i >= selectedFirst_ && i < selectedEnd_;
         const QColor fill = selected ? kSelectedNoteColour : kNoteColour;
-        const QRectF box = NoteRect(notes_[i]);
+        const ViewNote& note = notes_[i];
+        const QRectF box = NoteRect(note);
+        if (note.restSteps > 0) {
+            ViewNote rest = note;
+            rest.step += note.steps;
+            rest.steps = note.restSteps;
+            painter.setPen(QPen(fill, 1.0, Qt::DotLine));
+            painter.drawRect(NoteRect(rest).adjusted(0, 0, -1, -1));
+        }
         painter.fillRect(box, fill);
         if (box.width() >= 4.0) {
             painter.setPen(fill.darker(150));
