@@ -23,7 +23,7 @@ const char* HelperProgramFor(const char* verb) {
     if (name == "play" || name == "devices") {
         return "voxmelo-playback";
     }
-    if (name == "import") {
+    if (name == "import" || name == "notes") {
         return "voxmelo-import";
     }
     return nullptr;

@@ -32,9 +32,10 @@ int main(int argc, char** argv) {
         return ExecHelperProgram(helper, argv);
     }
     const std::map<std::string, int (*)(const CliOptions&)> verbs = {
-        {"create", RunCreate}, {"thin", RunThin},   {"check", RunCheck},
-        {"merge", RunMerge},   {"demo", RunDemo},   {"midi", RunMidi},
-        {"init", RunInit},     {"notes", RunNotes}, {"render-notes", RunRenderNotes},
+        {"create", RunCreate}, {"thin", RunThin},
+        {"check", RunCheck},   {"merge", RunMerge},
+        {"demo", RunDemo},     {"midi", RunMidi},
+        {"init", RunInit},     {"render-notes", RunRenderNotes},
     };
     const auto verb = verbs.find(options.verb);
     if (verb == verbs.end()) {
