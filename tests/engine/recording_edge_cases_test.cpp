@@ -14,7 +14,7 @@
 #include "cli_run.h"
 #include "recording_files.h"
 #include "temp_dir.h"
-#include "workfiles/demo_work_folder.h"
+#include "musicfiles/demo_work_folder.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {

@@ -16,15 +16,16 @@
 
 #include "cli_run.h"
 #include "musicdata/click_track.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/demo_work_folder.h"
+#include "musicfiles/settings_file.h"
 #include "recording_files.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
 #include "workfiles/byte_source.h"
-#include "workfiles/demo_work_folder.h"
 #include "workfiles/file_error.h"
 #include "workfiles/little_endian.h"
 #include "workfiles/sample_data.h"
-#include "workfiles/work_files.h"
 #include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 
