@@ -134,8 +134,7 @@ void CVoiceEditDlg::UpdatePlayPosition() {
         return;
     }
     if (m_bListeningToSong && playing) {
-        m_listeningDelay.Observe(m_tapClock.MillisecondsInHour(),
-                                 progress.playedSeconds() * 1000.0);
+        m_taps.HearPlayback(progress.playedSeconds() * 1000.0);
     }
     // Every file played here has one frame per sample of the song.
     const auto sample = static_cast<double>(progress.playedFrames());

@@ -54,7 +54,7 @@ void CVoiceEditDlg::OnDisplayWave() {
     if (check.dataOffset) {
         m_songView->SetDataOffset(*check.dataOffset);
     }
-    const std::uint64_t dataBytes = onDisk - std::min<std::uint64_t>(onDisk, SongDataOffset());
+    const std::uint64_t dataBytes = onDisk - std::min<std::uint64_t>(onDisk, m_songView->dataOffset());
     m_songSamples = static_cast<double>(dataBytes / 2);
     m_songView->SetLastPage(
         static_cast<int>(std::max<std::int64_t>(0, PageLimit(m_songView->SongFileLength()) - 1)));
