@@ -141,7 +141,7 @@ void CVoiceEditDlg::UpdatePlayPosition() {
     m_songView->SetCursor(sample);
     ShowPlayTime(progress.playedSeconds(), progress.totalSeconds());
     const int page = SongView::PageOfSample(sample);
-    if (m_nTimerId != 0 && page != m_songView->page() && sample < m_songSamples) {
+    if (m_readBackTimer->isActive() && page != m_songView->page() && sample < m_songSamples) {
         ShowPage(page);
     }
     if (!playing && progress.playedBytes >= progress.totalBytes) {

@@ -15,7 +15,6 @@
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QTimerEvent>
 #include <QVBoxLayout>
 #include <cstdlib>
 
@@ -86,6 +85,9 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
     m_positionTimer = new QTimer(this);
     m_positionTimer->setInterval(kPositionPollMs);
     connect(m_positionTimer, &QTimer::timeout, this, [this] { UpdatePlayPosition(); });
+    m_readBackTimer = new QTimer(this);
+    m_readBackTimer->setObjectName("readBack");
+    connect(m_readBackTimer, &QTimer::timeout, this, [this] { Dispatch([this] { OnTimer(1); }); });
     AddCounterLabels();
     BuildMenus();
     ConnectCommands();
@@ -331,7 +333,7 @@ void CVoiceEditDlg::OnSysCommand(int id) {
 }
 
 void CVoiceEditDlg::OnPaint() {
-    if (m_nTimerId != 0) {
+    if (m_readBackTimer->isActive()) {
         m_songView->DrawCurrentIfStale();
     }
 }
@@ -369,14 +371,6 @@ void CVoiceEditDlg::closeEvent(QCloseEvent* event) {
     } else {
         event->ignore();
     }
-}
-
-void CVoiceEditDlg::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == m_nTimerId) {
-        Dispatch([this] { OnTimer(1); });
-        return;
-    }
-    QDialog::timerEvent(event);
 }
 
 void CVoiceEditDlg::mousePressEvent(QMouseEvent* event) {

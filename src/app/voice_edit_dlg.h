@@ -84,7 +84,6 @@ class CVoiceEditDlg : public QDialog {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -204,8 +203,9 @@ class CVoiceEditDlg : public QDialog {
     MergeChoices m_merge;
     // Until count.bin has been read the table is empty, which is a song without rhythm.
     bool m_bNoRhythmAtStart = true;
-    // The read-back timer, started by the first display; it also lets repaints draw the page.
-    int m_nTimerId = 0;
+    // The read-back timer ("readBack"), started by the first display; it also lets repaints
+    // draw the page.
+    QTimer* m_readBackTimer = nullptr;
     bool m_bSettingsLoaded = false;
     // The song's sample count, from the last display that accepted it.
     double m_songSamples = 0;
