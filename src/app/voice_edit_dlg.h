@@ -13,10 +13,11 @@
 #include "app/song_view.h"
 #include "creation/creation_controller.h"
 #include "musicdata/create_music.h"
+#include "musicfiles/click_sound.h"
+#include "musicfiles/settings_file.h"
 #include "playback/message_sink.h"
 #include "playback/playback_commands.h"
 #include "rhythm/tap_recorder.h"
-#include "workfiles/work_files.h"
 #include "workfiles/work_paths.h"
 
 class QComboBox;

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "musicdata/create_music.h"
+#include "musicfiles/click_sound.h"
+#include "musicfiles/count_file.h"
 #include "rhythm/tap_recorder.h"
-#include "workfiles/work_files.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
@@ -34,7 +35,8 @@ struct SongOnDisplay {
 // taps of a recorder, under the folder's lock, and hands the saved table back to the recorder.
 class CreationController {
   public:
-    CreationController(WorkPaths paths, TapRecorder& taps) : paths_(std::move(paths)), taps_(taps) {}
+    CreationController(WorkPaths paths, TapRecorder& taps)
+        : paths_(std::move(paths)), taps_(taps) {}
 
     // Reads the click sound that every creation mixes in. Throws FileError naming the file.
     void LoadClickSound();

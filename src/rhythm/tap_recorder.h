@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "musicfiles/count_file.h"
 #include "rhythm/listening_delay.h"
-#include "workfiles/work_files.h"
 
 namespace voxmelo {
 

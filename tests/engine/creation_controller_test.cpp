@@ -9,7 +9,7 @@
 #include "rhythm/tap_recorder.h"
 #include "rhythm/thinning.h"
 #include "temp_dir.h"
-#include "workfiles/demo_work_folder.h"
+#include "musicfiles/demo_work_folder.h"
 #include "workfiles/file_error.h"
 
 namespace voxmelo {
