@@ -49,12 +49,18 @@ SongOnDisplay CVoiceEditDlg::ShownSong() const {
 }
 
 void CVoiceEditDlg::OnCreateMusic() {
+    if (!MayReplaceNoteEdits()) {
+        return;
+    }
     OnStop();
     DialogCreationObserver observer([this] { EnableItem(ids::IDC_LISTEN_RHYTHM, true); });
     ShowCreationStatus(m_creation.Create(ShownSong(), m_options.ForCreation(), observer));
 }
 
 void CVoiceEditDlg::OnDeleteRhythm() {
+    if (!MayReplaceNoteEdits()) {
+        return;
+    }
     // A thinning refused for too few taps leaves the playback alone.
     if (m_taps.Thinned()) {
         OnStop();

@@ -191,20 +191,27 @@ class StartupTest : public QObject {
 
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         const QRect window = dialog->frameGeometry();
-        QCOMPARE(window.topLeft(), QPoint((area.width() - window.width()) / 2,
-                                          (area.height() - window.height()) / 2));
+        QCOMPARE(window.topLeft(), QPoint(std::max(0, (area.width() - window.width()) / 2),
+                                          std::max(0, (area.height() - window.height()) / 2)));
 
         const auto sizes = dialog->windowIcon().availableSizes();
         QVERIFY(sizes.contains(QSize(16, 16)));
         QVERIFY(sizes.contains(QSize(32, 32)));
 
-        // File > Exit is the menu.
+        // File > Exit, and the Edit menu of the note editor.
         auto* menuBar = dialog->findChild<QMenuBar*>();
         QVERIFY(menuBar != nullptr);
-        QCOMPARE(menuBar->actions().size(), 1);
+        QCOMPARE(menuBar->actions().size(), 2);
         QCOMPARE(menuBar->actions()[0]->text(), QString("&File"));
         QCOMPARE(menuBar->actions()[0]->menu()->actions().size(), 1);
         QCOMPARE(menuBar->actions()[0]->menu()->actions()[0]->text(), QString("&Exit"));
+        QCOMPARE(menuBar->actions()[1]->text(), QString("&Edit"));
+        QStringList items;
+        for (const QAction* item : menuBar->actions()[1]->menu()->actions()) {
+            items << item->text() + " " + item->shortcut().toString();
+        }
+        QCOMPARE(items, QStringList({"&Undo Ctrl+Z", "&Redo Ctrl+Shift+Z", " ",
+                                     "&Save the music data Ctrl+S"}));
     }
 
     void startUpShowsTheRhythmStatus_data() {
@@ -438,7 +445,8 @@ class StartupTest : public QObject {
         QCOMPARE(program.exitCode(), 0);
         const QImage shot(png);
         QVERIFY(!shot.isNull());
-        QCOMPARE(shot.pixelColor(shot.width() - 3, shot.height() - 3), kDialogGreen);
+        // The original dialog's margin, left of its controls.
+        QCOMPARE(shot.pixelColor(3, shot.height() * 3 / 10), kDialogGreen);
         int blue = 0;
         for (int y = 0; y < shot.height(); ++y) {
             for (int x = 0; x < shot.width(); ++x) {
