@@ -8,9 +8,9 @@
 #include "cli/verbs.h"
 #include "musicdata/precise/precise_analysis.h"
 #include "musicfiles/song_check.h"
-#include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
+#include "workfiles/output_file.h"
 #include "workfiles/sample_data.h"
 #include "workfiles/wav_layout.h"
 
@@ -72,12 +72,11 @@ int RunNotes(const CliOptions& options) {
         const auto notes =
             precise::TranscribeSong(source, samples->offset, samples->offset + samples->bytes, 0);
         const std::string csv = NotesAsCsv(notes);
-        if (out.empty()) {
-            std::fwrite(csv.data(), 1, csv.size(), stdout);
-        } else {
-            WriteFileAtomically(
-                out, std::span(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()));
-        }
+        // The song is never the output, also through a link: it would become the CSV.
+        const std::string kept[] = {song};
+        OutputFile file(out.empty() ? "-" : out, kept);
+        file.Write(std::span(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()));
+        file.Commit();
         return 0;
     } catch (const FileError& error) {
         std::fprintf(stderr, "%s: %s\n", error.path().c_str(), error.cause().c_str());
