@@ -119,6 +119,12 @@ void ApplyOption(const OptionUse& use, CliOptions& options) {
             }
             options.output = use.value;
             break;
+        case kSetOption:
+            if (use.value.empty()) {
+                throw UsageError("--set needs a file, not an empty name", options.verb);
+            }
+            options.set = use.value;
+            break;
         case kDeviceOption:
             options.device = use.value;
             break;

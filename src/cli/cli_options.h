@@ -16,6 +16,7 @@ struct CliOptions {
     bool quiet = false;                  // -q, --quiet
     bool precise = false;                // --analysis precise (else classic)
     std::optional<std::string> output;   // -o FILE, --output FILE
+    std::optional<std::string> set;      // --set FILE
     bool asSung = false;                 // --as-sung
     bool help = false;                   // -h, --help: nothing else is checked
     bool version = false;                // --version

@@ -19,6 +19,7 @@ int RunHelp(const CliOptions& options);
 int RunInit(const CliOptions& options);
 int RunMerge(const CliOptions& options);
 int RunMidi(const CliOptions& options);
+int RunMusic(const CliOptions& options);
 int RunRenderNotes(const CliOptions& options);
 int RunThin(const CliOptions& options);
 
@@ -45,6 +46,8 @@ constexpr std::array kOptions = {
                "The sound output, by number or name (see voxmelo-cli devices)."},
     OptionSpec{kQuietOption, "--quiet", "-q", "", Completion::kNothing,
                "No progress line and no closing report on standard error."},
+    OptionSpec{kSetOption, "--set", "", "FILE.csv", Completion::kCsvFile,
+               "Replace the notes of the music data with the table's (bar,step,steps,midi)."},
 };
 
 constexpr std::array kVerbs = {
@@ -108,10 +111,13 @@ constexpr std::array kVerbs = {
         .helper = "voxmelo-import",
         .run = nullptr,
         .summary = "make a recording the song",
-        .help = "Make a recording the song: WAV of any sample rate, sample format and channel "
-                "count, FLAC, Ogg Vorbis, Opus or MP3, mixed to mono, resampled to 44.1 kHz and "
-                "written as 16-bit samples with dither. The rhythm and music data of the "
-                "previous song stay until the next creation replaces them.",
+        .help = "Make a recording the song: WAV (any rate, sample format and channel count), "
+                "AIFF, AU, CAF, FLAC, Ogg Vorbis, Opus, MP3, MP2, M4A/AAC, ALAC, 3GP, WMA, AC-3, "
+                "WebM or Matroska, - for standard input; mixed to mono, resampled to 44.1 kHz "
+                "and written as 16-bit samples with dither. The song is what the recording "
+                "holds: one cut short is taken with a notice, and one above full scale is "
+                "lowered to fit with a notice. The rhythm and music data of the previous song "
+                "stay until the next creation replaces them.",
     },
     VerbSpec{
         .name = "midi",
@@ -133,6 +139,29 @@ constexpr std::array kVerbs = {
                 "instead, on the same tempo map.",
     },
     VerbSpec{
+        .name = "music",
+        .arguments = "",
+        .minArguments = 0,
+        .maxArguments = 0,
+        .argumentCompletion = Completion::kNothing,
+        .options = kRootOption | kOutputOption | kSetOption | kQuietOption,
+        .required = 0,
+        .outputValue = "FILE.csv",
+        .outputCompletion = Completion::kCsvFile,
+        .helper = "",
+        .run = RunMusic,
+        .summary = "the music data as notes: bar,step,steps,midi",
+        .help = "Print the music data as a table: the header bar,step,steps,midi, then one line "
+                "per note in time order; bar and step counted from 1, steps the note's length, "
+                "midi 12 x the octave digit + the pitch class (the demo's first note, C with "
+                "digit 5, is 60). Rests are not listed. On standard output unless -o names a "
+                "file. With --set FILE.csv the notes are replaced by the table's, in the same "
+                "form, and voice1.bin and voice2.bin are written (count.bin and every other "
+                "file stay). A line outside the bars of the music data or its bar's steps, "
+                "notes that overlap, or a midi outside 36 to 83 (octave digits 3 to 6) is "
+                "refused with its line number, and nothing is written.",
+    },
+    VerbSpec{
         .name = "render-notes",
         .arguments = "",
         .minArguments = 0,
@@ -151,20 +180,21 @@ constexpr std::array kVerbs = {
     },
     VerbSpec{
         .name = "notes",
-        .arguments = "SONG.wav",
+        .arguments = "RECORDING",
         .minArguments = 1,
         .maxArguments = 1,
-        .argumentCompletion = Completion::kWavFile,
+        .argumentCompletion = Completion::kAudioFile,
         .options = kOutputOption | kQuietOption,
         .required = 0,
         .outputValue = "OUT.csv",
         .outputCompletion = Completion::kCsvFile,
-        .helper = "",
-        .run = RunNotes,
+        .helper = "voxmelo-import",
+        .run = nullptr,
         .summary = "the notes as sung: onset_s,frequency_Hz,duration_s",
         .help = "The notes of the precise analysis as sung, not moved to steps, one line each: "
                 "onset in seconds, frequency in Hz, duration in seconds; on standard output "
-                "unless -o names a file.",
+                "unless -o names a file. RECORDING is any recording import reads, - for "
+                "standard input; it is converted as import converts it.",
     },
     VerbSpec{
         .name = "merge",

@@ -30,6 +30,7 @@ enum CliOption : std::uint32_t {
     kOutputOption = 1u << 4,
     kDeviceOption = 1u << 5,
     kQuietOption = 1u << 6,
+    kSetOption = 1u << 7,
 };
 using OptionSet = std::uint32_t;
 

@@ -117,13 +117,19 @@ std::vector<TextNote> ReadNoteText(std::span<const std::uint8_t> text,
             const std::uint8_t* octaveDigits =
                 octaves.data() + record * kOctaveBlockBytes + half * stepsPerBar;
             int step = 0;
+            // A rest token right after a note that may be the rest of a longer note: it is,
+            // when another rest token follows it.
+            int heldRest = 0;
             while (!line.empty()) {
                 if (const int rest = TakeLength(line, kRestLengths); rest > 0) {
-                    if (!notes.empty() && notes.back().bar == reader.Bar() &&
-                        notes.back().step + notes.back().heldSteps == step &&
-                        notes.back().heldSteps == notes.back().steps &&
-                        SoundingSteps(notes.back().steps + rest) == notes.back().steps) {
-                        notes.back().heldSteps += rest;
+                    if (heldRest > 0) {
+                        notes.back().heldSteps += heldRest;
+                        heldRest = 0;
+                    } else if (!notes.empty() && notes.back().bar == reader.Bar() &&
+                               notes.back().step + notes.back().steps == step &&
+                               notes.back().heldSteps == notes.back().steps &&
+                               SoundingSteps(notes.back().steps + rest) == notes.back().steps) {
+                        heldRest = rest;
                     }
                     step += rest;
                     continue;
@@ -150,6 +156,7 @@ std::vector<TextNote> ReadNoteText(std::span<const std::uint8_t> text,
                                      " step " + std::to_string(step + 1) +
                                      " has no octave digit for its note");
                 }
+                heldRest = 0;
                 notes.push_back(
                     {reader.Bar(), step, length, 12 * (digit - '0') + pitchClass, length});
                 step += length;

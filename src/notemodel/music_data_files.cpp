@@ -95,38 +95,40 @@ std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> MusicDataFiles::
 }
 
 void MusicDataFiles::Save(NoteModel& model) {
+    const WorkFolderLock lock(paths_);
+    Save(model, lock);
+}
+
+void MusicDataFiles::Save(NoteModel& model, const WorkFolderLock& /*held*/) {
     auto [notes, octaves] = Bytes(model);
-    {
-        const WorkFolderLock lock(paths_);
-        const Snapshot now = ReadSnapshot();
-        const auto refuseIfChanged = [](const std::vector<std::uint8_t>& now,
-                                        const std::vector<std::uint8_t>& loaded,
-                                        const std::string& path) {
-            if (now != loaded) {
-                throw InputError(path,
-                                 "changed on disk since the music data was opened; open it "
-                                 "again before saving");
-            }
-        };
-        refuseIfChanged(now.beats, loaded_.beats, paths_.beatPath);
-        refuseIfChanged(now.meter, loaded_.meter, paths_.meterPath);
-        refuseIfChanged(now.notes, loaded_.notes, paths_.notesPath);
-        refuseIfChanged(now.octaves, loaded_.octaves, paths_.octavePath);
-        std::optional<AtomicFileWriter> notesWriter;
-        std::optional<AtomicFileWriter> octavesWriter;
-        std::vector<FileCommit> commits;
-        if (notes != now.notes) {
-            notesWriter.emplace(paths_.notesPath);
-            notesWriter->Write(notes);
-            commits.push_back({*notesWriter});
+    const Snapshot now = ReadSnapshot();
+    const auto refuseIfChanged = [](const std::vector<std::uint8_t>& onDisk,
+                                    const std::vector<std::uint8_t>& loaded,
+                                    const std::string& path) {
+        if (onDisk != loaded) {
+            throw InputError(path,
+                             "changed on disk since the music data was opened; open it "
+                             "again before saving");
         }
-        if (octaves != now.octaves) {
-            octavesWriter.emplace(paths_.octavePath);
-            octavesWriter->Write(octaves);
-            commits.push_back({*octavesWriter});
-        }
-        CommitTogether(commits);
+    };
+    refuseIfChanged(now.beats, loaded_.beats, paths_.beatPath);
+    refuseIfChanged(now.meter, loaded_.meter, paths_.meterPath);
+    refuseIfChanged(now.notes, loaded_.notes, paths_.notesPath);
+    refuseIfChanged(now.octaves, loaded_.octaves, paths_.octavePath);
+    std::optional<AtomicFileWriter> notesWriter;
+    std::optional<AtomicFileWriter> octavesWriter;
+    std::vector<FileCommit> commits;
+    if (notes != now.notes) {
+        notesWriter.emplace(paths_.notesPath);
+        notesWriter->Write(notes);
+        commits.push_back({*notesWriter});
     }
+    if (octaves != now.octaves) {
+        octavesWriter.emplace(paths_.octavePath);
+        octavesWriter->Write(octaves);
+        commits.push_back({*octavesWriter});
+    }
+    CommitTogether(commits);
     loaded_.notes = std::move(notes);
     loaded_.octaves = std::move(octaves);
     model.MarkSaved();

@@ -8,6 +8,8 @@
 
 namespace voxmelo {
 
+class WorkFolderLock;
+
 // The music data files of a work folder: loads a NoteModel from voice1.bin, voice2.bin,
 // count.bin, settei.bin and sta.pmt, and saves it back into voice1.bin and voice2.bin with
 // the note text writer of the creation. Remembers the bytes it loaded or last saved, so that a
@@ -31,6 +33,9 @@ class MusicDataFiles {
     // from changed since (nothing is written then), FileError when a write fails (both files
     // keep their previous content). Do not call while holding the folder's lock.
     void Save(NoteModel& model);
+    // The same for a caller that holds the folder's lock already (from before its Load, as a
+    // command-line run does).
+    void Save(NoteModel& model, const WorkFolderLock& held);
 
     // The bytes Save would write for model: voice1.bin, then voice2.bin.
     std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> Bytes(

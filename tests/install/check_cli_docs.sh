@@ -45,13 +45,14 @@ while IFS=';' read -r words want; do
     [ "$got" = "$want" ] || fail "completing [$words] gave '$got', not '$want'"
 done <<'TABLE'
 re;render-notes
-'';check|create|demo|devices|help|import|init|merge|midi|notes|play|render-notes|thin
+'';check|create|demo|devices|help|import|init|merge|midi|music|notes|play|render-notes|thin
 --root sub cr;create
 --root = sub cr;create
 render-notes -o '';my song.wav|my takes|sub|take.WAV
 render-notes --output =;my song.wav|my takes|sub|take.WAV
 midi -o '';my takes|song.mid|sub
 notes x.wav -o '';my takes|notes.csv|sub
+music --set '';my takes|notes.csv|sub
 notes 'my';my song.wav|my takes
 notes 'my\ s';my song.wav
 notes '"my s';my song.wav
