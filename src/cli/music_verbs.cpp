@@ -2,18 +2,18 @@
 #include <optional>
 #include <string>
 
+#include "cli/cli_options.h"
 #include "cli/error_report.h"
 #include "cli/progress_line.h"
-#include "cli/verbs.h"
 #include "merge/merge_channels.h"
 #include "musicdata/create_music.h"
+#include "musicfiles/demo_work_folder.h"
+#include "musicfiles/song_check.h"
+#include "res/song_check_texts.h"
 #include "rhythm/thinning.h"
-#include "songview/song_check.h"
 #include "workfiles/byte_source.h"
-#include "workfiles/demo_work_folder.h"
 #include "workfiles/file_error.h"
 #include "workfiles/wav_layout.h"
-#include "workfiles/work_files.h"
 #include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 
@@ -115,10 +115,6 @@ int RunCheck(const CliOptions& options) {
 }
 
 int RunMerge(const CliOptions& options) {
-    if (options.arguments.size() != 3) {
-        std::fprintf(stderr, "merge needs IN1 IN2 OUT\n");
-        return 2;
-    }
     return ReportingErrors([&] {
         const std::string& out = options.arguments[2];
         const WorkPaths paths = BuildWorkPaths(options.root);
@@ -132,10 +128,6 @@ int RunMerge(const CliOptions& options) {
 }
 
 int RunDemo(const CliOptions& options) {
-    if (options.arguments.size() != 1) {
-        std::fprintf(stderr, "demo needs the folder to write into\n");
-        return 2;
-    }
     return ReportingErrors([&] {
         WriteDemoWorkFolder(options.arguments[0]);
         if (!options.quiet) {

@@ -1,8 +1,9 @@
-#include "midi/note_text_reader.h"
+#include "musicfiles/note_text_reader.h"
 
 #include <string_view>
 
-#include "musicdata/note_text.h"
+#include "musicfiles/note_text.h"
+#include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 
 namespace voxmelo {
@@ -116,8 +117,20 @@ std::vector<TextNote> ReadNoteText(std::span<const std::uint8_t> text,
             const std::uint8_t* octaveDigits =
                 octaves.data() + record * kOctaveBlockBytes + half * stepsPerBar;
             int step = 0;
+            // A rest token right after a note that may be the rest of a longer note: it is,
+            // when another rest token follows it.
+            int heldRest = 0;
             while (!line.empty()) {
                 if (const int rest = TakeLength(line, kRestLengths); rest > 0) {
+                    if (heldRest > 0) {
+                        notes.back().heldSteps += heldRest;
+                        heldRest = 0;
+                    } else if (!notes.empty() && notes.back().bar == reader.Bar() &&
+                               notes.back().step + notes.back().steps == step &&
+                               notes.back().heldSteps == notes.back().steps &&
+                               SoundingSteps(notes.back().steps + rest) == notes.back().steps) {
+                        heldRest = rest;
+                    }
                     step += rest;
                     continue;
                 }
@@ -143,7 +156,9 @@ std::vector<TextNote> ReadNoteText(std::span<const std::uint8_t> text,
                                      " step " + std::to_string(step + 1) +
                                      " has no octave digit for its note");
                 }
-                notes.push_back({reader.Bar(), step, length, 12 * (digit - '0') + pitchClass});
+                heldRest = 0;
+                notes.push_back(
+                    {reader.Bar(), step, length, 12 * (digit - '0') + pitchClass, length});
                 step += length;
             }
             if (step != stepsPerBar || !line.empty()) {
@@ -154,6 +169,18 @@ std::vector<TextNote> ReadNoteText(std::span<const std::uint8_t> text,
         reader.Expect("*ZZ\r\n");
     }
     return notes;
+}
+
+std::optional<NoteTextFiles> LoadNoteText(const WorkPaths& paths, int stepsPerBar) {
+    const auto text = ReadFilePrefix(paths.notesPath, 0, kNoteRecords * kNoteRecordBytes);
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    const auto octaves = ReadFilePrefix(paths.octavePath, 0, kNoteRecords * kOctaveBlockBytes);
+    NoteTextFiles files;
+    files.notes = ReadNoteText(text, octaves, stepsPerBar, paths.notesPath, paths.octavePath);
+    files.bars = static_cast<int>(text.size() / kNoteTextBytesPerBar);
+    return files;
 }
 
 }  // namespace voxmelo
