@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
 
     for (const auto& wav : wavs) {
         Save(root / "song_check", wav.name, wav.bytes);
+        Save(root / "recording", wav.name, wav.bytes);
         Save(root / "riff", wav.name, wav.bytes);
         Save(root / "riff", wav.name + "-head", Prefix(wav.bytes, 600));
         // The merge reads only the headers and what follows; short inputs fuzz faster.
