@@ -78,7 +78,8 @@ void CVoiceEditDlg::OnStop() {
 }
 
 StartOutcome CVoiceEditDlg::StartPlayback(const std::string& path) {
-    m_playOffsetSamples = 0;
+    // A playback from a point (OnPlayFrom) counts from there.
+    m_playOffsetSamples = double(m_playFromSample);
     if (!IsPlaying()) {
         m_playbackMessages.BeginPlayback(path);
     }

@@ -95,6 +95,8 @@ void CVoiceEditDlg::SetUpNoteEditor() {
         setWindowTitle(unsaved ? title + kMark : title);
     });
     connect(m_noteEditor, &NoteEditor::notesChanged, this, [this] { ShowEditedMusic(); });
+    m_unsavedWork.Add(
+        [this] { return m_noteEditor->Unsaved() ? tr("note edits not saved yet") : QString(); });
     connect(m_noteView, &NoteEditorView::playFromRequested, this,
             [this](double seconds) { Dispatch([this, seconds] { OnPlayFrom(seconds); }); });
 
@@ -198,7 +200,6 @@ void CVoiceEditDlg::OnPlayFrom(double seconds) {
     }
     OnStop();
     m_playFromSample = std::uint64_t(std::clamp(seconds * kSongRate, 0.0, m_songSamples));
-    const std::uint64_t from = m_playFromSample;
     try {
         StartPlayback(m_paths.songPath);
     } catch (...) {
@@ -206,7 +207,6 @@ void CVoiceEditDlg::OnPlayFrom(double seconds) {
         throw;
     }
     m_playFromSample = 0;
-    m_playOffsetSamples = double(from);
 }
 
 void CVoiceEditDlg::SizeForScreen() {
