@@ -12,9 +12,9 @@
 #include "app_harness.h"
 #include "fake_wave_out_device.h"
 #include "res/control_ids.h"
+#include "songpages/wave_page.h"
 #include "songview/song_overview_strip.h"
 #include "songview/wave_frame.h"
-#include "songview/wave_page.h"
 #include "wav_builder.h"
 
 using namespace voxmelo;
