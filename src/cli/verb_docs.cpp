@@ -252,7 +252,10 @@ std::string ManPageOptions() {
 std::string CompletionScript() {
     const auto all = [](const auto&) { return true; };
     std::string head(kScriptHead);
-    head = Replaced(head, "@AUDIO@", "wav flac ogg oga opus mp3");
+    head =
+        Replaced(head, "@AUDIO@",
+                 "wav flac ogg oga opus mp3 mp2 m4a aac mp4 3gp aif aiff au snd caf wma ac3 webm "
+                 "mka mkv");
     const std::string valueOptions = Words(
         Options(), [](const OptionSpec& option) { return !option.value.empty(); },
         [](const OptionSpec& option) {

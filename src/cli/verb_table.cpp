@@ -22,6 +22,7 @@ int RunMidi(const CliOptions& options);
 int RunMusic(const CliOptions& options);
 int RunRenderNotes(const CliOptions& options);
 int RunThin(const CliOptions& options);
+int RunUndo(const CliOptions& options);
 
 namespace {
 
@@ -83,6 +84,24 @@ constexpr std::array kVerbs = {
         .help = "Keep every other tap of count.bin (it needs eight), then create as create does.",
     },
     VerbSpec{
+        .name = "undo",
+        .arguments = "",
+        .minArguments = 0,
+        .maxArguments = 0,
+        .argumentCompletion = Completion::kNothing,
+        .options = kRootOption | kQuietOption,
+        .required = 0,
+        .outputValue = "",
+        .outputCompletion = Completion::kNothing,
+        .helper = "",
+        .run = RunUndo,
+        .summary = "put back the files the last creation replaced",
+        .help = "Every creation and thinning keeps the count.bin, voice1.bin, voice2.bin and "
+                "s_wave3.wav it replaces in the hidden folder .voxmelo-undo beside them. undo "
+                "puts that set back and keeps the newer one instead, all four files or none, so "
+                "a second undo goes forward again.",
+    },
+    VerbSpec{
         .name = "check",
         .arguments = "",
         .minArguments = 0,
@@ -111,10 +130,13 @@ constexpr std::array kVerbs = {
         .helper = "voxmelo-import",
         .run = nullptr,
         .summary = "make a recording the song",
-        .help = "Make a recording the song: WAV of any sample rate, sample format and channel "
-                "count, FLAC, Ogg Vorbis, Opus or MP3, mixed to mono, resampled to 44.1 kHz and "
-                "written as 16-bit samples with dither. The rhythm and music data of the "
-                "previous song stay until the next creation replaces them.",
+        .help = "Make a recording the song: WAV (any rate, sample format and channel count), "
+                "AIFF, AU, CAF, FLAC, Ogg Vorbis, Opus, MP3, MP2, M4A/AAC, ALAC, 3GP, WMA, AC-3, "
+                "WebM or Matroska, - for standard input; mixed to mono, resampled to 44.1 kHz "
+                "and written as 16-bit samples with dither. The song is what the recording "
+                "holds: one cut short is taken with a notice, and one above full scale is "
+                "lowered to fit with a notice. The rhythm and music data of the previous song "
+                "stay until the next creation replaces them.",
     },
     VerbSpec{
         .name = "midi",
@@ -177,20 +199,21 @@ constexpr std::array kVerbs = {
     },
     VerbSpec{
         .name = "notes",
-        .arguments = "SONG.wav",
+        .arguments = "RECORDING",
         .minArguments = 1,
         .maxArguments = 1,
-        .argumentCompletion = Completion::kWavFile,
+        .argumentCompletion = Completion::kAudioFile,
         .options = kOutputOption | kQuietOption,
         .required = 0,
         .outputValue = "OUT.csv",
         .outputCompletion = Completion::kCsvFile,
-        .helper = "",
-        .run = RunNotes,
+        .helper = "voxmelo-import",
+        .run = nullptr,
         .summary = "the notes as sung: onset_s,frequency_Hz,duration_s",
         .help = "The notes of the precise analysis as sung, not moved to steps, one line each: "
                 "onset in seconds, frequency in Hz, duration in seconds; on standard output "
-                "unless -o names a file.",
+                "unless -o names a file. RECORDING is any recording import reads, - for "
+                "standard input; it is converted as import converts it.",
     },
     VerbSpec{
         .name = "merge",

@@ -6,6 +6,7 @@
 #include <span>
 #include <thread>
 
+#include "creationundo/creation_undo.h"
 #include "musicdata/beat_grid.h"
 #include "musicdata/click_track.h"
 #include "musicdata/music_timing.h"
@@ -179,7 +180,11 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
     // cut off between the swaps leaves the previous rhythm to start again from.
     const FileCommit commits[] = {
         {mix, AtomicFileWriter::Flush::kNone}, {writers.notes}, {writers.octaves}, {writers.beats}};
+    // The set replaced is kept for an undo, given back when the swaps fail.
+    CreationSetKeeper keeper(paths);
+    keeper.Install();
     CommitTogether(commits);
+    keeper.Commit();
     observer.MixFinished();
     observer.Progress(1.0);
     return result;

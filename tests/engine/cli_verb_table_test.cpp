@@ -112,8 +112,8 @@ TEST_F(CliVerbTableTest, EqualsValuesShortQuietAndDoubleDashWork) {
         {"midi --root " + Root(), "midi needs -o FILE.mid"},
         {"render-notes --root " + Root(), "render-notes needs -o FILE.wav"},
         {"create --threads=many --root " + Root(), "--threads needs a number of threads"},
-        {"notes", "notes needs SONG.wav"},
-        {"notes a.wav b.wav", "notes needs SONG.wav; b.wav is one too many"},
+        {"notes", "notes needs RECORDING"},
+        {"notes a.wav b.wav", "notes needs RECORDING; b.wav is one too many"},
         {"help create thin", "help takes [VERB]; thin is one too many"},
         {"", "no verb given"},
     };
