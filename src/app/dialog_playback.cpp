@@ -18,7 +18,7 @@
 #include "res/string_table.h"
 #include "res/workbench_texts.h"
 #include "rhythm/tap_clock.h"
-#include "songview/play_time.h"
+#include "songpages/play_time.h"
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
