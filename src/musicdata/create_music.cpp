@@ -124,6 +124,22 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
          {&mix, &writers.notes, &writers.octaves, &writers.beats}) {
         writer->RefuseToReplace(song);
     }
+    // A link between two work files would let one output overwrite an input read before, or
+    // another output: the set would not be whole.
+    const std::pair<const AtomicFileWriter*, const std::string*> outputs[] = {
+        {&mix, &paths.mixPath},
+        {&writers.notes, &paths.notesPath},
+        {&writers.octaves, &paths.octavePath},
+        {&writers.beats, &paths.beatPath}};
+    for (const auto& [writer, own] : outputs) {
+        for (const std::string* other :
+             {&paths.songPath, &paths.clickPath, &paths.settingsPath, &paths.meterPath,
+              &paths.mixPath, &paths.notesPath, &paths.octavePath, &paths.beatPath}) {
+            if (other != own) {
+                writer->RefuseToReplace(*other);
+            }
+        }
+    }
 
     // The mix and the analysis read the song independently: the mix is written on a thread of
     // its own while the windows are analysed.

@@ -277,6 +277,22 @@ TEST_F(KillCreate, SignalsAtEveryFileCallLeaveNoTemporaryFile) {
     }
 }
 
+// A signal between two of the four swaps once left a new mix beside the previous note text: the
+// set as a whole is the previous one or the new one, never a mix of two creations.
+TEST_F(KillCreate, SignalsNeverLeaveFilesOfTwoCreations) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (int killAt = 1; killAt <= killPoints; ++killAt) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + " at file call " +
+                         std::to_string(killAt));
+            Restore();
+            const TracedRun run = RunKilledAt(create, Under(), killAt, signal);
+            ASSERT_TRUE(run.killed);
+            const std::vector<Bytes> now = Contents(outputs);
+            EXPECT_TRUE(now == before || now == after) << "files of two creations";
+        }
+    }
+}
+
 // The set of files a creation replaces, in place and as kept for an undo.
 class KillUndo : public ::testing::Test {
   protected:
