@@ -198,20 +198,23 @@ class StartupTest : public QObject {
         QVERIFY(sizes.contains(QSize(16, 16)));
         QVERIFY(sizes.contains(QSize(32, 32)));
 
-        // File > Exit, and the Edit menu of the note editor.
+        // The File menu: undoing the last creation, then Exit; the Edit menu of the note editor.
         auto* menuBar = dialog->findChild<QMenuBar*>();
         QVERIFY(menuBar != nullptr);
         QCOMPARE(menuBar->actions().size(), 2);
         QCOMPARE(menuBar->actions()[0]->text(), QString("&File"));
-        QCOMPARE(menuBar->actions()[0]->menu()->actions().size(), 1);
-        QCOMPARE(menuBar->actions()[0]->menu()->actions()[0]->text(), QString("&Exit"));
+        const QList<QAction*> items = menuBar->actions()[0]->menu()->actions();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[0]->text(), QString("Undo the last creation"));
+        QVERIFY(items[1]->isSeparator());
+        QCOMPARE(items[2]->text(), QString("&Exit"));
         QCOMPARE(menuBar->actions()[1]->text(), QString("&Edit"));
-        QStringList items;
+        QStringList edit;
         for (const QAction* item : menuBar->actions()[1]->menu()->actions()) {
-            items << item->text() + " " + item->shortcut().toString();
+            edit << item->text() + " " + item->shortcut().toString();
         }
-        QCOMPARE(items, QStringList({"&Undo Ctrl+Z", "&Redo Ctrl+Shift+Z", " ",
-                                     "&Save the music data Ctrl+S"}));
+        QCOMPARE(edit, QStringList({"&Undo Ctrl+Z", "&Redo Ctrl+Shift+Z", " ",
+                                    "&Save the music data Ctrl+S"}));
     }
 
     void startUpShowsTheRhythmStatus_data() {
