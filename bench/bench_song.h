@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "workfiles/demo_work_folder.h"
+#include "musicfiles/demo_work_folder.h"
 
 namespace voxmelo::bench {
 

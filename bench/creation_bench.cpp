@@ -15,9 +15,10 @@
 #include "musicdata/click_track.h"
 #include "musicdata/create_music.h"
 #include "musicdata/pitch_estimator.h"
+#include "musicfiles/click_sound.h"
+#include "musicfiles/count_file.h"
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
-#include "workfiles/work_files.h"
 
 namespace voxmelo::bench {
 namespace {

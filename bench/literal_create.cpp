@@ -5,7 +5,7 @@
 
 #include "literal_creation.h"
 #include "musicdata/create_music.h"
-#include "songview/song_check.h"
+#include "musicfiles/song_check.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/work_paths.h"
 

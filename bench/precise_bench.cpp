@@ -8,8 +8,8 @@
 #include "musicdata/beat_grid.h"
 #include "musicdata/create_music.h"
 #include "musicdata/precise/precise_analysis.h"
+#include "musicfiles/count_file.h"
 #include "workfiles/byte_source.h"
-#include "workfiles/work_files.h"
 
 namespace voxmelo::bench {
 namespace {

@@ -14,14 +14,16 @@
 
 #include "fuzz_support.h"
 #include "musicdata/create_music.h"
-#include "musicdata/note_text.h"
+#include "musicfiles/click_sound.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/note_text.h"
+#include "musicfiles/settings_file.h"
+#include "musicfiles/song_check.h"
 #include "rhythm/thinning.h"
-#include "songview/song_check.h"
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 #include "workfiles/wav_layout.h"
-#include "workfiles/work_files.h"
 #include "workfiles/work_paths.h"
 
 using namespace voxmelo;

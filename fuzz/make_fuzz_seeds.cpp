@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "malformed_wavs.h"
-#include "workfiles/work_files.h"
+#include "musicfiles/count_file.h"
+#include "pitchcurve/pitch_curve_file.h"
 
 namespace {
 
@@ -106,6 +107,10 @@ int main(int argc, char** argv) {
     Save(root / "work_files", "sta-12", {1});
     Save(root / "work_files", "sta-16", {0});
     Save(root / "work_files", "empty", {});
+    voxmelo::PitchCurve curve;
+    curve.points = {{10, 57.2f}, {11, 57.3f}, {40, 64.0f}};
+    Save(root / "pitch_curve_file", "three-points", voxmelo::EncodePitchCurve(curve));
+    Save(root / "pitch_curve_file", "empty-curve", voxmelo::EncodePitchCurve({}));
     Save(root / "work_files", "oto2", Prefix(canonical, 300));
 
     // Creation: settings, flags (meter file present 1, empty 2, capturing 4, thin first 8),

@@ -5,7 +5,8 @@
 
 #include "fuzz_support.h"
 #include "musicdata/click_track.h"
-#include "songview/song_check.h"
+#include "musicfiles/song_check.h"
+#include "res/song_check_texts.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 #include "workfiles/sample_data.h"

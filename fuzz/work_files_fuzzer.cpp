@@ -6,9 +6,12 @@
 #include "musicdata/beat_grid.h"
 #include "musicdata/create_music.h"
 #include "musicdata/step_notes.h"
+#include "musicfiles/click_sound.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/meter_file.h"
+#include "musicfiles/settings_file.h"
 #include "rhythm/thinning.h"
 #include "workfiles/byte_source.h"
-#include "workfiles/work_files.h"
 
 using namespace voxmelo;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "musicdata/create_music.h"
-#include "workfiles/work_files.h"
+#include "musicfiles/settings_file.h"
 
 namespace voxmelo {
 

@@ -6,10 +6,10 @@
 
 #include "app/message_boxes.h"
 #include "app/recent_work_folders.h"
+#include "musicfiles/demo_work_folder.h"
 #include "res/dialog_texts.h"
 #include "res/strings.h"
 #include "res/work_folder_texts.h"
-#include "workfiles/demo_work_folder.h"
 #include "workfiles/file_error.h"
 #include "workfiles/work_paths.h"
 

@@ -12,11 +12,12 @@
 #include "app/creation_options.h"
 #include "app/song_view.h"
 #include "musicdata/create_music.h"
+#include "musicfiles/click_sound.h"
+#include "musicfiles/settings_file.h"
 #include "playback/message_sink.h"
 #include "playback/playback_commands.h"
 #include "rhythm/beat_tapping.h"
 #include "rhythm/listening_delay.h"
-#include "workfiles/work_files.h"
 #include "workfiles/work_paths.h"
 
 class QComboBox;

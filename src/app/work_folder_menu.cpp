@@ -16,11 +16,11 @@
 #include "app/startup_work_folder.h"
 #include "app/voice_edit_dlg.h"
 #include "midi/midi_export.h"
+#include "musicfiles/demo_work_folder.h"
 #include "res/dialog_texts.h"
 #include "res/strings.h"
 #include "res/work_folder_texts.h"
 #include "songimport/song_import.h"
-#include "workfiles/demo_work_folder.h"
 #include "workfiles/file_error.h"
 #include "workfiles/work_folder_lock.h"
 

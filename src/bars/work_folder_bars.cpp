@@ -7,11 +7,12 @@
 #include "bars/tap_values.h"
 #include "musicdata/create_music.h"
 #include "musicdata/precise/precise_analysis.h"
-#include "musicdata/step_notes.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/meter_file.h"
+#include "musicfiles/settings_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 #include "workfiles/sample_data.h"
-#include "workfiles/work_files.h"
 #include "workfiles/work_folder_lock.h"
 
 namespace voxmelo::bars {

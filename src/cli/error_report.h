@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "musicfiles/song_check.h"
+#include "res/song_check_texts.h"
 #include "workfiles/file_error.h"
 #include "workfiles/work_folder_lock.h"
 
@@ -17,6 +19,8 @@ int ReportingErrors(Verb&& verb) {
     } catch (const WorkFolderBusy& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return kWorkFolderBusyExitCode;
+    } catch (const SongRefused& error) {
+        std::fprintf(stderr, "%s: %s\n", error.path().c_str(), SongCheckMessage(error.verdict()));
     } catch (const FileError& error) {
         std::fprintf(stderr, "%s: %s\n", error.path().c_str(), error.cause().c_str());
     } catch (const InputError& error) {

@@ -2,7 +2,7 @@
 
 #include "cli/error_report.h"
 #include "cli/verbs.h"
-#include "workfiles/demo_work_folder.h"
+#include "musicfiles/demo_work_folder.h"
 
 namespace voxmelo {
 

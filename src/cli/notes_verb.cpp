@@ -7,7 +7,7 @@
 
 #include "cli/verbs.h"
 #include "musicdata/precise/precise_analysis.h"
-#include "songview/song_check.h"
+#include "musicfiles/song_check.h"
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"

@@ -4,19 +4,21 @@
 #include <vector>
 
 #include "midi/bar_tempo_map.h"
-#include "midi/note_text_reader.h"
 #include "midi/smf_writer.h"
 #include "musicdata/beat_grid.h"
 #include "musicdata/create_music.h"
-#include "musicdata/note_text.h"
 #include "musicdata/precise/precise_analysis.h"
 #include "musicdata/step_notes.h"
-#include "songview/song_check.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/meter_file.h"
+#include "musicfiles/note_text.h"
+#include "musicfiles/note_text_reader.h"
+#include "musicfiles/settings_file.h"
+#include "musicfiles/song_check.h"
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 #include "workfiles/sample_data.h"
-#include "workfiles/work_files.h"
 
 namespace voxmelo {
 
@@ -103,14 +105,12 @@ MidiExportResult ExportMidi(const WorkPaths& paths, const std::string& outPath) 
     std::vector<double> barStarts;
     const BarTempoMap map = LoadTempoMap(paths, beats, stepsPerBar, barStarts);
 
-    const auto text = ReadFilePrefix(paths.notesPath, 0, kNoteRecords * kNoteRecordBytes);
-    if (text.empty()) {
+    const auto music = LoadNoteText(paths, stepsPerBar);
+    if (!music) {
         throw InputError(paths.notesPath + ": no music data yet; create it first");
     }
-    const auto octaves = ReadFilePrefix(paths.octavePath, 0, kNoteRecords * kOctaveBlockBytes);
-    const std::vector<TextNote> notes =
-        ReadNoteText(text, octaves, stepsPerBar, paths.notesPath, paths.octavePath);
-    const int textBars = static_cast<int>(text.size() / kNoteTextBytesPerBar);
+    const std::vector<TextNote>& notes = music->notes;
+    const int textBars = music->bars;
     if (textBars > static_cast<int>(barStarts.size())) {
         throw InputError(paths.notesPath + ": holds " + std::to_string(textBars) +
                          " bars, but count.bin has taps for " + std::to_string(barStarts.size()) +
@@ -137,7 +137,7 @@ MidiExportResult ExportMidiAsSung(const WorkPaths& paths, const std::string& out
     const FileByteSource song(paths.songPath);
     const SongCheck check = CheckSong(song);
     if (check.verdict != SongCheck::Verdict::kAccepted) {
-        throw InputError(paths.songPath + ": " + SongCheckMessage(check.verdict));
+        throw SongRefused(paths.songPath, check.verdict);
     }
     const SampleData samples = LocateSampleData(song);
     const int noiseLevel = SettingsAsControlsGiveThem(LoadSettings(paths.settingsPath)).noiseLevel;

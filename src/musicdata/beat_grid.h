@@ -7,7 +7,6 @@
 
 #include "musicdata/pitch_estimator.h"
 #include "musicdata/window_plan.h"
-#include "workfiles/work_files.h"
 
 namespace voxmelo {
 

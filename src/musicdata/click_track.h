@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "musicfiles/click_sound.h"
+#include "musicfiles/count_file.h"
 #include "workfiles/sample_data.h"
-#include "workfiles/work_files.h"
 
 namespace voxmelo {
 

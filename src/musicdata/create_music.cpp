@@ -9,10 +9,11 @@
 #include "musicdata/beat_grid.h"
 #include "musicdata/click_track.h"
 #include "musicdata/music_timing.h"
-#include "musicdata/note_text.h"
 #include "musicdata/parallel_batches.h"
 #include "musicdata/precise/precise_analysis.h"
 #include "musicdata/step_notes.h"
+#include "musicfiles/meter_file.h"
+#include "musicfiles/note_text.h"
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
@@ -25,10 +26,6 @@ namespace {
 // Shares of the run, for progress: the mix is quick, the analysis is most of the work.
 constexpr double kMixShare = 0.1;
 
-int OptionAsRead(std::uint8_t byte) {
-    return byte <= 1 ? byte : -1;
-}
-
 }  // namespace
 
 void RebaseBeatTable(BeatTable& beats, int tapCount) {
@@ -39,15 +36,6 @@ void RebaseBeatTable(BeatTable& beats, int tapCount) {
             beats[i] = static_cast<std::int32_t>(beats[i] - start);
         }
     }
-}
-
-CreationSettings SettingsAsControlsGiveThem(const SettingsBytes& settings) {
-    CreationSettings out;
-    out.clickTiming = std::min<int>(settings[0], 100);
-    out.noiseLevel = std::min<int>(settings[1], 100);
-    out.octaveMode = OptionAsRead(settings[3]);
-    out.samplingTime = OptionAsRead(settings[4]);
-    return out;
 }
 
 CreationRequest RequestForWorkFolder(const WorkPaths& paths, std::uint32_t songDataOffset) {

@@ -7,7 +7,9 @@
 
 #include "musicdata/beat_grid.h"
 #include "musicdata/step_notes.h"
-#include "workfiles/work_files.h"
+#include "musicfiles/click_sound.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/settings_file.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
@@ -16,18 +18,6 @@ namespace voxmelo {
 // started (entry 0 becomes 0). Entries that hold 0 stay 0, so the end of the list stays where
 // thinning put it.
 void RebaseBeatTable(BeatTable& beats, int tapCount);
-
-// The settings as the dialog's controls give them back.
-struct CreationSettings {
-    int octaveMode = -1;    // 0 "From Melody"; anything else "Direct"
-    int samplingTime = -1;  // 0 "0.05 sec"; anything else 0.1 s
-    int clickTiming = 0;    // 0 to 100
-    int noiseLevel = 0;     // 0 to 100
-};
-
-// Settings bytes read back the way the controls would: the scroll positions limited to 0 to
-// 100, an option byte other than 0 or 1 read as -1 (no button selected).
-CreationSettings SettingsAsControlsGiveThem(const SettingsBytes& settings);
 
 // Classic: the fixed probes, file for file as always. Precise: the voice pitch tracker and
 // note segmentation, placed on the same bar grid and written into the same files.

@@ -5,18 +5,11 @@
 #include <span>
 
 #include "musicdata/music_timing.h"
+#include "musicdata/probe_frequencies.h"
 
 namespace voxmelo {
 
-// The 38 probed notes, index 1 (C2) to 38 (C#5); index 34 is A4 = 440 Hz.
-inline constexpr int kNoteCount = 38;
-// Degrees to radians with pi taken as 3.14159; the literal, not 3.14159 / 180 computed.
-inline constexpr double kAngleFactor = 0.01745327777777778;
 inline constexpr int kMaxWindowSamples = kLongWindowSamples;
-
-// Probe frequency of each note in degrees of phase per sample: pass 0 the semitones, pass 1
-// the points midway to the next semitone up.
-extern const std::array<std::array<double, kNoteCount>, 2> kProbeDegreesPerSample;
 
 using NoteLevels = std::array<double, kNoteCount>;
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "musicdata/pitch_estimator.h"
+#include "musicdata/probe_frequencies.h"
 
 namespace voxmelo {
 

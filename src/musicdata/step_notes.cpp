@@ -19,10 +19,6 @@ std::uint8_t DecideNote(WindowResult clearest, int noiseLevel) {
 
 }  // namespace
 
-int StepsPerBar(std::optional<std::uint8_t> meterByte) {
-    return meterByte.value_or(0) != 0 ? 12 : 16;
-}
-
 std::array<int, kMaxStepsPerBar + 1> StepBoundaries(int windowCount, int steps) {
     std::array<int, kMaxStepsPerBar + 1> bounds{};
     const double stepLength = static_cast<double>(windowCount) / steps;

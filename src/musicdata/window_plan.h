@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "workfiles/work_files.h"
+#include "musicfiles/count_file.h"
 
 namespace voxmelo {
 

@@ -1,10 +1,11 @@
 #include "practice/placed_notes.h"
 
-#include "midi/note_text_reader.h"
 #include "musicdata/beat_grid.h"
 #include "musicdata/create_music.h"
-#include "musicdata/note_text.h"
 #include "musicdata/step_notes.h"
+#include "musicfiles/meter_file.h"
+#include "musicfiles/note_text.h"
+#include "musicfiles/note_text_reader.h"
 #include "workfiles/file_error.h"
 
 namespace voxmelo {
@@ -42,14 +43,11 @@ PlacedMusic LoadPlacedMusic(const WorkPaths& paths) {
     const BeatTable beats = LoadBeatTable(paths.beatPath);
     const CreationSettings settings = SettingsAsControlsGiveThem(LoadSettings(paths.settingsPath));
     const int stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
-    const auto text = ReadFilePrefix(paths.notesPath, 0, kNoteRecords * kNoteRecordBytes);
-    if (text.empty()) {
+    const auto music = LoadNoteText(paths, stepsPerBar);
+    if (!music) {
         throw InputError(paths.notesPath, "holds no music data yet; create it first");
     }
-    const auto octaves = ReadFilePrefix(paths.octavePath, 0, kNoteRecords * kOctaveBlockBytes);
-    const std::vector<TextNote> notes =
-        ReadNoteText(text, octaves, stepsPerBar, paths.notesPath, paths.octavePath);
-    return PlaceNotes(beats, settings.clickTiming, stepsPerBar, notes, paths.notesPath);
+    return PlaceNotes(beats, settings.clickTiming, stepsPerBar, music->notes, paths.notesPath);
 }
 
 std::string NoteName(int key) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "workfiles/work_files.h"
+#include "musicfiles/count_file.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "workfiles/work_files.h"
+#include "musicfiles/count_file.h"
 
 namespace voxmelo {
 

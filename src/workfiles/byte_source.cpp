@@ -107,4 +107,12 @@ std::size_t MemoryByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_
     return count;
 }
 
+std::vector<std::uint8_t> ReadFilePrefix(const std::string& path, std::uint64_t offset,
+                                         std::size_t maxBytes) {
+    const FileByteSource file(path);
+    std::vector<std::uint8_t> bytes(maxBytes);
+    bytes.resize(file.ReadAt(offset, bytes));
+    return bytes;
+}
+
 }  // namespace voxmelo

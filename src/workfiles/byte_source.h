@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace voxmelo {
 
@@ -68,5 +69,10 @@ class MemoryByteSource final : public ByteSource {
     std::span<const std::uint8_t> bytes_;
     std::string name_;
 };
+
+// Reads at most maxBytes of the file at path from offset on; a short file gives fewer. Throws
+// FileError.
+std::vector<std::uint8_t> ReadFilePrefix(const std::string& path, std::uint64_t offset,
+                                         std::size_t maxBytes);
 
 }  // namespace voxmelo

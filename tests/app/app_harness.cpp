@@ -9,9 +9,9 @@
 #include <QtTest/QTest>
 
 #include "fake_wave_out_device.h"
+#include "musicfiles/demo_work_folder.h"
 #include "res/control_ids.h"
 #include "wav_builder.h"
-#include "workfiles/demo_work_folder.h"
 
 namespace voxmelo::testing {
 

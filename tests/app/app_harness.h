@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "app/voice_edit_dlg.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/settings_file.h"
 #include "rhythm/tap_clock.h"
 #include "temp_dir.h"
-#include "workfiles/work_files.h"
 #include "workfiles/work_paths.h"
 
 class QWidget;

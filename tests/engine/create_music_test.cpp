@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "literal_creation.h"
+#include "musicfiles/demo_work_folder.h"
 #include "rhythm/thinning.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
-#include "workfiles/demo_work_folder.h"
 #include "workfiles/file_error.h"
 
 namespace voxmelo {

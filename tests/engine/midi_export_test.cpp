@@ -13,10 +13,10 @@
 
 #include "cli_run.h"
 #include "midi/midi_export.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/demo_work_folder.h"
 #include "temp_dir.h"
-#include "workfiles/demo_work_folder.h"
 #include "workfiles/file_error.h"
-#include "workfiles/work_files.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {

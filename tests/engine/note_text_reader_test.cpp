@@ -1,11 +1,11 @@
-#include "midi/note_text_reader.h"
+#include "musicfiles/note_text_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <span>
 #include <vector>
 
-#include "musicdata/note_text.h"
+#include "musicfiles/note_text.h"
 
 namespace voxmelo {
 namespace {

@@ -1,4 +1,4 @@
-#include "musicdata/note_text.h"
+#include "musicfiles/note_text.h"
 
 #include <gtest/gtest.h>
 

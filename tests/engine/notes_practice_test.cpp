@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "midi/note_text_reader.h"
+#include "musicfiles/note_text_reader.h"
 #include "practice/notes_practice.h"
 #include "practice/placed_notes.h"
 #include "temp_dir.h"

@@ -1,4 +1,5 @@
-#include "songview/song_check.h"
+#include "musicfiles/song_check.h"
+#include "res/song_check_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "cli_run.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/demo_work_folder.h"
+#include "musicfiles/settings_file.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
-#include "workfiles/demo_work_folder.h"
 #include "workfiles/little_endian.h"
-#include "workfiles/work_files.h"
 #include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 

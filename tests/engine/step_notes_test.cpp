@@ -1,4 +1,5 @@
 #include "musicdata/step_notes.h"
+#include "musicfiles/meter_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,7 @@
-#include "workfiles/work_files.h"
+#include "musicfiles/click_sound.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/meter_file.h"
+#include "musicfiles/settings_file.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <map>
 
 #include "cli_process.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/demo_work_folder.h"
 #include "temp_dir.h"
-#include "workfiles/demo_work_folder.h"
 #include "workfiles/little_endian.h"
-#include "workfiles/work_files.h"
 #include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 

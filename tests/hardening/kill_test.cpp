@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "musicfiles/demo_work_folder.h"
 #include "temp_dir.h"
-#include "workfiles/demo_work_folder.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {

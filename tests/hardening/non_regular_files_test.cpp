@@ -15,12 +15,15 @@
 
 #include "malformed_wavs.h"
 #include "merge/merge_channels.h"
+#include "musicfiles/click_sound.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/meter_file.h"
+#include "musicfiles/settings_file.h"
+#include "musicfiles/song_check.h"
 #include "small_work_folder.h"
-#include "songview/song_check.h"
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
-#include "workfiles/work_files.h"
 
 namespace voxmelo {
 namespace {

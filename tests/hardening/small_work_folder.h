@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "musicdata/create_music.h"
+#include "musicfiles/click_sound.h"
+#include "musicfiles/count_file.h"
 #include "temp_dir.h"
 #include "workfiles/atomic_file.h"
-#include "workfiles/work_files.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo::testing {

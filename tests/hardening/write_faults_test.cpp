@@ -10,14 +10,16 @@
 
 #include "merge/merge_channels.h"
 #include "musicdata/create_music.h"
+#include "musicfiles/click_sound.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/demo_work_folder.h"
+#include "musicfiles/settings_file.h"
 #include "rhythm/thinning.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
 #include "workfiles/atomic_file.h"
-#include "workfiles/demo_work_folder.h"
 #include "workfiles/file_error.h"
 #include "workfiles/file_write_calls.h"
-#include "workfiles/work_files.h"
 
 namespace voxmelo {
 namespace {

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "musicdata/note_text.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/demo_work_folder.h"
+#include "musicfiles/note_text.h"
 #include "sung_song.h"
 #include "wav_builder.h"
 #include "workfiles/atomic_file.h"
-#include "workfiles/demo_work_folder.h"
-#include "workfiles/work_files.h"
+#include "workfiles/byte_source.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo::testing {

@@ -9,9 +9,10 @@
 
 #include "musicdata/beat_grid.h"
 #include "musicdata/click_track.h"
-#include "musicdata/note_text.h"
 #include "musicdata/pitch_estimator.h"
 #include "musicdata/step_notes.h"
+#include "musicfiles/meter_file.h"
+#include "musicfiles/note_text.h"
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 

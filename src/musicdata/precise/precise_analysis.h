@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "musicdata/precise/note_segmenter.h"
-#include "musicdata/step_notes.h"
+#include "musicfiles/step_grid.h"
 
 namespace voxmelo {
 

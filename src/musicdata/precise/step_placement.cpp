@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "musicdata/pitch_estimator.h"
+#include "musicfiles/step_grid.h"
 
 namespace voxmelo::precise {
 

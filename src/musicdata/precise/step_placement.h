@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "musicdata/step_notes.h"
+#include "musicfiles/step_grid.h"
 
 namespace voxmelo::precise {
 

@@ -1,4 +1,4 @@
-#include "workfiles/demo_work_folder.h"
+#include "musicfiles/demo_work_folder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <numbers>
 
+#include "musicfiles/click_sound.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/settings_file.h"
 #include "workfiles/atomic_file.h"
 #include "workfiles/file_error.h"
 #include "workfiles/little_endian.h"
 #include "workfiles/wav_layout.h"
-#include "workfiles/work_files.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {

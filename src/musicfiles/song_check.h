@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "workfiles/byte_source.h"
+#include "workfiles/file_error.h"
 
 namespace voxmelo {
 
@@ -23,7 +25,14 @@ inline constexpr std::uint32_t kMinimumSongLength = 50000;
 
 SongCheck CheckSong(const ByteSource& file);
 
-// The message box text for a refused song (UTF-8), empty when accepted.
-const char* SongCheckMessage(SongCheck::Verdict verdict);
+// A song the check refused, for a front end to put in its own words.
+class SongRefused : public InputError {
+  public:
+    SongRefused(std::string path, SongCheck::Verdict verdict);
+    SongCheck::Verdict verdict() const { return verdict_; }
+
+  private:
+    SongCheck::Verdict verdict_;
+};
 
 }  // namespace voxmelo

@@ -1,9 +1,8 @@
-#include "songview/song_check.h"
+#include "musicfiles/song_check.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "res/strings.h"
 #include "workfiles/little_endian.h"
 #include "workfiles/sample_data.h"
 #include "workfiles/wav_layout.h"
@@ -33,16 +32,24 @@ SongCheck CheckSong(const ByteSource& file) {
     return check;
 }
 
-const char* SongCheckMessage(SongCheck::Verdict verdict) {
+namespace {
+
+// For logs and for front ends without a text of their own.
+std::string VerdictName(SongCheck::Verdict verdict) {
     switch (verdict) {
         case SongCheck::Verdict::kTooShort:
-            return strings::kSongTooShort;
+            return "too short";
         case SongCheck::Verdict::kWrongFormat:
-            return strings::kSongWrongFormat;
+            return "not 44.1 kHz 16-bit mono PCM";
         case SongCheck::Verdict::kAccepted:
             break;
     }
-    return "";
+    return "accepted";
 }
+
+}  // namespace
+
+SongRefused::SongRefused(std::string path, SongCheck::Verdict verdict)
+    : InputError(std::move(path), VerdictName(verdict)), verdict_(verdict) {}
 
 }  // namespace voxmelo

@@ -1,8 +1,9 @@
-#include "midi/note_text_reader.h"
+#include "musicfiles/note_text_reader.h"
 
 #include <string_view>
 
-#include "musicdata/note_text.h"
+#include "musicfiles/note_text.h"
+#include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 
 namespace voxmelo {
@@ -154,6 +155,18 @@ std::vector<TextNote> ReadNoteText(std::span<const std::uint8_t> text,
         reader.Expect("*ZZ\r\n");
     }
     return notes;
+}
+
+std::optional<NoteTextFiles> LoadNoteText(const WorkPaths& paths, int stepsPerBar) {
+    const auto text = ReadFilePrefix(paths.notesPath, 0, kNoteRecords * kNoteRecordBytes);
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    const auto octaves = ReadFilePrefix(paths.octavePath, 0, kNoteRecords * kOctaveBlockBytes);
+    NoteTextFiles files;
+    files.notes = ReadNoteText(text, octaves, stepsPerBar, paths.notesPath, paths.octavePath);
+    files.bars = static_cast<int>(text.size() / kNoteTextBytesPerBar);
+    return files;
 }
 
 }  // namespace voxmelo

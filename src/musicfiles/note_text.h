@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "musicdata/step_notes.h"
+#include "musicfiles/step_grid.h"
 
 namespace voxmelo {
 
