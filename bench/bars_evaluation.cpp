@@ -3,7 +3,8 @@
 // from the singing alone (--find) and followed from the first four taps (--follow 4), and the
 // share of sung notes at the right step with the exact pitch (F-measure) after a precise
 // creation on the found bars with no taps at all, and on the singer's own taps of every bar.
-//   bars_evaluation [SONGS_PER_KIND] [--kind NAME] [--detail]
+//   bars_evaluation [SONGS_PER_KIND] [--kind NAME] [--seed N] [--detail]
+// The figures are stated for seed 11 (the default); the tracker's weights were tuned on others.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -215,9 +216,12 @@ int main(int argc, char** argv) {
     int songsPerKind = 4;
     std::string only;
     bool detail = false;
+    unsigned seed = 11;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--kind") == 0 && i + 1 < argc) {
             only = argv[++i];
+        } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+            seed = unsigned(std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--detail") == 0) {
             detail = true;
         } else {
@@ -237,7 +241,7 @@ int main(int argc, char** argv) {
         if (!only.empty() && only != kind.name) {
             continue;
         }
-        std::mt19937 random(11);
+        std::mt19937 random(seed);
         double find = 0.0;
         double follow = 0.0;
         NoteScore kindUntapped;

@@ -29,7 +29,7 @@ constexpr float kChangeCost = 0.03f;
 // bars per octave squared: enough to prefer the bar over the half bar, weak against the
 // singing.
 constexpr double kFreeTempoBeat = 0.6;
-constexpr double kFreeTempoCost = 0.35;
+constexpr double kFreeTempoCost = 1.0;
 constexpr double kFollowTempoCost = 0.05;
 // The first and last bar may start this much after the first or last onset that they hold.
 constexpr double kEdgeSeconds = 0.06;
@@ -42,7 +42,7 @@ constexpr double kOnsetPullSeconds = 0.05;
 constexpr double kLevelChances[] = {0.85, 0.6, 0.25, 0.07};
 constexpr double kStrayChance = 0.03;
 // What the bar start's accent earns.
-constexpr float kAccentWeight = 0.8f;
+constexpr float kAccentWeight = 2.0f;
 
 // The bar grids that one set of curves is scored against.
 class BarScorer {
