@@ -17,14 +17,14 @@ using Notes = std::vector<precise::NoteAsSung>;
 
 constexpr float kUnreached = -std::numeric_limits<float>::infinity();
 
-// Sung beats from 45 to 190 a minute, bar lengths 1% apart.
+// Sung beats from 45 to 190 a minute, bar lengths 2% apart.
 constexpr double kSlowestBeat = 60.0 / 45.0;
 constexpr double kFastestBeat = 60.0 / 190.0;
-constexpr double kPeriodRatio = 1.01;
-// A bar may be up to 5% longer or shorter than the one before: rubato, and slowing down or
+constexpr double kPeriodRatio = 1.02;
+// A bar may be up to 6% longer or shorter than the one before: rubato, and slowing down or
 // speeding up over a few bars.
-constexpr int kMaxPeriodChange = 5;
-constexpr float kChangeCost = 0.03f;
+constexpr int kMaxPeriodChange = 3;
+constexpr float kChangeCost = 0.12f;
 // Without taps the tempo is drawn towards a beat of 100 a minute, by this much per second of
 // bars per octave squared: enough to prefer the bar over the half bar, weak against the
 // singing.
@@ -271,20 +271,55 @@ class BarChain {
     std::vector<std::int8_t> previous_;
 };
 
-// Moves a found bar start onto the nearest onset close by: the curves place it only to a
-// frame and a whole period step.
-double PullToOnset(const Notes& notes, double start) {
+// The onset nearest a found bar start, if one is close: the curves place a bar start only to
+// a frame and a period step.
+std::optional<double> OnsetNear(const Notes& notes, double start) {
     const auto first = std::lower_bound(
         notes.begin(), notes.end(), start - kOnsetPullSeconds,
         [](const precise::NoteAsSung& note, double at) { return note.onsetSeconds < at; });
-    double best = start;
+    std::optional<double> best;
     for (auto note = first; note != notes.end() && note->onsetSeconds <= start + kOnsetPullSeconds;
          ++note) {
-        if (std::abs(note->onsetSeconds - start) < std::abs(best - start) || best == start) {
+        if (!best || std::abs(note->onsetSeconds - start) < std::abs(*best - start)) {
             best = note->onsetSeconds;
         }
     }
     return best;
+}
+
+// Found bar starts moved onto their onsets; one with no onset (a rest, a note held over the
+// bar line) goes where its placed neighbours put it, in line with their tempo. Bar starts that
+// are `kept` stay.
+std::vector<double> PlaceOnOnsets(const Notes& notes, std::vector<double> starts,
+                                  const std::vector<bool>& kept) {
+    const std::size_t n = starts.size();
+    std::vector<bool> placed(kept);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!kept[i]) {
+            if (const auto onset = OnsetNear(notes, starts[i])) {
+                starts[i] = *onset;
+                placed[i] = true;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (placed[i]) {
+            continue;
+        }
+        std::size_t before = i;
+        while (before > 0 && !placed[before - 1]) {
+            --before;
+        }
+        std::size_t after = i + 1;
+        while (after < n && !placed[after]) {
+            ++after;
+        }
+        if (before > 0 && after < n) {
+            const double share = double(i - before + 1) / double(after - before + 1);
+            starts[i] = starts[before - 1] + share * (starts[after] - starts[before - 1]);
+        }
+    }
+    return starts;
 }
 
 struct Span {
@@ -322,9 +357,9 @@ std::vector<double> FindBarStarts(const Notes& notes, int stepsPerBar) {
                       FrameOf(curves, span.last + kEdgeSeconds));
     std::vector<double> starts;
     for (int f : frames) {
-        starts.push_back(PullToOnset(notes, curves.SecondsOf(f)));
+        starts.push_back(curves.SecondsOf(f));
     }
-    return starts;
+    return PlaceOnOnsets(notes, starts, std::vector<bool>(starts.size(), false));
 }
 
 std::vector<double> FollowBarStarts(const Notes& notes, const std::vector<double>& tapped,
@@ -372,9 +407,10 @@ std::vector<double> FollowBarStarts(const Notes& notes, const std::vector<double
         for (int f :
              chain.Backward(FrameOf(curves, snapped.front()), scorer.PeriodIndexOf(firstBar),
                             FrameOf(curves, span.first + kEdgeSeconds))) {
-            starts.push_back(PullToOnset(notes, curves.SecondsOf(f)));
+            starts.push_back(curves.SecondsOf(f));
         }
     }
+    const std::size_t before = starts.size();
     starts.insert(starts.end(), snapped.begin(), snapped.end());
     // The last tapped bar reaches as far as the one before it.
     if (span.last + kEdgeSeconds >= snapped.back() + lastBar) {
@@ -386,10 +422,12 @@ std::vector<double> FollowBarStarts(const Notes& notes, const std::vector<double
             FrameOf(curves, span.last + kEdgeSeconds));
         // The first is the last tapped bar.
         for (std::size_t i = 1; i < frames.size(); ++i) {
-            starts.push_back(PullToOnset(notes, curves.SecondsOf(frames[i])));
+            starts.push_back(curves.SecondsOf(frames[i]));
         }
     }
-    return starts;
+    std::vector<bool> kept(starts.size(), false);
+    std::fill_n(kept.begin() + std::ptrdiff_t(before), n, true);
+    return PlaceOnOnsets(notes, starts, kept);
 }
 
 }  // namespace voxmelo::bars

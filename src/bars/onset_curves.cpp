@@ -9,7 +9,7 @@ namespace {
 
 // A sung onset wanders 20 to 30 ms either side of the beat.
 constexpr double kWobbleSeconds = 0.025;
-constexpr int kBumpFrames = 8;
+constexpr int kBumpFrames = 4;
 
 }  // namespace
 

@@ -14,7 +14,7 @@ double NoteAccent(const std::vector<precise::NoteAsSung>& notes, std::size_t i);
 // The sung onsets as curves on a time grid of kFrameSeconds, for scoring bar grids quickly:
 // each onset a bump as wide as a singer's timing wobbles.
 struct OnsetCurves {
-    static constexpr double kFrameSeconds = 0.01;
+    static constexpr double kFrameSeconds = 0.02;
     double firstSeconds = 0.0;   // the time of frame 0
     std::vector<float> onsets;   // every onset, peak 1
     std::vector<float> accents;  // every onset, peak its accent
