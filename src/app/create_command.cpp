@@ -1,12 +1,15 @@
 #include <QApplication>
+#include <QLabel>
 
+#include "app/song_view.h"
 #include "app/voice_edit_dlg.h"
-#include "musicdata/create_music.h"
+#include "app/workbench_panel.h"
+#include "creation/creation_controller.h"
 #include "res/control_ids.h"
-#include "rhythm/beat_tapping.h"
-#include "workfiles/work_folder_lock.h"
-#include "workfiles/work_paths.h"
+#include "res/workbench_texts.h"
 
+// "Create a music data" and "Delete rhythm": the creation controller does the work; the dialog
+// shows the wait cursor and what the creation came to.
 namespace voxmelo {
 
 namespace {
@@ -41,27 +44,43 @@ class DialogCreationObserver final : public CreationObserver {
 
 }  // namespace
 
+SongOnDisplay CVoiceEditDlg::ShownSong() const {
+    return {m_songView->songPath(), m_songView->dataOffset()};
+}
+
 void CVoiceEditDlg::OnCreateMusic() {
     OnStop();
-
-    CreationRequest request;
-    request.paths = m_paths;
-    request.songPath = m_songView->songPath();
-    request.songDataOffset = m_songView->dataOffset();
-    request.beats = m_taps.m_anBeatTimes;
-    request.capturing = m_taps.capturing;
-    request.tapCount = m_taps.tapCount;
-    request.click = m_abClickSample;
-    request.settings = m_options.ForCreation();
-    request.analysis = m_analysis;
-
-    const WorkFolderLock lock(m_paths);
     DialogCreationObserver observer([this] { EnableItem(ids::IDC_LISTEN_RHYTHM, true); });
-    const std::int32_t entry0Before = m_taps.m_anBeatTimes[0];
-    m_lastCreation = CreateMusicData(request, observer);
-    m_taps.m_anBeatTimes = m_lastCreation->beats;
-    NoteRebase(m_taps, entry0Before);
-    ShowCreationResult();
+    ShowCreationStatus(m_creation.Create(ShownSong(), m_options.ForCreation(), observer));
+}
+
+void CVoiceEditDlg::OnDeleteRhythm() {
+    // A thinning refused for too few taps leaves the playback alone.
+    if (m_taps.Thinned()) {
+        OnStop();
+    }
+    DialogCreationObserver observer([this] { EnableItem(ids::IDC_LISTEN_RHYTHM, true); });
+    ShowCreationStatus(m_creation.Thin(ShownSong(), m_options.ForCreation(), observer));
+}
+
+void CVoiceEditDlg::ShowCreationStatus(const CreationStatus& status) {
+    const QString written = QString::fromUtf8(strings::kBarsWritten).arg(status.bars);
+    switch (status.outcome) {
+        case CreationStatus::Outcome::kCreated:
+            ShowTaps();
+            LoadLaneMusic();
+            ShowFeedback(written);
+            break;
+        case CreationStatus::Outcome::kThinned:
+            ShowTaps();
+            LoadLaneMusic();
+            ShowFeedback(QString::fromUtf8(strings::kTapsRemain).arg(status.tapsKept) + "; " +
+                         written);
+            break;
+        case CreationStatus::Outcome::kTooFewTapsToThin:
+            ShowFeedback(QString::fromUtf8(strings::kThinningNeedsEight).arg(status.tapsBefore));
+            break;
+    }
 }
 
 }  // namespace voxmelo

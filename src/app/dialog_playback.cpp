@@ -134,15 +134,14 @@ void CVoiceEditDlg::UpdatePlayPosition() {
         return;
     }
     if (m_bListeningToSong && playing) {
-        m_listeningDelay.Observe(m_tapClock.MillisecondsInHour(),
-                                 progress.playedSeconds() * 1000.0);
+        m_taps.HearPlayback(progress.playedSeconds() * 1000.0);
     }
     // Every file played here has one frame per sample of the song.
     const auto sample = static_cast<double>(progress.playedFrames());
     m_songView->SetCursor(sample);
     ShowPlayTime(progress.playedSeconds(), progress.totalSeconds());
     const int page = SongView::PageOfSample(sample);
-    if (m_nTimerId != 0 && page != m_songView->page() && sample < m_songSamples) {
+    if (m_readBackTimer->isActive() && page != m_songView->page() && sample < m_songSamples) {
         ShowPage(page);
     }
     if (!playing && progress.playedBytes >= progress.totalBytes) {

@@ -1,3 +1,4 @@
+#include <QTimer>
 #include <algorithm>
 #include <limits>
 #include "app/dialog_kit/dialog_controls.h"
@@ -55,7 +56,8 @@ void CVoiceEditDlg::OnDisplayWave() {
     if (check.dataOffset) {
         m_songView->SetDataOffset(*check.dataOffset);
     }
-    const std::uint64_t dataBytes = onDisk - std::min<std::uint64_t>(onDisk, SongDataOffset());
+    const std::uint64_t dataBytes =
+        onDisk - std::min<std::uint64_t>(onDisk, m_songView->dataOffset());
     m_songSamples = static_cast<double>(dataBytes / 2);
     m_songView->SetLastPage(
         static_cast<int>(std::max<std::int64_t>(0, PageLimit(m_songView->SongFileLength()) - 1)));
@@ -73,8 +75,8 @@ void CVoiceEditDlg::OnDisplayWave() {
                    IDC_LISTEN, IDC_PAGE_PREV, IDC_PAGE_NEXT}) {
         EnableItem(id, true);
     }
-    if (m_nTimerId == 0) {
-        m_nTimerId = startTimer(kReadBackMs);
+    if (!m_readBackTimer->isActive()) {
+        m_readBackTimer->start(kReadBackMs);
     }
 }
 

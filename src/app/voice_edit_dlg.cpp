@@ -15,7 +15,6 @@
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QTimerEvent>
 #include <QVBoxLayout>
 #include <cstdlib>
 
@@ -53,9 +52,10 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
                              QWidget* parent)
     : QDialog(parent),
       m_paths(BuildWorkPaths(root)),
-      m_tapClock(tapClock),
       m_hIcon(QIcon(":/voxmelo/icons/voxmelo-32.xpm")),
       m_exitProcess([](int code) { std::exit(code); }),
+      m_taps(tapClock),
+      m_creation(m_paths, m_taps),
       m_playback(std::make_unique<PlaybackPump>(device, m_playbackMessages)) {
     m_hIcon.addFile(":/voxmelo/icons/voxmelo-16.xpm");
     const DialogTemplate& dialog = MainDialogTemplate();
@@ -85,6 +85,9 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
     m_positionTimer = new QTimer(this);
     m_positionTimer->setInterval(kPositionPollMs);
     connect(m_positionTimer, &QTimer::timeout, this, [this] { UpdatePlayPosition(); });
+    m_readBackTimer = new QTimer(this);
+    m_readBackTimer->setObjectName("readBack");
+    connect(m_readBackTimer, &QTimer::timeout, this, [this] { Dispatch([this] { OnTimer(1); }); });
     AddCounterLabels();
     BuildMenus();
     ConnectCommands();
@@ -103,10 +106,6 @@ CVoiceEditDlg::~CVoiceEditDlg() {
 
 bool CVoiceEditDlg::IsPlaying() const {
     return m_playback->commands().IsPlaying();
-}
-
-const PlaybackCommands& CVoiceEditDlg::Playback() const {
-    return m_playback->commands();
 }
 
 void CVoiceEditDlg::BuildMenus() {
@@ -143,11 +142,11 @@ bool CVoiceEditDlg::eventFilter(QObject* watched, QEvent* event) {
     // button).
     // After the song of a listening has ended, a late Space is neither a tap nor a press of the
     // focused button (most often "Listen to the song" itself).
-    if (key->key() == Qt::Key_Space && m_bListeningToSong && m_taps.tapCount != 0) {
+    if (key->key() == Qt::Key_Space && m_bListeningToSong && m_taps.Armed()) {
         Dispatch([this] { OnLButtonDown(); });
         return true;
     }
-    if (key->key() == Qt::Key_Backspace && m_taps.capturing && TapsHeld(m_taps) > 0) {
+    if (key->key() == Qt::Key_Backspace && m_taps.Capturing() && m_taps.TapsHeld() > 0) {
         Dispatch([this] { OnRemoveTap(); });
         return true;
     }
@@ -289,12 +288,11 @@ void CVoiceEditDlg::CenterOnAvailableArea() {
 }
 
 void CVoiceEditDlg::LoadWorkFiles() {
-    m_taps = TapCapture{};
-    m_taps.m_anBeatTimes = LoadBeatTable(m_paths.beatPath);
-    m_abClickSample = LoadClickSample(m_paths.clickPath);
+    m_taps.Load(LoadBeatTable(m_paths.beatPath));
+    m_creation.LoadClickSound();
     m_songView->SetPage(0);
 
-    const bool noRhythm = m_taps.m_anBeatTimes[4] == 0;
+    const bool noRhythm = m_taps.Beats()[4] == 0;
     m_options = CreationOptions::FromSettings(LoadSettings(m_paths.settingsPath), noRhythm);
     m_bSettingsLoaded = true;
     m_shown.status = noRhythm ? strings::kNoRhythm : strings::kHasRhythm;
@@ -335,7 +333,7 @@ void CVoiceEditDlg::OnSysCommand(int id) {
 }
 
 void CVoiceEditDlg::OnPaint() {
-    if (m_nTimerId != 0) {
+    if (m_readBackTimer->isActive()) {
         m_songView->DrawCurrentIfStale();
     }
 }
@@ -373,14 +371,6 @@ void CVoiceEditDlg::closeEvent(QCloseEvent* event) {
     } else {
         event->ignore();
     }
-}
-
-void CVoiceEditDlg::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == m_nTimerId) {
-        Dispatch([this] { OnTimer(1); });
-        return;
-    }
-    QDialog::timerEvent(event);
 }
 
 void CVoiceEditDlg::mousePressEvent(QMouseEvent* event) {

@@ -11,13 +11,13 @@
 
 #include "app/creation_options.h"
 #include "app/song_view.h"
+#include "creation/creation_controller.h"
 #include "musicdata/create_music.h"
 #include "musicfiles/click_sound.h"
 #include "musicfiles/settings_file.h"
 #include "playback/message_sink.h"
 #include "playback/playback_commands.h"
-#include "rhythm/beat_tapping.h"
-#include "rhythm/listening_delay.h"
+#include "rhythm/tap_recorder.h"
 #include "workfiles/work_paths.h"
 
 class QComboBox;
@@ -75,42 +75,16 @@ class CVoiceEditDlg : public QDialog {
     void UpdateData(bool saveAndValidate);
     // The process's own exit, replaced where the process must go on (tests).
     void SetProcessExit(std::function<void(int)> exitProcess);
-    // The number of the 100 ms read-back timer, 0 while it has not been started.
-    int TimerId() const { return m_nTimerId; }
-    // Whether a song or the mix is playing.
-    bool IsPlaying() const;
-    // The playback engine, for what it reports: the played position, the file playing.
-    const PlaybackCommands& Playback() const;
-
-    const WorkPaths& Paths() const { return m_paths; }
-    // The beat table and the state of the tapping.
-    const TapCapture& Taps() const { return m_taps; }
-    // The settings as last taken back from the controls.
-    const CreationOptions& Options() const { return m_options; }
-    // Where the display found the song's sample data (0 until it found a "data" tag).
-    std::uint32_t SongDataOffset() const { return m_songView->dataOffset(); }
-    // What the last creation from this dialog decided; nothing before one succeeded.
-    const std::optional<CreationResult>& LastCreation() const { return m_lastCreation; }
     // The analysis the next creation uses (the Analysis menu sets it).
-    Analysis GetAnalysis() const { return m_analysis; }
-    void SetAnalysis(Analysis analysis) { m_analysis = analysis; }
-    // The music data drawn in the notes lane, nothing while there is none that matches.
-    const std::optional<PlacedMusic>& LaneMusic() const { return m_songView->music(); }
-    // Where the playback cursor stands, in samples of the song; nothing before a playback.
-    const std::optional<double>& CursorSample() const { return m_songView->cursor(); }
-    // The delay a tap is corrected by in the current listening, in milliseconds.
-    std::int32_t TapDelay() const { return m_listeningDelay.Milliseconds(); }
+    void SetAnalysis(Analysis analysis) { m_creation.SetAnalysis(analysis); }
 
     // The file "Listen ... with notes" writes and plays: notes-practice.wav in the user's
     // cache folder unless set.
     void SetNotesPracticePath(std::string path) { m_notesPracticePath = std::move(path); }
-    // The parts below the original dialog.
-    WorkbenchPanel& Workbench() const { return *m_workbench; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -159,8 +133,9 @@ class CVoiceEditDlg : public QDialog {
     void OnOverviewPage(int page);
     void OnRemoveTap();
 
-    // Tapping: 0 stores the capture start in entry 0, any other value a tap.
-    void RecordTap(int tap);
+    // Whether a song or the mix is playing.
+    bool IsPlaying() const;
+    void RecordTap();
     void ArmRhythmCapture();
     // Whether a press or the Space bar is a tap now: the song is heard from the "Listen to the
     // song" that armed the capture.
@@ -179,8 +154,11 @@ class CVoiceEditDlg : public QDialog {
     void LoadLaneMusic();
     // The line below the strip that says what the last command did.
     void ShowFeedback(const QString& text);
-    // What a creation wrote: the feedback line, the bar lines and the notes lane.
-    void ShowCreationResult();
+    // What a creation or a thinning came to: the feedback line, the bar lines and the notes
+    // lane.
+    void ShowCreationStatus(const CreationStatus& status);
+    // The song as shown, for a creation.
+    SongOnDisplay ShownSong() const;
     void AddCounterLabels();
     // The counters' tips: the length as the header states it and as the file holds it, in
     // bytes and as a time; where the page starts; how many pages there are.
@@ -209,7 +187,6 @@ class CVoiceEditDlg : public QDialog {
     void ShutDownPlayback();
 
     const WorkPaths m_paths;
-    TapClock& m_tapClock;
     QIcon m_hIcon;
     std::function<void(int)> m_exitProcess;
 
@@ -220,24 +197,21 @@ class CVoiceEditDlg : public QDialog {
 
     ShownValues m_shown;
     CreationOptions m_options;
-    TapCapture m_taps;
+    // The taps of the song, and the creations made from them.
+    TapRecorder m_taps;
+    CreationController m_creation;
     std::unique_ptr<SongView> m_songView;
-    ClickSample m_abClickSample{};
-    std::optional<CreationResult> m_lastCreation;
-    Analysis m_analysis = Analysis::kClassic;
     MergeChoices m_merge;
     // Until count.bin has been read the table is empty, which is a song without rhythm.
     bool m_bNoRhythmAtStart = true;
-    // The read-back timer, started by the first display; it also lets repaints draw the page.
-    int m_nTimerId = 0;
+    // The read-back timer ("readBack"), started by the first display; it also lets repaints
+    // draw the page.
+    QTimer* m_readBackTimer = nullptr;
     bool m_bSettingsLoaded = false;
     // The song's sample count, from the last display that accepted it.
     double m_songSamples = 0;
-    // Taps were added or taken back since the last creation used the table.
-    bool m_bUnusedTaps = false;
     // The song plays from the "Listen to the song" that armed the capture.
     bool m_bListeningToSong = false;
-    ListeningDelay m_listeningDelay;
     std::string m_notesPracticePath;
 
     WorkbenchPanel* m_workbench = nullptr;

@@ -46,15 +46,6 @@ void CVoiceEditDlg::LoadLaneMusic() {
     m_songView->SetMusic(std::move(music));
 }
 
-void CVoiceEditDlg::ShowCreationResult() {
-    m_bUnusedTaps = false;
-    ShowTaps();
-    LoadLaneMusic();
-    if (m_lastCreation) {
-        ShowFeedback(QString::fromUtf8(strings::kBarsWritten).arg(m_lastCreation->bars));
-    }
-}
-
 void CVoiceEditDlg::ShowFeedback(const QString& text) {
     m_workbench->message().setText(text);
 }

@@ -1,82 +1,195 @@
 #include "cli/cli_options.h"
 
+#include <algorithm>
 #include <charconv>
-#include <stdexcept>
+#include <optional>
 
+#include "cli/verb_table.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
 
-const char* const kCliUsage =
-    "usage: voxmelo-cli VERB [options]\n"
-    "  create [--root DIR] [--threads N]   create the music data from count.bin's rhythm\n"
-    "  thin [--root DIR] [--threads N]     halve the rhythm, then create\n"
-    "    (create, thin: --analysis classic|precise, default classic)\n"
-    "  check [--root DIR]                  test the song as the display does\n"
-    "  merge IN1 IN2 OUT                   two mono WAV files into one stereo file\n"
-    "  demo DIR                            write a complete demo work folder into DIR\n"
-    "  init DIR                            write an empty work folder (no song) into DIR\n"
-    "  play FILE [--device NAME]           play a WAV file\n"
-    "  devices                             list the sound outputs\n"
-    "  midi [--root DIR] [--as-sung] -o FILE.mid\n"
-    "                                      export the music data (or the notes as sung) as MIDI\n"
-    "  render-notes [--root DIR] -o FILE.wav  the song left, its notes as a tone right\n"
-    "  import AUDIO [--root DIR]           make a recording (WAV, FLAC, Ogg, Opus, MP3) the song\n"
-    "  notes SONG.wav [-o OUT.csv]         the notes as sung: onset_s,frequency_Hz,duration_s\n"
-    "options: --quiet (no progress line); --help; --version\n";
+namespace {
 
-CliOptions ParseCliOptions(const std::vector<std::string>& args) {
-    CliOptions options;
+// An option as the user wrote it, its value taken along.
+struct OptionUse {
+    const OptionSpec* spec;
+    std::string spelled;
+    std::string value;
+};
+
+// The command line cut into options and words, before any verb's rules apply.
+struct Tokens {
+    std::vector<OptionUse> options;
+    std::vector<std::string> words;
+    bool help = false;
+    bool version = false;
+    std::optional<UsageError> error;  // the first fault; --help and --version outrank it
+};
+
+const OptionSpec* OptionNamed(std::string_view name) {
+    for (const OptionSpec& option : Options()) {
+        if (name == option.name || (!option.shortName.empty() && name == option.shortName)) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+Tokens Tokenize(const std::vector<std::string>& args) {
+    Tokens tokens;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) {
-                throw std::invalid_argument(arg + " needs a value");
+        // "-" alone names standard input or output: a word, not an option.
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            tokens.words.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            tokens.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            tokens.version = true;
+            continue;
+        }
+        const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, equals);
+        const OptionSpec* option = OptionNamed(name);
+        const auto fault = [&tokens](const std::string& message) {
+            if (!tokens.error) {
+                tokens.error.emplace(message);
             }
-            return args[++i];
         };
-        if (arg == "--root") {
-            options.root = value();
-            if (options.root.empty()) {
-                throw std::invalid_argument("--root needs a folder, not an empty name");
+        if (option == nullptr) {
+            fault("unknown option " + name);
+            continue;
+        }
+        OptionUse use{option, name, {}};
+        if (option->value.empty()) {
+            if (equals != std::string::npos) {
+                fault(name + " takes no value");
             }
-        } else if (arg == "--device") {
-            options.device = value();
-        } else if (arg == "--threads") {
-            const std::string& text = value();
+        } else if (equals != std::string::npos) {
+            use.value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            use.value = args[++i];
+        } else {
+            fault(name + " needs a value");
+        }
+        tokens.options.push_back(std::move(use));
+    }
+    return tokens;
+}
+
+void ApplyOption(const OptionUse& use, CliOptions& options) {
+    switch (use.spec->id) {
+        case kRootOption:
+            if (use.value.empty()) {
+                throw UsageError("--root needs a folder, not an empty name", options.verb);
+            }
+            options.root = use.value;
+            break;
+        case kThreadsOption: {
+            const std::string& text = use.value;
             const auto [end, error] =
                 std::from_chars(text.data(), text.data() + text.size(), options.threads);
             if (error != std::errc() || end != text.data() + text.size() || options.threads < 0) {
-                throw std::invalid_argument("--threads needs a number of threads");
+                throw UsageError("--threads needs a number of threads", options.verb);
             }
-        } else if (arg == "--analysis") {
-            const std::string& name = value();
-            if (name != "classic" && name != "precise") {
-                throw std::invalid_argument("--analysis needs classic or precise");
-            }
-            options.precise = name == "precise";
-        } else if (arg == "-o" || arg == "--output") {
-            options.output = value();
-        } else if (arg == "--as-sung") {
-            options.asSung = true;
-        } else if (arg == "--quiet") {
-            options.quiet = true;
-        } else if (arg.starts_with("--")) {
-            throw std::invalid_argument("unknown option " + arg);
-        } else if (options.verb.empty()) {
-            options.verb = arg;
-        } else {
-            options.arguments.push_back(arg);
+            break;
         }
+        case kAnalysisOption:
+            if (use.value != "classic" && use.value != "precise") {
+                throw UsageError("--analysis needs classic or precise", options.verb);
+            }
+            options.precise = use.value == "precise";
+            break;
+        case kAsSungOption:
+            options.asSung = true;
+            break;
+        case kOutputOption:
+            if (use.value.empty()) {
+                throw UsageError(use.spelled + " needs a file, not an empty name", options.verb);
+            }
+            options.output = use.value;
+            break;
+        case kSetOption:
+            if (use.value.empty()) {
+                throw UsageError("--set needs a file, not an empty name", options.verb);
+            }
+            options.set = use.value;
+            break;
+        case kDeviceOption:
+            options.device = use.value;
+            break;
+        case kQuietOption:
+            options.quiet = true;
+            break;
+    }
+}
+
+// The name of an option in a message, with its value as the verb's usage line shows it.
+std::string Spelled(const OptionSpec& option, const VerbSpec& verb) {
+    const std::string_view name = option.shortName.empty() ? option.name : option.shortName;
+    const std::string_view value =
+        option.id == kOutputOption && !verb.outputValue.empty() ? verb.outputValue : option.value;
+    return std::string(name) + (value.empty() ? "" : " " + std::string(value));
+}
+
+}  // namespace
+
+CliOptions ParseCliOptions(const std::vector<std::string>& args) {
+    Tokens tokens = Tokenize(args);
+    CliOptions options;
+    options.help = tokens.help;
+    options.version = tokens.version;
+    if (!tokens.words.empty()) {
+        options.verb = tokens.words.front();
+        options.arguments.assign(tokens.words.begin() + 1, tokens.words.end());
+    }
+    if (options.help || options.version) {
+        return options;
+    }
+    if (tokens.error) {
+        throw *tokens.error;
     }
     if (options.verb.empty()) {
-        throw std::invalid_argument("no verb given");
+        throw UsageError("no verb given");
     }
-    for (const char* verb : {"create", "thin", "check", "devices"}) {
-        if (options.verb == verb && !options.arguments.empty()) {
-            throw std::invalid_argument(options.verb + " takes no arguments; " +
-                                        options.arguments.front() + " is one too many");
+    const VerbSpec* verb = FindVerb(options.verb);
+    if (verb == nullptr) {
+        throw UsageError("unknown verb " + options.verb);
+    }
+    OptionSet given = 0;
+    for (const OptionUse& use : tokens.options) {
+        if ((verb->options & use.spec->id) == 0) {
+            throw UsageError(options.verb + " does not take " + use.spelled, options.verb);
         }
+        ApplyOption(use, options);
+        given |= use.spec->id;
+    }
+    for (const OptionSpec& option : Options()) {
+        if ((verb->required & option.id) != 0 && (given & option.id) == 0) {
+            throw UsageError(options.verb + " needs " + Spelled(option, *verb), options.verb);
+        }
+    }
+    const int count = static_cast<int>(options.arguments.size());
+    if (count > verb->maxArguments) {
+        const std::string extra = options.arguments[std::size_t(verb->maxArguments)];
+        const std::string takes = verb->maxArguments == 0 ? std::string(" takes no arguments")
+                                  : verb->minArguments == verb->maxArguments
+                                      ? " needs " + std::string(verb->arguments)
+                                      : " takes " + std::string(verb->arguments);
+        throw UsageError(options.verb + takes + "; " + extra + " is one too many", options.verb);
+    }
+    if (count < verb->minArguments) {
+        throw UsageError(options.verb + " needs " + std::string(verb->arguments), options.verb);
     }
     if (options.root.empty()) {
         options.root = DefaultWorkRoot();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,16 +13,32 @@ struct CliOptions {
     std::string root;                    // --root DIR, else the Wine drive C
     std::optional<std::string> device;   // --device NAME
     int threads = 0;                     // --threads N, 0: one per core
-    bool quiet = false;                  // --quiet
+    bool quiet = false;                  // -q, --quiet
     bool precise = false;                // --analysis precise (else classic)
     std::optional<std::string> output;   // -o FILE, --output FILE
+    std::optional<std::string> set;      // --set FILE
     bool asSung = false;                 // --as-sung
+    bool help = false;                   // -h, --help: nothing else is checked
+    bool version = false;                // --version
 };
 
-// Throws std::invalid_argument with a message for the user on a malformed command line: an
-// unknown option, a missing or empty value, arguments to a verb that takes none.
-CliOptions ParseCliOptions(const std::vector<std::string>& args);
+// A command line that the verb table does not allow, with the message for the user; `verb` is
+// the verb it was meant for when that is known, so that its usage line can follow.
+class UsageError : public std::invalid_argument {
+  public:
+    explicit UsageError(const std::string& message, std::string verb = {})
+        : std::invalid_argument(message), verb_(std::move(verb)) {}
+    const std::string& verb() const { return verb_; }
 
-extern const char* const kCliUsage;
+  private:
+    std::string verb_;
+};
+
+// Reads a command line against the verb table: options anywhere (before "--", which ends them),
+// "--name=VALUE" or "--name VALUE", each allowed only for the verbs that take it. Throws
+// UsageError on a malformed one: an unknown verb or option, an option the verb does not take, a
+// missing, empty or malformed value, too few or too many arguments. With --help or --version
+// only the verb is read.
+CliOptions ParseCliOptions(const std::vector<std::string>& args);
 
 }  // namespace voxmelo

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 
 namespace voxmelo {
@@ -17,17 +16,6 @@ namespace {
 constexpr const char* kPlaces[] = {".", "../libexec/voxmelo"};
 
 }  // namespace
-
-const char* HelperProgramFor(const char* verb) {
-    const std::string_view name(verb);
-    if (name == "play" || name == "devices") {
-        return "voxmelo-playback";
-    }
-    if (name == "import") {
-        return "voxmelo-import";
-    }
-    return nullptr;
-}
 
 int ExecHelperProgram(const char* program, char** argv) {
     // The executable's own location, never a search of PATH that the environment could steer.

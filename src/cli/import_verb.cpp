@@ -3,6 +3,7 @@
 #include "cli/error_report.h"
 #include "cli/progress_line.h"
 #include "cli/verbs.h"
+#include "songimport/recording_input.h"
 #include "songimport/song_import.h"
 #include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
@@ -11,24 +12,30 @@ namespace voxmelo {
 
 int RunImport(const CliOptions& options) {
     if (options.arguments.size() != 1) {
-        std::fprintf(stderr, "voxmelo-cli: import needs one recording\n");
+        std::fprintf(stderr, "voxmelo-cli: import needs one recording (- for standard input)\n");
         return 2;
     }
     return ReportingErrors([&] {
         const WorkPaths paths = BuildWorkPaths(options.root);
+        // Standard input is read to its end before the folder is locked, so that a pipe that
+        // never ends holds nothing up.
+        const auto recording = OpenRecordingInput(options.arguments[0]);
         const WorkFolderLock lock(paths);
         SongImportResult result;
         {
             ProgressLine line("importing", options.quiet);
-            result =
-                ImportSong(options.arguments[0], paths, [&](double done) { line.Update(done); });
+            result = ImportSong(*recording, paths, [&](double done) { line.Update(done); });
+        }
+        // What was changed on the way is said even with --quiet.
+        for (const std::string& notice : result.notices) {
+            std::fprintf(stderr, "%s\n", notice.c_str());
         }
         if (!options.quiet) {
             std::fprintf(stderr,
                          "%s: %d Hz, %d channel(s) -> %s: %.2f s at 44.1 kHz, 16-bit mono%s\n"
                          "The rhythm and music data in %s still belong to the previous song: "
                          "tap the new song and create to replace them.\n",
-                         options.arguments[0].c_str(), result.sourceRate, result.sourceChannels,
+                         recording->Name().c_str(), result.sourceRate, result.sourceChannels,
                          paths.songPath.c_str(), static_cast<double>(result.frames) / 44100.0,
                          result.dithered ? ", dithered" : "", paths.outDir.c_str());
         }

@@ -1,8 +1,8 @@
 #include <cstdio>
 
+#include "cli/cli_options.h"
 #include "cli/error_report.h"
 #include "cli/progress_line.h"
-#include "cli/verbs.h"
 #include "midi/midi_export.h"
 #include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
@@ -10,10 +10,6 @@
 namespace voxmelo {
 
 int RunMidi(const CliOptions& options) {
-    if (!options.output || !options.arguments.empty()) {
-        std::fprintf(stderr, "voxmelo-cli: midi needs -o FILE.mid and nothing else\n");
-        return 2;
-    }
     return ReportingErrors([&] {
         const WorkPaths paths = BuildWorkPaths(options.root);
         // The rhythm and the music data are read as one creation left them.

@@ -2,9 +2,9 @@
 #include <optional>
 #include <string>
 
+#include "cli/cli_options.h"
 #include "cli/error_report.h"
 #include "cli/progress_line.h"
-#include "cli/verbs.h"
 #include "merge/merge_channels.h"
 #include "musicdata/create_music.h"
 #include "musicfiles/demo_work_folder.h"
@@ -115,10 +115,6 @@ int RunCheck(const CliOptions& options) {
 }
 
 int RunMerge(const CliOptions& options) {
-    if (options.arguments.size() != 3) {
-        std::fprintf(stderr, "merge needs IN1 IN2 OUT\n");
-        return 2;
-    }
     return ReportingErrors([&] {
         const std::string& out = options.arguments[2];
         const WorkPaths paths = BuildWorkPaths(options.root);
@@ -132,10 +128,6 @@ int RunMerge(const CliOptions& options) {
 }
 
 int RunDemo(const CliOptions& options) {
-    if (options.arguments.size() != 1) {
-        std::fprintf(stderr, "demo needs the folder to write into\n");
-        return 2;
-    }
     return ReportingErrors([&] {
         WriteDemoWorkFolder(options.arguments[0]);
         if (!options.quiet) {

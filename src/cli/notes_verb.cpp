@@ -1,44 +1,26 @@
-// voxmelo-cli notes SONG.wav [-o OUT.csv]: the precise analysis' notes as sung, one line per
-// note, onset_s,frequency_Hz,duration_s.
+// voxmelo-cli notes RECORDING [-o OUT.csv]: the precise analysis' notes as sung, one line per
+// note, onset_s,frequency_Hz,duration_s. Runs in voxmelo-import, which reads every recording
+// format that import reads.
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/error_report.h"
 #include "cli/verbs.h"
 #include "musicdata/precise/precise_analysis.h"
 #include "musicfiles/song_check.h"
+#include "songimport/recording_input.h"
+#include "songimport/scratch_file.h"
+#include "songimport/song_conversion.h"
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
-#include "workfiles/file_error.h"
 #include "workfiles/sample_data.h"
 #include "workfiles/wav_layout.h"
 
 namespace voxmelo {
 
 namespace {
-
-// Why a file cannot be analysed, or nothing when it can.
-const char* RefusalOf(const FileHead& head, const SongCheck& check,
-                      const std::optional<SampleData>& samples) {
-    const auto* h = head.bytes.data();
-    if (head.filled < 44 || std::string(h, h + 4) != "RIFF" ||
-        std::string(h + 8, h + 12) != "WAVE") {
-        return "not a WAV file (no RIFF/WAVE header)";
-    }
-    switch (check.verdict) {
-        case SongCheck::Verdict::kTooShort:
-            return "too short for a song (the RIFF header declares under 50000 bytes)";
-        case SongCheck::Verdict::kWrongFormat:
-            return "not 44.1 kHz 16-bit mono PCM";
-        case SongCheck::Verdict::kAccepted:
-            break;
-    }
-    if (!samples) {
-        return "no \"data\" chunk: the file holds no samples";
-    }
-    return nullptr;
-}
 
 std::string NotesAsCsv(const std::vector<precise::NoteAsSung>& notes) {
     std::string text;
@@ -51,26 +33,57 @@ std::string NotesAsCsv(const std::vector<precise::NoteAsSung>& notes) {
     return text;
 }
 
+// The samples of a file that already is a whole song as the work folder holds one, read where
+// they lie, as creation reads them; nothing for every other recording.
+std::optional<SampleData> SongSamples(const ByteSource& recording) {
+    if (dynamic_cast<const FileByteSource*>(&recording) == nullptr ||
+        CheckSong(recording).verdict != SongCheck::Verdict::kAccepted) {
+        return std::nullopt;
+    }
+    const std::optional<SampleData> samples = FindSampleData(recording);
+    if (!samples || samples->bytes != samples->declaredBytes) {
+        return std::nullopt;
+    }
+    return samples;
+}
+
+class ScratchSongOutput final : public SongOutput {
+  public:
+    explicit ScratchSongOutput(ScratchFile& file) : file_(file) {}
+    void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        file_.WriteAt(offset, bytes);
+    }
+
+  private:
+    ScratchFile& file_;
+};
+
 }  // namespace
 
 int RunNotes(const CliOptions& options) {
     if (options.arguments.size() != 1) {
-        std::fprintf(stderr, "notes needs SONG.wav [-o OUT.csv]\n");
+        std::fprintf(stderr, "notes needs RECORDING [-o OUT.csv] (- for standard input)\n");
         return 2;
     }
-    const std::string& song = options.arguments[0];
     const std::string out = options.output.value_or("");
-    try {
-        const FileByteSource source(song);
-        const FileHead head = ReadFileHead(source);
-        const SongCheck check = CheckSong(source);
-        const std::optional<SampleData> samples = FindSampleData(source);
-        if (const char* refusal = RefusalOf(head, check, samples)) {
-            std::fprintf(stderr, "%s: %s\n", song.c_str(), refusal);
-            return 1;
+    return ReportingErrors([&] {
+        const auto recording = OpenRecordingInput(options.arguments[0]);
+        std::vector<precise::NoteAsSung> notes;
+        if (const auto samples = SongSamples(*recording)) {
+            notes = precise::TranscribeSong(*recording, samples->offset,
+                                            samples->offset + samples->bytes, 0);
+        } else {
+            // Any other recording becomes a song first, as import makes one, in a file that
+            // goes away with the run.
+            ScratchFile song(recording->Name());
+            ScratchSongOutput output(song);
+            const SongConversion conversion = ConvertToSong(*recording, output);
+            for (const std::string& notice : conversion.notices) {
+                std::fprintf(stderr, "%s\n", notice.c_str());
+            }
+            notes = precise::TranscribeSong(
+                song, kPcmHeaderBytes, kPcmHeaderBytes + 2 * std::uint64_t(conversion.frames), 0);
         }
-        const auto notes =
-            precise::TranscribeSong(source, samples->offset, samples->offset + samples->bytes, 0);
         const std::string csv = NotesAsCsv(notes);
         if (out.empty()) {
             std::fwrite(csv.data(), 1, csv.size(), stdout);
@@ -79,12 +92,7 @@ int RunNotes(const CliOptions& options) {
                 out, std::span(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()));
         }
         return 0;
-    } catch (const FileError& error) {
-        std::fprintf(stderr, "%s: %s\n", error.path().c_str(), error.cause().c_str());
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", song.c_str(), error.what());
-    }
-    return 1;
+    });
 }
 
 }  // namespace voxmelo

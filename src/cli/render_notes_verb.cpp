@@ -1,17 +1,13 @@
 #include <cstdio>
 
+#include "cli/cli_options.h"
 #include "cli/error_report.h"
-#include "cli/verbs.h"
 #include "practice/notes_practice.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
 
 int RunRenderNotes(const CliOptions& options) {
-    if (!options.output || !options.arguments.empty()) {
-        std::fprintf(stderr, "voxmelo-cli: render-notes needs -o FILE.wav and nothing else\n");
-        return 2;
-    }
     return ReportingErrors([&] {
         const NotesPracticeResult result =
             RenderNotesPractice(BuildWorkPaths(options.root), *options.output);

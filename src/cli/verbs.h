@@ -4,16 +4,9 @@
 
 namespace voxmelo {
 
-// Each verb returns the process exit code; errors are reported on stderr as one line.
-int RunCreate(const CliOptions& options);
-int RunThin(const CliOptions& options);
-int RunCheck(const CliOptions& options);
-int RunMerge(const CliOptions& options);
-int RunDemo(const CliOptions& options);
-int RunMidi(const CliOptions& options);
+// The runners that a helper program's main function names (the verb table declares the rest).
+// Each returns the process exit code; errors are reported on stderr as one line.
 int RunImport(const CliOptions& options);
-int RunInit(const CliOptions& options);
 int RunNotes(const CliOptions& options);
-int RunRenderNotes(const CliOptions& options);
 
 }  // namespace voxmelo

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace voxmelo {
 
@@ -118,49 +119,67 @@ char NoteLetter(std::uint8_t note, int& sharp) {
     return kLetters[place];
 }
 
-NoteText WriteNoteText(const StepNoteTable& steps, int stepsPerBar, int bars, bool directOctave) {
+int SoundingSteps(int steps) {
+    return LongestBasicUpTo(steps).steps;
+}
+
+NoteText WriteNotes(std::span<const WrittenNote> notes, int stepsPerBar, int bars) {
     NoteText out;
     out.octaves.fill(' ');
-    MelodyOctaves melody;
-    const int usableBars = std::min(bars, static_cast<int>(steps.size()));
-    const int records = std::min(usableBars / 2, kNoteRecords);
+    const int records = std::clamp(bars / 2, 0, kNoteRecords);
+    auto note = notes.begin();
     for (int record = 0; record < records; ++record) {
         TextWriter text(out.text.data() + record * kNoteRecordBytes);
         text.Put("M1\r\n");
         for (int half = 0; half < 2; ++half) {
-            const StepRow& row = steps[2 * record + half];
+            const int bar = 2 * record + half;
             std::uint8_t* octaves =
                 out.octaves.data() + record * kOctaveBlockBytes + half * stepsPerBar;
-            const auto value = [&](int step) {
-                const std::uint8_t v = row[step];
-                return v >= 1 && v <= kNoteCount ? v : kRest;
-            };
-            for (int first = 0; first < stepsPerBar;) {
-                const std::uint8_t note = value(first);
-                int end = first + 1;
-                while (end < stepsPerBar && value(end) == note) {
-                    ++end;
+            int step = 0;
+            for (; note != notes.end() && note->bar == bar; ++note) {
+                if (note->step > step) {
+                    text.Put(RunLengthCode(note->step - step, true));
                 }
-                if (note == kRest) {
-                    text.Put(RunLengthCode(end - first, true));
-                } else {
-                    int sharp = 0;
-                    text.Put("O5");
-                    text.Put(NoteLetter(note, sharp));
-                    if (sharp == 1) {
-                        text.Put('#');
-                    }
-                    text.Put(RunLengthCode(end - first, false));
-                    octaves[first] = static_cast<std::uint8_t>(
-                        directOctave ? DirectOctaveDigit(note) : melody.Next(note));
+                int sharp = 0;
+                text.Put("O5");
+                text.Put(NoteLetter(static_cast<std::uint8_t>(note->key % 12 + 1), sharp));
+                if (sharp == 1) {
+                    text.Put('#');
                 }
-                first = end;
+                text.Put(RunLengthCode(note->steps, false));
+                octaves[note->step] = static_cast<std::uint8_t>('0' + note->key / 12);
+                step = note->step + note->steps;
+            }
+            if (step < stepsPerBar) {
+                text.Put(RunLengthCode(stepsPerBar - step, true));
             }
             text.Put("\r\n");
         }
         text.Put("*ZZ\r\n");
     }
     return out;
+}
+
+NoteText WriteNoteText(const StepNoteTable& steps, int stepsPerBar, int bars, bool directOctave) {
+    const int usableBars = std::min(bars, static_cast<int>(steps.size()));
+    std::vector<WrittenNote> notes;
+    MelodyOctaves melody;
+    for (int bar = 0; bar < std::min(usableBars, 2 * kNoteRecords); ++bar) {
+        const StepRow& row = steps[bar];
+        for (int first = 0; first < stepsPerBar;) {
+            const std::uint8_t note = row[first];
+            int end = first + 1;
+            while (end < stepsPerBar && row[end] == note) {
+                ++end;
+            }
+            if (note >= 1 && note <= kNoteCount) {
+                const char digit = directOctave ? DirectOctaveDigit(note) : melody.Next(note);
+                notes.push_back({bar, first, end - first, 12 * (digit - '0') + (note - 1) % 12});
+            }
+            first = end;
+        }
+    }
+    return WriteNotes(notes, stepsPerBar, usableBars);
 }
 
 }  // namespace voxmelo

@@ -117,8 +117,20 @@ std::vector<TextNote> ReadNoteText(std::span<const std::uint8_t> text,
             const std::uint8_t* octaveDigits =
                 octaves.data() + record * kOctaveBlockBytes + half * stepsPerBar;
             int step = 0;
+            // A rest token right after a note that may be the rest of a longer note: it is,
+            // when another rest token follows it.
+            int heldRest = 0;
             while (!line.empty()) {
                 if (const int rest = TakeLength(line, kRestLengths); rest > 0) {
+                    if (heldRest > 0) {
+                        notes.back().heldSteps += heldRest;
+                        heldRest = 0;
+                    } else if (!notes.empty() && notes.back().bar == reader.Bar() &&
+                               notes.back().step + notes.back().steps == step &&
+                               notes.back().heldSteps == notes.back().steps &&
+                               SoundingSteps(notes.back().steps + rest) == notes.back().steps) {
+                        heldRest = rest;
+                    }
                     step += rest;
                     continue;
                 }
@@ -144,7 +156,9 @@ std::vector<TextNote> ReadNoteText(std::span<const std::uint8_t> text,
                                      " step " + std::to_string(step + 1) +
                                      " has no octave digit for its note");
                 }
-                notes.push_back({reader.Bar(), step, length, 12 * (digit - '0') + pitchClass});
+                heldRest = 0;
+                notes.push_back(
+                    {reader.Bar(), step, length, 12 * (digit - '0') + pitchClass, length});
                 step += length;
             }
             if (step != stepsPerBar || !line.empty()) {

@@ -16,6 +16,12 @@ struct TextNote {
     int step = 0;   // first step within the bar
     int steps = 0;  // length in steps, as its length token says
     int key = 0;    // MIDI key: 12 x octave digit + pitch class, so digit 5 with C is 60
+    // The note as written: its steps, plus the rest token right after it when the two make a
+    // length without a token of its own and more rest follows, which is how the writer spells
+    // such a note before a rest (WriteNotes: "4" "CU" "CQ" is a note of 5 and a rest of 3, not
+    // a note of 4 and a rest of 4, which would be "4" "CN"). Writing the notes with these
+    // lengths gives back the same bytes.
+    int heldSteps = 0;
 };
 
 // Reads voice1.bin (records of two bars, up to the first that starts with a zero byte) and

@@ -1,5 +1,7 @@
 #include "pitchcurve/pitch_curve_cache.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -18,6 +20,25 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kExtension = ".pitch";
+constexpr const char* kKeyExtension = ".key";
+constexpr std::size_t kKeyLength = 64;
+
+// The file's identity and version, or nothing for bytes that are no file.
+std::optional<std::string> FileIdentity(const ByteSource& song) {
+    struct stat info {};
+    if (song.Name().empty() || ::stat(song.Name().c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino) + "-" +
+           std::to_string(info.st_size) + "-" + std::to_string(info.st_mtim.tv_sec) + "." +
+           std::to_string(info.st_mtim.tv_nsec);
+}
+
+bool IsKey(const std::string& text) {
+    return text.size() == kKeyLength && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
 
 }  // namespace
 
@@ -27,6 +48,39 @@ PitchCurveCache::PitchCurveCache(std::string folder, std::size_t filesKept)
 std::string PitchCurveCache::PathFor(const std::string& songKey, int noiseLevel) const {
     return (fs::path(folder_) / (songKey + "-noise" + std::to_string(noiseLevel) + kExtension))
         .string();
+}
+
+std::string PitchCurveCache::KeyOf(const ByteSource& song) const {
+    const std::optional<std::string> identity = FileIdentity(song);
+    const std::string path =
+        identity ? (fs::path(folder_) / (*identity + kKeyExtension)).string() : std::string();
+    if (identity) {
+        try {
+            const FileByteSource file(path);
+            std::string key(kKeyLength + 1, '\0');
+            key.resize(
+                file.ReadAt(0, std::span(reinterpret_cast<std::uint8_t*>(key.data()), key.size())));
+            if (IsKey(key)) {
+                std::error_code error;
+                fs::last_write_time(path, fs::file_time_type::clock::now(), error);
+                return key;
+            }
+        } catch (const FileError&) {
+        }
+    }
+    const std::string key = SongContentKey(song);
+    if (identity && FileIdentity(song) == identity) {
+        try {
+            std::error_code error;
+            fs::create_directories(folder_, error);
+            WriteFileAtomically(
+                path, std::span(reinterpret_cast<const std::uint8_t*>(key.data()), key.size()));
+            RemoveOldest(kKeyExtension);
+        } catch (const FileError&) {
+            // Only the next opening reads the whole song again.
+        }
+    }
+    return key;
 }
 
 std::optional<PitchCurve> PitchCurveCache::Find(const std::string& songKey, int noiseLevel) const {
@@ -55,14 +109,14 @@ void PitchCurveCache::Store(const std::string& songKey, int noiseLevel,
         throw FileError(folder_, "cannot make the folder: " + error.message());
     }
     WriteFileAtomically(PathFor(songKey, noiseLevel), EncodePitchCurve(curve));
-    RemoveOldest();
+    RemoveOldest(kExtension);
 }
 
-void PitchCurveCache::RemoveOldest() const {
+void PitchCurveCache::RemoveOldest(const char* extension) const {
     std::error_code error;
     std::vector<std::pair<fs::file_time_type, fs::path>> files;
     for (const auto& entry : fs::directory_iterator(folder_, error)) {
-        if (entry.is_regular_file(error) && entry.path().extension() == kExtension) {
+        if (entry.is_regular_file(error) && entry.path().extension() == extension) {
             files.emplace_back(entry.last_write_time(error), entry.path());
         }
     }
@@ -79,7 +133,7 @@ void PitchCurveCache::RemoveOldest() const {
 PitchCurve LoadOrComputePitchCurve(const PitchCurveCache& cache, const ByteSource& song,
                                    std::uint64_t firstByte, std::uint64_t endByte, int noiseLevel,
                                    const std::function<void(double)>& progress) {
-    const std::string key = SongContentKey(song);
+    const std::string key = cache.KeyOf(song);
     if (auto cached = cache.Find(key, noiseLevel)) {
         return std::move(*cached);
     }

@@ -21,6 +21,10 @@ class PitchCurveCache {
     // The file that holds the curve of the song with this content key at this noise level.
     std::string PathFor(const std::string& songKey, int noiseLevel) const;
 
+    // The song's content key (SongContentKey). Remembered per file, by its device, inode, size
+    // and modification time, so that opening the same file again does not read it all.
+    std::string KeyOf(const ByteSource& song) const;
+
     // The stored curve; nothing when there is none or its file is damaged (it is then
     // computed and written again).
     std::optional<PitchCurve> Find(const std::string& songKey, int noiseLevel) const;
@@ -29,7 +33,7 @@ class PitchCurveCache {
     void Store(const std::string& songKey, int noiseLevel, const PitchCurve& curve) const;
 
   private:
-    void RemoveOldest() const;
+    void RemoveOldest(const char* extension) const;
 
     std::string folder_;
     std::size_t filesKept_;

@@ -125,6 +125,16 @@ void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
     }
 }
 
+void AtomicFileWriter::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        throw FileError::FromErrno(path_, errno);
+    }
+    Write(bytes);
+    if (::lseek(fd_, 0, SEEK_END) < 0) {
+        throw FileError::FromErrno(path_, errno);
+    }
+}
+
 void AtomicFileWriter::Complete(Flush flush) {
     if (device_) {
         // Root replacing a user's file gives it back to the user; others cannot and need not.

@@ -41,6 +41,10 @@ class AtomicFileWriter final : public ByteSink {
     // Throws FileError when the write fails (a full disk, an I/O error).
     void Write(std::span<const std::uint8_t> bytes) override;
 
+    // Writes over bytes written before, at offset, and goes on writing at the end: for a header
+    // whose sizes are known only once everything else is written. Throws as Write does.
+    void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+
     // Flushing the data to disk before the swap, unless told otherwise (for large files that
     // can be made again, where the flush costs more than the rest of the work).
     enum class Flush { kToDisk, kNone };

@@ -74,12 +74,10 @@ class AnalysisMenuTest : public QObject {
             QVERIFY(classic != nullptr && precise != nullptr);
             QVERIFY(classic->isChecked());
             QVERIFY(!precise->isChecked());
-            QVERIFY(dialog->GetAnalysis() == Analysis::kClassic);
 
             precise->trigger();
             QVERIFY(precise->isChecked());
             QVERIFY(!classic->isChecked());
-            QVERIFY(dialog->GetAnalysis() == Analysis::kPrecise);
         }
         // A later start reads the choice back.
         auto settings = Settings();
@@ -87,7 +85,12 @@ class AnalysisMenuTest : public QObject {
         auto dialog = StartDialog(root, clock_);
         AnalysisMenu menu(*dialog, *settings);
         QVERIFY(AnalysisItem(*dialog, "Precise")->isChecked());
-        QVERIFY(dialog->GetAnalysis() == Analysis::kPrecise);
+        // And the creation takes it.
+        ModalAnswerer answerer;
+        ClickItem(*dialog, IDC_DISPLAY_WAVE);
+        ClickItem(*dialog, IDC_CREATE_MUSIC);
+        QVERIFY(answerer.boxes.empty());
+        QVERIFY(root.Read(root.paths.notesPath) == NotesByTool("precise"));
     }
 
     void theNextCreationTakesTheChoiceAndSetteiBinStaysTheSame() {

@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimerEvent>
 #include <QtTest/QTest>
 
 #include "fake_wave_out_device.h"
@@ -89,9 +91,39 @@ void ModalAnswerer::Handle(QWidget& modal) {
     }
 }
 
-WaveOutDevice& SilentDevice() {
+FakeWaveOutDevice& SilentDevice() {
     static FakeWaveOutDevice device;
     return device;
+}
+
+double HeardDevice::PlayedMilliseconds() const {
+    const double bytesPerMs = format_.avgBytesPerSec() / 1000.0;
+    return bytesPerMs > 0 ? static_cast<double>(device_.PlayedBytes(last_)) / bytesPerMs : 0;
+}
+
+WaveOutHandle HeardDevice::Open(unsigned int deviceId, const WaveFormat& format,
+                                WaveOutWindow& window) {
+    const WaveOutHandle handle = device_.Open(deviceId, format, window);
+    if (handle != 0) {
+        open_ = last_ = handle;
+        format_ = format;
+    }
+    return handle;
+}
+
+bool HeardDevice::Write(WaveOutHandle device, WaveHeader& header) {
+    const bool written = device_.Write(device, header);
+    if (written) {
+        written_ += header.bufferLength;
+    }
+    return written;
+}
+
+bool HeardDevice::Close(WaveOutHandle device) {
+    if (device == open_) {
+        open_ = 0;
+    }
+    return device_.Close(device);
 }
 
 std::unique_ptr<CVoiceEditDlg> StartDialog(const WorkRoot& root, FakeTapClock& clock,
@@ -123,6 +155,40 @@ bool ItemEnabled(CVoiceEditDlg& dialog, int id) {
 
 QImage WaveViewImage(CVoiceEditDlg& dialog) {
     return dialog.GetDlgItem(ids::IDC_WAVE_FRAME)->grab().toImage();
+}
+
+QTimer& ReadBackTimer(CVoiceEditDlg& dialog) {
+    auto* timer = dialog.findChild<QTimer*>("readBack");
+    if (timer == nullptr) {
+        qFatal("no read-back timer");
+    }
+    return *timer;
+}
+
+void ReadBack(CVoiceEditDlg& dialog) {
+    QTimer& timer = ReadBackTimer(dialog);
+    QTimerEvent tick(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &tick);
+}
+
+QLabel& PanelLabel(CVoiceEditDlg& dialog, const char* name) {
+    auto* label = dialog.findChild<QLabel*>(name);
+    if (label == nullptr) {
+        qFatal("no label %s", name);
+    }
+    return *label;
+}
+
+std::optional<int> TapsShown(CVoiceEditDlg& dialog) {
+    const QLabel& counter = PanelLabel(dialog, "tapCounter");
+    if (counter.isHidden()) {
+        return std::nullopt;
+    }
+    return counter.text().section(' ', -1).toInt();
+}
+
+QString Feedback(CVoiceEditDlg& dialog) {
+    return PanelLabel(dialog, "message").text();
 }
 
 }  // namespace voxmelo::testing

@@ -8,17 +8,20 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/voice_edit_dlg.h"
+#include "fake_wave_out_device.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/settings_file.h"
 #include "rhythm/tap_clock.h"
 #include "temp_dir.h"
 #include "workfiles/work_paths.h"
 
+class QLabel;
 class QWidget;
 
 namespace voxmelo::testing {
@@ -81,7 +84,49 @@ class ModalAnswerer : public QObject {
 
 // An output device that takes every buffer and never finishes one: playback starts and runs
 // until it is stopped, without a sound server.
-WaveOutDevice& SilentDevice();
+FakeWaveOutDevice& SilentDevice();
+
+// A real output device, watched for what the dialog sends it: whether a playback holds it
+// open, how much sound it was given, in which format, and how much it has played.
+class HeardDevice final : public WaveOutDevice {
+  public:
+    explicit HeardDevice(WaveOutDevice& device) : device_(device) {}
+
+    bool IsOpen() const { return open_ != 0; }
+    std::uint64_t BytesWritten() const { return written_; }
+    const WaveFormat& OpenedFormat() const { return format_; }
+    // Milliseconds of the open (or last) playback that the device reports as played.
+    double PlayedMilliseconds() const;
+
+    std::vector<std::string> OutputNames() override { return device_.OutputNames(); }
+    bool Query(unsigned int deviceId, const WaveFormat& format) override {
+        return device_.Query(deviceId, format);
+    }
+    WaveOutHandle Open(unsigned int deviceId, const WaveFormat& format,
+                       WaveOutWindow& window) override;
+    bool Prepare(WaveOutHandle device, WaveHeader& header) override {
+        return device_.Prepare(device, header);
+    }
+    bool Unprepare(WaveOutHandle device, WaveHeader& header) override {
+        return device_.Unprepare(device, header);
+    }
+    bool Write(WaveOutHandle device, WaveHeader& header) override;
+    bool Reset(WaveOutHandle device) override { return device_.Reset(device); }
+    bool Close(WaveOutHandle device) override;
+    std::uint64_t PlayedBytes(WaveOutHandle device) const override {
+        return device_.PlayedBytes(device);
+    }
+    std::chrono::microseconds OutputLatency(WaveOutHandle device) const override {
+        return device_.OutputLatency(device);
+    }
+
+  private:
+    WaveOutDevice& device_;
+    WaveOutHandle open_ = 0;
+    WaveOutHandle last_ = 0;
+    std::uint64_t written_ = 0;
+    WaveFormat format_;
+};
 
 // Builds the dialog on the root and runs its start-up, which shows it.
 std::unique_ptr<CVoiceEditDlg> StartDialog(const WorkRoot& root, FakeTapClock& clock,
@@ -96,5 +141,18 @@ bool ItemEnabled(CVoiceEditDlg& dialog, int id);
 
 // The song view as it is on screen.
 QImage WaveViewImage(CVoiceEditDlg& dialog);
+
+// The dialog's read-back timer, which takes the controls' values back every 100 ms once the
+// song has been displayed; ReadBack runs one of its ticks now.
+QTimer& ReadBackTimer(CVoiceEditDlg& dialog);
+void ReadBack(CVoiceEditDlg& dialog);
+
+// A text of the parts below the original dialog, by its name ("tapCounter", "message",
+// "playTime").
+QLabel& PanelLabel(CVoiceEditDlg& dialog, const char* name);
+// The taps the counter shows; nothing while it is hidden (no capture).
+std::optional<int> TapsShown(CVoiceEditDlg& dialog);
+// The line that says what the last command did.
+QString Feedback(CVoiceEditDlg& dialog);
 
 }  // namespace voxmelo::testing

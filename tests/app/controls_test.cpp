@@ -73,6 +73,12 @@ class ControlsTest : public QObject {
     }
     void cleanup() { dialog_.reset(); }
 
+    // settei.bin as closing the window writes it: the settings as last taken back.
+    SettingsBytes SavedOnClose() {
+        dialog_->close();
+        return LoadSettings(root_.paths.settingsPath);
+    }
+
     void optionGroupsTowardTheControls_data() {
         QTest::addColumn<int>("value");
         QTest::addColumn<bool>("first");
@@ -104,25 +110,33 @@ class ControlsTest : public QObject {
         }
     }
 
+    void clickedOptionIsReadBack_data() {
+        QTest::addColumn<bool>("tick");
+        QTest::newRow("before the read-back") << false;
+        QTest::newRow("after the read-back") << true;
+    }
     void clickedOptionIsReadBack() {
+        QFETCH(bool, tick);
         LeftClick(Radio(*dialog_, IDC_OCTAVE_DIRECT));
         LeftClick(Radio(*dialog_, IDC_SAMPLE_005));
         QVERIFY(!Radio(*dialog_, IDC_OCTAVE_MELODY)->isChecked());
         // The other group keeps its own selection.
         QVERIFY(Radio(*dialog_, IDC_SAMPLE_005)->isChecked());
         QVERIFY(!Radio(*dialog_, IDC_SAMPLE_010)->isChecked());
-        QCOMPARE(dialog_->Options().octaveMode, 0);
-        QTimerEvent tick(dialog_->TimerId());
-        QCoreApplication::sendEvent(dialog_.get(), &tick);
-        QCOMPARE(dialog_->Options().octaveMode, 1);
-        QCOMPARE(dialog_->Options().samplingTime, 0);
+        if (tick) {
+            ReadBack(*dialog_);
+        }
+        const SettingsBytes saved = SavedOnClose();
+        QCOMPARE(saved[3], std::uint8_t(tick ? 1 : 0));
+        QCOMPARE(saved[4], std::uint8_t(tick ? 0 : 1));
     }
 
     void clickBeforeTheReadBackIsLostToAPagingStep() {
         LeftClick(Radio(*dialog_, IDC_OCTAVE_DIRECT));
         ClickItem(*dialog_, IDC_PAGE_NEXT);
         QVERIFY(Radio(*dialog_, IDC_OCTAVE_MELODY)->isChecked());
-        QCOMPARE(dialog_->Options().octaveMode, 0);
+        ReadBack(*dialog_);
+        QCOMPARE(SavedOnClose()[3], std::uint8_t{0});
     }
 
     void integersAndTextBothWays() {
@@ -195,10 +209,11 @@ class ControlsTest : public QObject {
             bar->triggerAction(QAbstractSlider::SliderAction(action));
             QCOMPARE(bar->value(), expected);
         }
-        QCOMPARE(dialog_->Options().clickTiming, expected);
-        QCOMPARE(dialog_->Options().noiseLevel, expected);
         QCOMPARE(ItemText(*dialog_, IDC_CLICK_TIMING_VALUE), QString::number(expected));
         QCOMPARE(ItemText(*dialog_, IDC_NOISE_LEVEL_VALUE), QString::number(expected));
+        const SettingsBytes saved = SavedOnClose();
+        QCOMPARE(saved[0], std::uint8_t(expected));
+        QCOMPARE(saved[1], std::uint8_t(expected));
     }
 
     void clicksOnTheBarsParts() {
@@ -219,30 +234,27 @@ class ControlsTest : public QObject {
         bar->setSliderDown(true);
         bar->setSliderPosition(60);
         // A tick of the read-back while the thumb is held changes nothing either.
-        QTimerEvent tick(dialog_->TimerId());
-        QCoreApplication::sendEvent(dialog_.get(), &tick);
+        ReadBack(*dialog_);
         QCOMPARE(ItemText(*dialog_, IDC_NOISE_LEVEL_VALUE), QString("50"));
-        QCOMPARE(dialog_->Options().noiseLevel, 20);
         QCOMPARE(bar->sliderPosition(), 60);
         bar->setSliderDown(false);
         QCOMPARE(bar->value(), 60);
-        QCOMPARE(dialog_->Options().noiseLevel, 60);
         QCOMPARE(ItemText(*dialog_, IDC_NOISE_LEVEL_VALUE), QString("60"));
+        QCOMPARE(SavedOnClose()[1], std::uint8_t{60});
     }
 
     void everyScrollReadsBackTheOtherControls() {
         LeftClick(Radio(*dialog_, IDC_SAMPLE_005));
-        QCOMPARE(dialog_->Options().samplingTime, 1);
         Bar(*dialog_, IDC_CLICK_TIMING)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        QCOMPARE(dialog_->Options().samplingTime, 0);
+        QCOMPARE(SavedOnClose()[4], std::uint8_t{0});
     }
 
     void timerStartsOnceWithTheFirstDisplay() {
-        const int timer = dialog_->TimerId();
-        QVERIFY(timer != 0);
+        const int timer = ReadBackTimer(*dialog_).timerId();
+        QVERIFY(ReadBackTimer(*dialog_).isActive());
 
         ClickItem(*dialog_, IDC_DISPLAY_WAVE);
-        QCOMPARE(dialog_->TimerId(), timer);
+        QCOMPARE(ReadBackTimer(*dialog_).timerId(), timer);
     }
 };
 

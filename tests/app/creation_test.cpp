@@ -11,6 +11,7 @@
 
 #include "app_harness.h"
 #include "merge/merge_channels.h"
+#include "musicdata/create_music.h"
 #include "res/control_ids.h"
 #include "workfiles/work_folder_lock.h"
 
@@ -75,12 +76,8 @@ class CreationTest : public QObject {
             QVERIFY(!made.empty());
             QVERIFY2(made == byTool.Read(byTool.paths.*file), (root_->paths.*file).c_str());
         }
-        // The stored rhythm is not a capture: nothing is rebased and the settings stay.
-        QVERIFY(!dialog_->Taps().capturing);
-        QVERIFY(dialog_->LastCreation().has_value());
-        QCOMPARE(dialog_->LastCreation()->windowSamples,
-                 dialog_->Options().samplingTime != 0 ? 4410 : 2205);
-        QCOMPARE(dialog_->LastCreation()->directOctave, dialog_->Options().octaveMode != 0);
+        // The stored rhythm is not a capture: no tap counter.
+        QCOMPARE(TapsShown(*dialog_), std::nullopt);
     }
 
     void optionsDecideTheWindowAndOctave_data() {
@@ -99,11 +96,24 @@ class CreationTest : public QObject {
         QFETCH(int, window);
         root_->WriteSettings(
             {50, 50, 0, static_cast<std::uint8_t>(octave), static_cast<std::uint8_t>(sampling), 0});
+        // The same creation made beside the dialog's, from the folder as it lies on disk.
+        WorkRoot reference;
+        reference.WriteSettings(
+            {50, 50, 0, static_cast<std::uint8_t>(octave), static_cast<std::uint8_t>(sampling), 0});
+        CreationObserver observer;
+        const CreationResult expected =
+            CreateMusicData(RequestForWorkFolder(reference.paths, 44), observer);
+        QCOMPARE(expected.directOctave, direct);
+        QCOMPARE(expected.windowSamples, window);
+
         StartAndDisplay();
         ClickItem(*dialog_, IDC_CREATE_MUSIC);
-        QVERIFY(dialog_->LastCreation().has_value());
-        QCOMPARE(dialog_->LastCreation()->directOctave, direct);
-        QCOMPARE(dialog_->LastCreation()->windowSamples, window);
+        QVERIFY(answerer_->boxes.empty());
+        for (auto file : {&WorkPaths::mixPath, &WorkPaths::beatPath, &WorkPaths::notesPath,
+                          &WorkPaths::octavePath}) {
+            QVERIFY2(root_->Read(root_->paths.*file) == reference.Read(reference.paths.*file),
+                     (root_->paths.*file).c_str());
+        }
     }
 
     // The meter file is read before anything is written: nothing new stands beside old files.

@@ -42,16 +42,16 @@ int main(int argc, char** argv) {
     g_root = root->root();
     std::atexit(CheckAtExit);
 
-    std::optional<QtWaveOutDevice> device;
+    std::optional<QtWaveOutDevice> server;
     if (std::getenv("PULSE_SERVER") != nullptr) {
-        device.emplace();
+        server.emplace();
     }
+    HeardDevice device(server ? static_cast<WaveOutDevice&>(*server) : SilentDevice());
     FakeTapClock clock;
-    auto dialog =
-        StartDialog(*root, clock, device ? static_cast<WaveOutDevice&>(*device) : SilentDevice());
+    auto dialog = StartDialog(*root, clock, device);
     ClickItem(*dialog, ids::IDC_DISPLAY_WAVE);
     ClickItem(*dialog, ids::IDC_LISTEN);
-    if (!dialog->IsPlaying()) {
+    if (!device.IsOpen()) {
         std::fprintf(stderr, "the song did not start\n");
         return 1;
     }

@@ -6,7 +6,6 @@
 #include <QtTest/QTest>
 #include <filesystem>
 
-#include "app/workbench_panel.h"
 #include "app_harness.h"
 #include "res/control_ids.h"
 #include "res/strings.h"
@@ -48,7 +47,14 @@ class RhythmTest : public QObject {
         clock_.now = clock;
         ClickItem(*dialog_, IDC_LISTEN);
     }
-    QString Feedback() { return dialog_->Workbench().message().text(); }
+    QString Feedback() { return voxmelo::testing::Feedback(*dialog_); }
+    std::optional<int> Taps() { return TapsShown(*dialog_); }
+    BeatTable Saved() { return LoadBeatTable(root_->paths.beatPath); }
+    void Create() {
+        const std::size_t boxes = answerer_->boxes.size();
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QCOMPARE(answerer_->boxes.size(), boxes);
+    }
     BeatTable Table(std::initializer_list<std::int32_t> entries) {
         BeatTable table{};
         std::copy(entries.begin(), entries.end(), table.begin());
@@ -71,14 +77,14 @@ class RhythmTest : public QObject {
 
     void clicksBeforeListeningRecordNothing() {
         TapAt(1000);
-        QCOMPARE(dialog_->Taps().tapCount, 0);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes, BeatTable{});
+        QCOMPARE(Taps(), std::nullopt);
+        Listen(2000);
+        QCOMPARE(Taps(), 0);
     }
 
     void theFourthTapEntersTheRhythm() {
         Listen(5000);
-        QVERIFY(dialog_->Taps().capturing);
-        QCOMPARE(dialog_->Taps().tapCount, 1);
+        QCOMPARE(Taps(), 0);
         for (std::int32_t clock : {6000, 8000, 10000}) {
             TapAt(clock);
             QVERIFY(!ItemEnabled(*dialog_, IDC_CREATE_MUSIC));
@@ -93,24 +99,24 @@ class RhythmTest : public QObject {
         qobject_cast<QLineEdit*>(dialog_->GetDlgItem(IDC_STATUS))->setText("unchanged");
         TapAt(14000);
         QCOMPARE(ItemText(*dialog_, IDC_STATUS), QString("unchanged"));
-        QCOMPARE(dialog_->Taps().tapCount, 6);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes, Table({5000, 6000, 8000, 10000, 12000, 14000}));
+        QCOMPARE(Taps(), 5);
+        // Saved as offsets from the start of the listening.
+        Create();
+        QCOMPARE(Saved(), Table({0, 1000, 3000, 5000, 7000, 9000}));
     }
 
     void theHourWrapsOnce() {
         clock_.Set(59, 58, 0);
         Listen(clock_.now);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes[0], 3598000);
         clock_.Set(59, 59, 999);
         TapAt(clock_.now);
         clock_.Set(0, 1, 0);
         TapAt(clock_.now);
-        QVERIFY(dialog_->Taps().hourWrapped);
         TapAt(clock_.now);  // the same millisecond again: equal, not a wrap
         clock_.Set(0, 2, 500);
         TapAt(clock_.now);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes,
-                 Table({3598000, 3599999, 3601000, 3601000, 3602500}));
+        Create();
+        QCOMPARE(Saved(), Table({0, 1999, 3000, 3000, 4500}));
     }
 
     void whatAPressLandsOn_data() {
@@ -156,8 +162,7 @@ class RhythmTest : public QObject {
         } else if (target == "bar") {
             ClickItem(*dialog_, IDC_NOISE_LEVEL);
         }
-        QCOMPARE(dialog_->Taps().tapCount, tap ? 2 : 1);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes[1], tap ? 2000 : 0);
+        QCOMPARE(Taps(), tap ? 1 : 0);
     }
 
     void everyPressOfADoubleClickIsOneTap() {
@@ -174,10 +179,10 @@ class RhythmTest : public QObject {
                               down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(Surface(), &event);
         }
-        QCOMPARE(dialog_->Taps().tapCount, 3);
+        QCOMPARE(Taps(), 2);
         // The right button taps nothing.
         QTest::mouseClick(Surface(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
-        QCOMPARE(dialog_->Taps().tapCount, 3);
+        QCOMPARE(Taps(), 2);
     }
 
     void aFullTableIgnoresLaterTaps() {
@@ -185,8 +190,9 @@ class RhythmTest : public QObject {
         for (int tap = 1; tap <= 100; ++tap) {
             TapAt(1000 + 100 * tap);
         }
-        QCOMPARE(dialog_->Taps().tapCount, 96);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes[95], 1000 + 100 * 95);
+        QCOMPARE(Taps(), 95);
+        Create();
+        QCOMPARE(Saved()[95], 100 * 95);
     }
 
     void listeningAgainStartsAFreshCapture() {
@@ -195,20 +201,28 @@ class RhythmTest : public QObject {
             TapAt(clock);
         }
         Listen(20000);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes, Table({20000}));
-        QCOMPARE(dialog_->Taps().tapCount, 1);
+        QCOMPARE(Taps(), 0);
         QVERIFY(ItemEnabled(*dialog_, IDC_CREATE_MUSIC));
+        for (std::int32_t clock : {21000, 22000, 23000, 24000}) {
+            TapAt(clock);
+        }
+        Create();
+        QCOMPARE(Saved(), Table({0, 1000, 2000, 3000, 4000}));
     }
 
     void listeningWhilePlayingChangesNothing() {
         Listen(1000);
         TapAt(2000);
-        QVERIFY(dialog_->IsPlaying());
+        QVERIFY(SilentDevice().IsOpen());
         clock_.now = 9000;
         ClickItem(*dialog_, IDC_LISTEN);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes, Table({1000, 2000}));
-        QCOMPARE(dialog_->Taps().tapCount, 2);
+        QCOMPARE(Taps(), 1);
         QVERIFY(answerer_->boxes.empty());
+        for (std::int32_t clock : {10000, 11000, 12000}) {
+            TapAt(clock);
+        }
+        Create();
+        QCOMPARE(Saved(), Table({0, 1000, 9000, 10000, 11000}));
     }
 
     void aSongThatFailsToPlayStillArmsTheCapture() {
@@ -217,29 +231,28 @@ class RhythmTest : public QObject {
         QCOMPARE(answerer_->boxes.size(), std::size_t{1});
         QVERIFY(answerer_->boxes[0].text.startsWith("ウェーブファイルのオープンに失敗しました"));
         QVERIFY(answerer_->boxes[0].text.contains(QString::fromStdString(root_->paths.songPath)));
-        QVERIFY(!dialog_->IsPlaying());
-        QVERIFY(dialog_->Taps().capturing);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes, Table({4000}));
+        QVERIFY(!SilentDevice().IsOpen());
+        QCOMPARE(Taps(), 0);
     }
 
     void closingStopsThePlayback() {
         Listen(1000);
-        QVERIFY(dialog_->IsPlaying());
+        QVERIFY(SilentDevice().IsOpen());
         dialog_->close();
-        QVERIFY(!dialog_->IsPlaying());
+        QVERIFY(!SilentDevice().IsOpen());
     }
 
     void aStoredRhythmIsNeverCaptured() {
         dialog_.reset();
         root_ = std::make_unique<WorkRoot>();
         dialog_ = StartDialog(*root_, clock_);
-        const BeatTable stored = dialog_->Taps().m_anBeatTimes;
+        const BeatTable stored = Saved();
         ClickItem(*dialog_, IDC_DISPLAY_WAVE);
         Listen(1000);
         TapAt(2000);
-        QVERIFY(!dialog_->Taps().capturing);
-        QCOMPARE(dialog_->Taps().tapCount, 0);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes, stored);
+        QCOMPARE(Taps(), std::nullopt);
+        Create();
+        QCOMPARE(Saved(), stored);
     }
 
     void aClickAfterACreationIsNoBar() {
@@ -251,9 +264,9 @@ class RhythmTest : public QObject {
         QVERIFY(answerer_->boxes.empty());
         QCOMPARE(LoadBeatTable(root_->paths.beatPath), Table({0, 500, 2500, 4500, 6500}));
         // The creation stopped the song: a stray click is no tap.
-        QVERIFY(!dialog_->IsPlaying());
+        QVERIFY(!SilentDevice().IsOpen());
         TapAt(111000);
-        QCOMPARE(dialog_->Taps().tapCount, 5);
+        QCOMPARE(Taps(), 4);
         ClickItem(*dialog_, IDC_CREATE_MUSIC);
         QCOMPARE(LoadBeatTable(root_->paths.beatPath), Table({0, 500, 2500, 4500, 6500}));
         QCOMPARE(root_->Read(root_->paths.notesPath).size(), std::size_t{4 * 200});
@@ -268,7 +281,7 @@ class RhythmTest : public QObject {
         ClickItem(*dialog_, IDC_DELETE_RHYTHM);
         QCOMPARE(root_->Read(root_->paths.beatPath), countBefore);
         QVERIFY(Feedback().contains("has 7"));
-        QCOMPARE(dialog_->Taps().tapCount, 8);
+        QCOMPARE(Taps(), 7);
         QVERIFY(!ItemEnabled(*dialog_, IDC_LISTEN_RHYTHM));
     }
 
@@ -280,15 +293,15 @@ class RhythmTest : public QObject {
         ClickItem(*dialog_, IDC_DELETE_RHYTHM);
         QVERIFY(answerer_->boxes.empty());
         const BeatTable thinned = Table({0, 1000, 3000, 5000, 7000, 9000});
-        QCOMPARE(dialog_->Taps().m_anBeatTimes, thinned);
-        QCOMPARE(LoadBeatTable(root_->paths.beatPath), thinned);
+        QCOMPARE(Saved(), thinned);
         QCOMPARE(root_->Read(root_->paths.notesPath).size(), std::size_t{5 * 200});
         QVERIFY(ItemEnabled(*dialog_, IDC_LISTEN_RHYTHM));
-        QCOMPARE(dialog_->Taps().tapCount, 6);
+        QCOMPARE(Taps(), 5);
         QVERIFY(Feedback().startsWith("5 taps remain"));
         // Five taps are too few to thin again, and the line says why nothing happened.
         ClickItem(*dialog_, IDC_DELETE_RHYTHM);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes, thinned);
+        QCOMPARE(Saved(), thinned);
+        QCOMPARE(Taps(), 5);
         QVERIFY(Feedback().contains("at least 8 taps"));
         QVERIFY(Feedback().contains("has 5"));
     }
@@ -300,14 +313,12 @@ class RhythmTest : public QObject {
         for (int tap = 1; tap <= 9; ++tap) {
             TapAt(100000 + 1000 * tap);
         }
-        const BeatTable tapped = dialog_->Taps().m_anBeatTimes;
         const auto countBefore = root_->Read(root_->paths.beatPath);
         const auto meter = root_->Read(root_->paths.meterPath);
         std::filesystem::remove(root_->paths.meterPath);
         ClickItem(*dialog_, IDC_DELETE_RHYTHM);
         QCOMPARE(answerer_->boxes.size(), std::size_t{1});
-        QCOMPARE(dialog_->Taps().m_anBeatTimes, tapped);
-        QCOMPARE(dialog_->Taps().tapCount, 10);
+        QCOMPARE(Taps(), 9);
         QCOMPARE(root_->Read(root_->paths.beatPath), countBefore);
 
         WriteBytes(root_->paths.meterPath, meter);

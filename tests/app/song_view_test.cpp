@@ -189,9 +189,9 @@ class SongViewTest : public QObject {
         Start(SongOfLevels(1, PageLevel));
         ClickItem(*dialog_, IDC_DISPLAY_WAVE);
         ClickItem(*dialog_, IDC_LISTEN);
-        QVERIFY(dialog_->IsPlaying());
+        QVERIFY(SilentDevice().IsOpen());
         ClickItem(*dialog_, command);
-        QVERIFY(!dialog_->IsPlaying());
+        QVERIFY(!SilentDevice().IsOpen());
         QCOMPARE(ItemText(*dialog_, IDC_PAGE_NUMBER), QString("0"));
     }
 
@@ -244,13 +244,12 @@ class SongViewTest : public QObject {
         QCOMPARE(ItemText(*dialog_, IDC_SONG_LENGTH), lengthBox);
         if (message.isEmpty()) {
             QVERIFY(answerer.boxes.empty());
-            QCOMPARE(dialog_->SongDataOffset(), std::uint32_t{44});
             QCOMPARE(FirstPointRows(), std::set<int>{RowOf(20, ViewHeight())});
             for (int id : {IDC_OCTAVE_MELODY, IDC_OCTAVE_DIRECT, IDC_SAMPLE_005, IDC_SAMPLE_010,
                            IDC_STOP, IDC_LISTEN, IDC_PAGE_PREV, IDC_PAGE_NEXT}) {
                 QVERIFY(ItemEnabled(*dialog_, id));
             }
-            QVERIFY(dialog_->TimerId() != 0);
+            QVERIFY(ReadBackTimer(*dialog_).isActive());
             return;
         }
         QCOMPARE(answerer.boxes.size(), std::size_t{1});
@@ -260,37 +259,50 @@ class SongViewTest : public QObject {
         QVERIFY(ShownRows().empty());
         QVERIFY(!ItemEnabled(*dialog_, IDC_LISTEN));
         QVERIFY(!ItemEnabled(*dialog_, IDC_OCTAVE_MELODY));
-        QCOMPARE(dialog_->TimerId(), 0);
+        QVERIFY(!ReadBackTimer(*dialog_).isActive());
     }
 
+    // The page's points are every 32nd sample from the 32nd after where the sample data is
+    // found.
     void dataFollowingOtherChunksIsFound() {
-        auto song = MonoSong(std::vector<std::int16_t>(30000, -2400));
+        std::vector<std::int16_t> samples(30000, -2400);
+        for (std::size_t i = 0; i < samples.size(); i += 32) {
+            samples[i] = 6000;
+        }
+        auto song = MonoSong(samples);
         // A LIST chunk of 12 bytes between "fmt " and "data".
         std::vector<std::uint8_t> list = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
         song.insert(song.begin() + 36, list.begin(), list.end());
         SetRiffLength(song, static_cast<std::uint32_t>(song.size()));
         Start(song);
         ClickItem(*dialog_, IDC_DISPLAY_WAVE);
-        QCOMPARE(dialog_->SongDataOffset(), std::uint32_t{56});
-        QCOMPARE(FirstPointRows(), std::set<int>{RowOf(-20, ViewHeight())});
+        QCOMPARE(FirstPointRows(), std::set<int>{RowOf(50, ViewHeight())});
     }
 
+    // Where the samples are read from shows in the points drawn, every 32nd sample from 64
+    // bytes after the data offset: of the untagged song, samples 10, 42, ... (offset 0), 32,
+    // 64, ... (offset 44) and 34, 66, ... (offset 48) each lie on a row of their own.
     void withoutADataTagThePreviousOffsetStays() {
-        auto song = MonoSong(std::vector<std::int16_t>(30000, 2400));
+        std::vector<std::int16_t> samples(30000, 2400);
+        for (std::size_t i = 0; i + 10 < samples.size(); i += 32) {
+            samples[i] = -2400;
+            samples[i + 10] = -6000;
+        }
+        auto song = MonoSong(samples);
         std::memcpy(song.data() + 36, "dat_", 4);
         Start(song);
         ClickItem(*dialog_, IDC_DISPLAY_WAVE);
-        QCOMPARE(dialog_->SongDataOffset(), std::uint32_t{0});
+        QCOMPARE(FirstPointRows(), std::set<int>{RowOf(-50, ViewHeight())});
 
         auto tagged = MonoSong(std::vector<std::int16_t>(30000, 2400));
         tagged.insert(tagged.begin() + 36, 4, 0);
         SetRiffLength(tagged, static_cast<std::uint32_t>(tagged.size()));
         root_->WriteSong(tagged);
         ClickItem(*dialog_, IDC_DISPLAY_WAVE);
-        QCOMPARE(dialog_->SongDataOffset(), std::uint32_t{48});
+        QCOMPARE(FirstPointRows(), std::set<int>{RowOf(20, ViewHeight())});
         root_->WriteSong(song);
         ClickItem(*dialog_, IDC_DISPLAY_WAVE);
-        QCOMPARE(dialog_->SongDataOffset(), std::uint32_t{48});
+        QCOMPARE(FirstPointRows(), std::set<int>{RowOf(20, ViewHeight())});
     }
 
     void refusalAfterAnAcceptedDisplayKeepsTheControls() {

@@ -223,14 +223,9 @@ class StartupTest : public QObject {
         auto dialog = StartDialog(root, clock);
 
         QCOMPARE(ItemText(*dialog, IDC_STATUS), status);
-        QCOMPARE(dialog->Options().needRhythm, entry4 == 0);
         QCOMPARE(ItemText(*dialog, IDC_PAGE_NUMBER), QString("0"));
-        QCOMPARE(dialog->TimerId(), 0);
-        QVERIFY(!dialog->Taps().capturing);
-        QCOMPARE(dialog->Taps().tapCount, 0);
-        QCOMPARE(dialog->Paths().songPath, root.paths.songPath);
-        QCOMPARE(dialog->Paths().mixPath, root.paths.mixPath);
-        QCOMPARE(dialog->Taps().m_anBeatTimes[3], 3000);
+        QVERIFY(!ReadBackTimer(*dialog).isActive());
+        QCOMPARE(TapsShown(*dialog), std::nullopt);
 
         // Only "Display the song's wave" among the buttons, no option button; the bars work.
         for (int id : kPushButtons) {
@@ -256,6 +251,13 @@ class StartupTest : public QObject {
         QCOMPARE(
             WaveViewImage(*dialog).pixelColor(dialog->GetDlgItem(IDC_WAVE_FRAME)->rect().center()),
             kDialogGreen);
+
+        // The song shown is the root's; closing saves whether the song still needs a rhythm.
+        ClickItem(*dialog, IDC_DISPLAY_WAVE);
+        QCOMPARE(ItemText(*dialog, IDC_SONG_LENGTH),
+                 QString::number(std::filesystem::file_size(root.paths.songPath)));
+        dialog->close();
+        QCOMPARE(LoadSettings(root.paths.settingsPath)[2], std::uint8_t{entry4 == 0});
     }
 
     void outOfRangeSettingsArriveAsTheyAre() {
@@ -265,18 +267,12 @@ class StartupTest : public QObject {
         auto dialog = StartDialog(root, clock);
         auto* bar = qobject_cast<QScrollBar*>(dialog->GetDlgItem(IDC_CLICK_TIMING));
         QCOMPARE(bar->value(), 100);
-        QCOMPARE(dialog->Options().clickTiming, 150);
         QCOMPARE(ItemText(*dialog, IDC_CLICK_TIMING_VALUE), QString("150"));
-        QCOMPARE(dialog->Options().octaveMode, 255);
         for (int id : kOptionButtons) {
             QVERIFY(!qobject_cast<QRadioButton*>(dialog->GetDlgItem(id))->isChecked());
         }
         dialog->UpdateData(true);
-        QCOMPARE(dialog->Options().clickTiming, 100);
         QCOMPARE(ItemText(*dialog, IDC_CLICK_TIMING_VALUE), QString("150"));
-        QCOMPARE(dialog->Options().octaveMode, -1);
-        QCOMPARE(dialog->Options().samplingTime, -1);
-        QCOMPARE(dialog->Options().hiddenOption, -1);
         dialog->close();
         const SettingsBytes saved = LoadSettings(root.paths.settingsPath);
         QCOMPARE(saved, (SettingsBytes{100, 20, 0, 255, 255, 255}));
@@ -309,13 +305,17 @@ class StartupTest : public QObject {
             QVERIFY(ItemEnabled(*dialog, id));
         }
         QCOMPARE(ItemText(*dialog, IDC_STATUS), QString());
-        QCOMPARE(dialog->Taps().tapCount, 0);
-        QVERIFY(!dialog->Taps().capturing);
-        QCOMPARE(dialog->Taps().m_anBeatTimes[1] != 0, tableRead);
+        QCOMPARE(TapsShown(*dialog), std::nullopt);
 
         // A tap before any capture changes nothing.
         LeftClick(dialog->GetDlgItem(IDC_STOP)->parentWidget(), QPoint(300, 500));
-        QCOMPARE(dialog->Taps().tapCount, 0);
+        QCOMPARE(TapsShown(*dialog), std::nullopt);
+
+        // count.bin was read before the failure when a creation finds its taps.
+        ClickItem(*dialog, IDC_DISPLAY_WAVE);
+        ClickItem(*dialog, IDC_CREATE_MUSIC);
+        QCOMPARE(answerer.boxes.size(), std::size_t(tableRead ? 1 : 2));
+        QCOMPARE(std::filesystem::exists(root.paths.notesPath), tableRead);
 
         // Settings that were never loaded are never written: what is on disk stays.
         const std::string settings = root.paths.settingsPath;
@@ -391,7 +391,7 @@ class StartupTest : public QObject {
         display->setFocus();
         QTest::keyClick(display, Qt::Key_Return);
         QVERIFY(dialog->isVisible());
-        QVERIFY(dialog->TimerId() != 0);
+        QVERIFY(ReadBackTimer(*dialog).isActive());
     }
 
     void fileExitSavesAndEnds() {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "app_harness.h"
-#include "playback/playback_commands.h"
 #include "playback/qt/qt_wave_out_device.h"
 #include "res/control_ids.h"
 
@@ -16,10 +15,10 @@ using namespace voxmelo::ids;
 
 namespace {
 
-// Waits until the streamer has read past `bytes`: a buffer came back from the sound server
-// and was refilled.
-bool StreamMovesPast(const CVoiceEditDlg& dialog, std::uint32_t bytes) {
-    return QTest::qWaitFor([&] { return dialog.Playback().file().bytesRead() > bytes; }, 20000);
+// Waits until the device has been given more than `bytes`: a buffer came back from the sound
+// server and was refilled.
+bool StreamMovesPast(const HeardDevice& device, std::uint64_t bytes) {
+    return QTest::qWaitFor([&] { return device.BytesWritten() > bytes; }, 20000);
 }
 
 }  // namespace
@@ -36,7 +35,8 @@ class TypicalUseTest : public QObject {
         root.WriteNoRhythm();
         FakeTapClock clock;
         clock.Set(20, 0, 0);
-        QtWaveOutDevice device;
+        QtWaveOutDevice server;
+        HeardDevice device(server);
         ModalAnswerer answerer;
         auto dialog = StartDialog(root, clock, device);
         QCOMPARE(ItemText(*dialog, IDC_STATUS), QString("The song doesn't has rhythm."));
@@ -48,10 +48,9 @@ class TypicalUseTest : public QObject {
         QVERIFY(ItemEnabled(*dialog, IDC_LISTEN));
 
         ClickItem(*dialog, IDC_LISTEN);
-        QVERIFY(dialog->IsPlaying());
+        QVERIFY(device.IsOpen());
         const std::int32_t start = clock.now;
-        QCOMPARE(dialog->Taps().m_anBeatTimes[0], start);
-        QVERIFY(StreamMovesPast(*dialog, 4 * 65536));
+        QVERIFY(StreamMovesPast(device, 4 * 65536));
 
         // The first beat of each bar of the demo song: every 2 s from 0.5 s on.
         for (std::int32_t bar : {500, 2500, 4500, 6500}) {
@@ -60,10 +59,11 @@ class TypicalUseTest : public QObject {
         }
         QCOMPARE(ItemText(*dialog, IDC_STATUS), QString("小節入力済"));
         QVERIFY(ItemEnabled(*dialog, IDC_CREATE_MUSIC));
-        QVERIFY(dialog->IsPlaying());
+        QVERIFY(device.IsOpen());
 
         ClickItem(*dialog, IDC_CREATE_MUSIC);
-        QVERIFY(!dialog->IsPlaying());
+        QVERIFY(!device.IsOpen());
+        // Saved as offsets from the start of the listening.
         QCOMPARE(LoadBeatTable(root.paths.beatPath), (BeatTable{0, 500, 2500, 4500, 6500}));
         QCOMPARE(root.Read(root.paths.notesPath).size(), std::size_t{800});
         QCOMPARE(root.Read(root.paths.octavePath).size(), std::size_t{64});
@@ -71,13 +71,14 @@ class TypicalUseTest : public QObject {
         QCOMPARE(root.Read(root.paths.mixPath).size(), 44 + 2 * (song.size() - 44));
         QVERIFY(ItemEnabled(*dialog, IDC_LISTEN_RHYTHM));
 
+        const std::uint64_t mixStart = device.BytesWritten();
         ClickItem(*dialog, IDC_LISTEN_RHYTHM);
-        QVERIFY(dialog->IsPlaying());
-        QCOMPARE(dialog->Playback().file().format().channels(), std::uint16_t{2});
-        QVERIFY(StreamMovesPast(*dialog, 4 * 65536));
+        QVERIFY(device.IsOpen());
+        QCOMPARE(device.OpenedFormat().channels(), std::uint16_t{2});
+        QVERIFY(StreamMovesPast(device, mixStart + 4 * 65536));
 
         dialog->close();
-        QVERIFY(!dialog->IsPlaying());
+        QVERIFY(!device.IsOpen());
         QCOMPARE(LoadSettings(root.paths.settingsPath)[2], std::uint8_t{1});
         QVERIFY(answerer.boxes.empty());
     }

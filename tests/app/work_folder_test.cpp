@@ -18,6 +18,7 @@
 #include "app/work_folder_menu.h"
 #include "app_harness.h"
 #include "res/work_folder_texts.h"
+#include "songimport/recording_decoder.h"
 #include "workfiles/little_endian.h"
 
 using namespace voxmelo;
@@ -111,8 +112,8 @@ class WorkFolderTest : public QObject {
 
         QCOMPARE(answerer.boxes.size(), std::size_t(1));
         QCOMPARE(answerer.boxes[0].text,
-                 QString::fromStdString(
-                     text + ": not a recording this program can read (Format not recognised.)"));
+                 QString::fromStdString(text + ": not a recording this program can read (it reads " +
+                                        voxmelo::kFormatsRead + ")"));
         QCOMPARE(root.Read(root.paths.songPath), song);
         QVERIFY(!menu.NextRoot());
         QVERIFY(dialog->isVisible());

@@ -6,11 +6,13 @@
 #include <cstdlib>
 
 #include <QLabel>
-#include "app/workbench_panel.h"
+#include <optional>
+
 #include "app_harness.h"
-#include "playback/playback_commands.h"
 #include "playback/qt/qt_wave_out_device.h"
 #include "res/control_ids.h"
+#include "songview/wave_frame.h"
+#include "songview/wave_page.h"
 
 using namespace voxmelo;
 using namespace voxmelo::testing;
@@ -18,8 +20,28 @@ using namespace voxmelo::ids;
 
 namespace {
 
-double PlayedMs(const CVoiceEditDlg& dialog) {
-    return dialog.Playback().Progress().playedSeconds() * 1000.0;
+int ColumnOf(double x, int width) {
+    return width / 2 + static_cast<int>(std::lround(x * width / 1000.0));
+}
+
+// The sample of the song under the cursor as drawn, to a pixel: the page shown and the cursor's
+// column on it.
+std::optional<double> CursorShownAt(CVoiceEditDlg& dialog) {
+    const QImage frame = WaveViewImage(dialog);
+    const double page = ItemText(dialog, IDC_PAGE_NUMBER).toDouble();
+    const int row =
+        frame.height() / 2 - static_cast<int>(std::lround(250 * frame.height() / 600.0));
+    for (int x = 0; x < frame.width(); ++x) {
+        if (frame.pixelColor(x, row) != WaveFrame::kCursorColour) {
+            continue;
+        }
+        for (double sample = 0; sample < kWavePageSamples; sample += 4) {
+            if (ColumnOf(WavePageX(sample), frame.width()) >= x) {
+                return page * kWavePageSamples + sample;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -37,33 +59,36 @@ class WorkbenchSoundTest : public QObject {
     void theCursorMovesWithWhatTheServerHasPlayed() {
         WorkRoot root;
         FakeTapClock clock;
-        QtWaveOutDevice device;
+        QtWaveOutDevice server;
+        HeardDevice device(server);
         ModalAnswerer answerer;
         auto dialog = StartDialog(root, clock, device);
         ClickItem(*dialog, IDC_DISPLAY_WAVE);
         ClickItem(*dialog, IDC_LISTEN);
-        QVERIFY(dialog->IsPlaying());
-        QVERIFY(QTest::qWaitFor([&] { return PlayedMs(*dialog) > 500; }, 10000));
+        QVERIFY(device.IsOpen());
+        QVERIFY(QTest::qWaitFor([&] { return device.PlayedMilliseconds() > 500; }, 10000));
 
         // Over a second of real time the cursor moves by about a second of song, and always
         // stands where the server reports.
         QElapsedTimer elapsed;
         elapsed.start();
         QTest::qWait(50);
-        const double first = *dialog->CursorSample();
+        const double first = CursorShownAt(*dialog).value_or(-1e9);
         QTest::qWait(1000);
-        const double moved = (*dialog->CursorSample() - first) / 44.1;
+        const double moved = (CursorShownAt(*dialog).value_or(1e9) - first) / 44.1;
         const double wall = static_cast<double>(elapsed.elapsed()) - 50;
         QVERIFY2(std::abs(moved - wall) < 150,
                  qPrintable(QString("moved %1 ms in %2 ms").arg(moved).arg(wall)));
-        QVERIFY(std::abs(*dialog->CursorSample() / 44.1 - PlayedMs(*dialog)) < 60);
-        const QString readout = dialog->Workbench().playTime().text();
+        QVERIFY(std::abs(CursorShownAt(*dialog).value_or(1e9) / 44.1 -
+                         device.PlayedMilliseconds()) < 60);
+        const QString readout = PanelLabel(*dialog, "playTime").text();
         QVERIFY2(readout.startsWith("0:01.") || readout.startsWith("0:02."), qPrintable(readout));
 
         ClickItem(*dialog, IDC_STOP);
-        const double stoppedAt = *dialog->CursorSample();
+        const std::optional<double> stoppedAt = CursorShownAt(*dialog);
+        QVERIFY(stoppedAt);
         QTest::qWait(200);
-        QCOMPARE(*dialog->CursorSample(), stoppedAt);
+        QCOMPARE(CursorShownAt(*dialog), stoppedAt);
         QVERIFY(answerer.boxes.empty());
     }
 
@@ -71,34 +96,41 @@ class WorkbenchSoundTest : public QObject {
         WorkRoot root;
         root.WriteNoRhythm();
         SystemTapClock clock;
-        QtWaveOutDevice device;
+        QtWaveOutDevice server;
+        HeardDevice device(server);
         ModalAnswerer answerer;
         auto dialog = std::make_unique<CVoiceEditDlg>(root.root(), clock, device);
         dialog->SetNotesPracticePath(root.root() + "/notes-practice.wav");
         dialog->InitDialog();
         ClickItem(*dialog, IDC_DISPLAY_WAVE);
+        // The listening starts between these two readings of the clock.
+        const std::int32_t beforeStart = clock.MillisecondsInHour();
         ClickItem(*dialog, IDC_LISTEN);
-        QVERIFY(dialog->IsPlaying());
+        const std::int32_t afterStart = clock.MillisecondsInHour();
+        QVERIFY(device.IsOpen());
         QTest::qWait(1500);
 
-        const std::int32_t start = dialog->Taps().m_anBeatTimes[0];
         const std::int32_t clockAtTap = clock.MillisecondsInHour();
         QTest::keyClick(dialog.get(), Qt::Key_Space);
-        const double played = PlayedMs(*dialog);
-        QCOMPARE(dialog->Taps().tapCount, 2);
-        const std::int32_t tap = dialog->Taps().m_anBeatTimes[1] - start;
-        const std::int32_t delay = dialog->TapDelay();
+        const double played = device.PlayedMilliseconds();
+        // Three more taps enter the rhythm; the creation saves them from the listening's start.
+        for (int more = 0; more < 3; ++more) {
+            QTest::qWait(400);
+            QTest::keyClick(dialog.get(), Qt::Key_Space);
+        }
+        ClickItem(*dialog, IDC_CREATE_MUSIC);
+        QVERIFY(answerer.boxes.empty());
+        const std::int32_t tap = LoadBeatTable(root.paths.beatPath)[1];
+        const std::int32_t mostDelay = (clockAtTap - beforeStart) - tap;
+        const std::int32_t leastDelay = (clockAtTap - afterStart) - tap;
         qInfo(
             "delay between the listening's start and what the server reports as played: "
-            "%d ms; tap at %d ms of song, played %.0f ms",
-            delay, tap, played);
+            "%d to %d ms; tap at %d ms of song, played %.0f ms",
+            leastDelay, mostDelay, tap, played);
         // The server needs some time to start; the correction is that time, and no more.
-        QVERIFY(delay > 0);
-        QVERIFY(delay < 500);
+        QVERIFY(mostDelay > 0);
+        QVERIFY(leastDelay < 500);
         QVERIFY2(std::abs(tap - played) < 100, qPrintable(QString::number(tap - played)));
-        QVERIFY(std::abs((clockAtTap - start) - delay - tap) <= 5);
-        ClickItem(*dialog, IDC_STOP);
-        QVERIFY(answerer.boxes.empty());
     }
 };
 

@@ -8,10 +8,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/workbench_panel.h"
 #include "app_harness.h"
 #include "fake_wave_out_device.h"
+#include "practice/placed_notes.h"
 #include "res/control_ids.h"
+#include "songview/play_time.h"
 #include "songview/song_overview_strip.h"
 #include "songview/wave_frame.h"
 #include "songview/wave_page.h"
@@ -53,7 +54,37 @@ class WorkbenchTest : public QObject {
     }
     QWidget* Surface() { return dialog_->GetDlgItem(IDC_STOP)->parentWidget(); }
     QImage Frame() { return WaveViewImage(*dialog_); }
-    WorkbenchPanel& Bench() { return dialog_->Workbench(); }
+    QLabel& PlayTime() { return PanelLabel(*dialog_, "playTime"); }
+    QLabel& TapCounter() { return PanelLabel(*dialog_, "tapCounter"); }
+    QString Message() { return Feedback(*dialog_); }
+    QPushButton& ListenWithNotes() { return *dialog_->findChild<QPushButton*>("listenWithNotes"); }
+    SongOverviewStrip& Overview() { return *dialog_->findChild<SongOverviewStrip*>(); }
+    BeatTable Saved() { return LoadBeatTable(root_->paths.beatPath); }
+    void Create() {
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QVERIFY(answerer_->boxes.empty());
+    }
+    // Whether the page shows the notes lane: any pixel in the notes' colour.
+    bool LaneShown() {
+        const QImage frame = Frame();
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                if (frame.pixelColor(x, y) == WaveFrame::kNoteColour) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    bool CursorShown() {
+        const QImage frame = Frame();
+        for (int x = 0; x < frame.width(); ++x) {
+            if (frame.pixelColor(x, RowOf(250, frame.height())) == WaveFrame::kCursorColour) {
+                return true;
+            }
+        }
+        return false;
+    }
     void Listen(std::int32_t clock) {
         clock_.now = clock;
         ClickItem(*dialog_, IDC_LISTEN);
@@ -68,10 +99,11 @@ class WorkbenchTest : public QObject {
         LeftClick(Surface(), QPoint(Surface()->width() / 2, Surface()->height() - 20));
     }
     double SongSeconds() { return (root_->Read(root_->paths.songPath).size() - 44) / 88200.0; }
-    // Waits for the cursor poll to have seen what the device reports now.
+    // Waits for the cursor poll to have seen what the device reports now: the time played
+    // shows that sample.
     bool CursorAt(double sample) {
-        return QTest::qWaitFor(
-            [&] { return dialog_->CursorSample() && *dialog_->CursorSample() == sample; }, 2000);
+        const QString readout = QString::fromStdString(PlayReadout(sample / 44100, SongSeconds()));
+        return QTest::qWaitFor([&] { return PlayTime().text() == readout; }, 2000);
     }
 
   private slots:
@@ -89,22 +121,21 @@ class WorkbenchTest : public QObject {
 
     void theCursorStandsWhereTheDeviceHasPlayedAndTheViewFollows() {
         Start();
-        QCOMPARE(Bench().playTime().text(),
-                 QString("0:00.0 / 0:%1").arg(SongSeconds(), 4, 'f', 1, '0'));
-        QVERIFY(!dialog_->CursorSample());
+        QCOMPARE(PlayTime().text(), QString("0:00.0 / 0:%1").arg(SongSeconds(), 4, 'f', 1, '0'));
+        QVERIFY(!CursorShown());
         ClickItem(*dialog_, IDC_LISTEN);
-        QVERIFY(dialog_->IsPlaying());
+        QVERIFY(device_->IsOpen());
 
         // Two buffers of 65,536 bytes played: 65,536 samples, the first of page 2.
         QVERIFY(device_->FinishNext());
         QVERIFY(device_->FinishNext());
         QVERIFY(CursorAt(65536));
         QCOMPARE(ItemText(*dialog_, IDC_PAGE_NUMBER), QString("2"));
-        QVERIFY(Bench().playTime().text().startsWith("0:01.4 / "));
+        QVERIFY(PlayTime().text().startsWith("0:01.4 / "));
         const QImage frame = Frame();
         const int column = FrameColumn(65536, 2, frame.width());
         QCOMPARE(frame.pixelColor(column, RowOf(250, frame.height())), WaveFrame::kCursorColour);
-        SongOverviewStrip& strip = Bench().overview();
+        SongOverviewStrip& strip = Overview();
         QCOMPARE(strip.grab().toImage().pixelColor(strip.XOf(65536), strip.height() / 2 + 1),
                  WaveFrame::kCursorColour);
 
@@ -112,31 +143,31 @@ class WorkbenchTest : public QObject {
         QVERIFY(device_->FinishNext());
         QVERIFY(CursorAt(98304));
         ClickItem(*dialog_, IDC_STOP);
-        QVERIFY(!dialog_->IsPlaying());
+        QVERIFY(!device_->IsOpen());
         QTest::qWait(120);
-        QCOMPARE(*dialog_->CursorSample(), 98304.0);
         QCOMPARE(ItemText(*dialog_, IDC_PAGE_NUMBER), QString("3"));
-        QVERIFY(Bench().playTime().text().startsWith("0:02.2 / "));
+        const QImage stopped = Frame();
+        QCOMPARE(stopped.pixelColor(FrameColumn(98304, 3, stopped.width()),
+                                    RowOf(250, stopped.height())),
+                 WaveFrame::kCursorColour);
+        QVERIFY(PlayTime().text().startsWith("0:02.2 / "));
     }
 
     void spaceAndClicksTapOnlyWhileTheSongPlaysAndBackspaceTakesOneBack() {
         root_->WriteNoRhythm();
         Start();
-        QVERIFY(Bench().tapCounter().isHidden());
+        QVERIFY(TapCounter().isHidden());
         // Before any listening neither is a tap.
         SpaceAt(500);
         ClickAt(600);
-        QCOMPARE(dialog_->Taps().tapCount, 0);
+        QVERIFY(TapCounter().isHidden());
 
         Listen(10000);
-        QVERIFY(Bench().tapCounter().isVisible());
-        QCOMPARE(Bench().tapCounter().text(), QString("Taps: 0"));
+        QVERIFY(TapCounter().isVisible());
+        QCOMPARE(TapCounter().text(), QString("Taps: 0"));
         SpaceAt(10300);
         ClickAt(10600);
-        QCOMPARE(dialog_->Taps().tapCount, 3);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes[1], 10300);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes[2], 10600);
-        QCOMPARE(Bench().tapCounter().text(), QString("Taps: 2"));
+        QCOMPARE(TapCounter().text(), QString("Taps: 2"));
 
         // Each tap is a bar line at once, on the page and in the strip.
         const QImage frame = Frame();
@@ -145,15 +176,13 @@ class WorkbenchTest : public QObject {
             QCOMPARE(frame.pixelColor(FrameColumn(ms * 44.1, 0, frame.width()), row),
                      WaveFrame::kBarLineColour);
         }
-        SongOverviewStrip& strip = Bench().overview();
+        SongOverviewStrip& strip = Overview();
         QCOMPARE(strip.grab().toImage().pixelColor(strip.XOf(600 * 44.1), 2),
                  WaveFrame::kBarLineColour);
 
         // Backspace takes the last tap back, and its line.
         QTest::keyClick(dialog_.get(), Qt::Key_Backspace);
-        QCOMPARE(dialog_->Taps().tapCount, 2);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes[2], 0);
-        QCOMPARE(Bench().tapCounter().text(), QString("Taps: 1"));
+        QCOMPARE(TapCounter().text(), QString("Taps: 1"));
         const QImage after = Frame();
         QVERIFY(after.pixelColor(FrameColumn(600 * 44.1, 0, after.width()), row) !=
                 WaveFrame::kBarLineColour);
@@ -162,9 +191,9 @@ class WorkbenchTest : public QObject {
         ClickItem(*dialog_, IDC_STOP);
         SpaceAt(11000);
         ClickAt(11200);
-        QCOMPARE(dialog_->Taps().tapCount, 2);
+        QCOMPARE(TapCounter().text(), QString("Taps: 1"));
         QTest::keyClick(dialog_.get(), Qt::Key_Backspace);
-        QCOMPARE(dialog_->Taps().tapCount, 1);
+        QCOMPARE(TapCounter().text(), QString("Taps: 0"));
     }
 
     void aLateSpaceAfterTheSongEndedPressesNothing() {
@@ -179,12 +208,12 @@ class WorkbenchTest : public QObject {
         }
         // Played out: the cursor stands at the song's end.
         QVERIFY(CursorAt(std::floor(SongSeconds() * 44100)));
-        QVERIFY(!dialog_->IsPlaying());
+        QVERIFY(!device_->IsOpen());
         // Not a tap, and not a press of the focused "Listen to the song" either.
         QTest::keyClick(listen, Qt::Key_Space);
-        QCOMPARE(dialog_->Taps().tapCount, 2);
+        QCOMPARE(TapCounter().text(), QString("Taps: 1"));
         QVERIFY(answerer_->boxes.empty());
-        QVERIFY(!dialog_->IsPlaying());
+        QVERIFY(!device_->IsOpen());
     }
 
     void takingBackTheFourthTapTakesBackTheRhythm() {
@@ -211,19 +240,23 @@ class WorkbenchTest : public QObject {
         QVERIFY(device_->FinishNext());
         clock_.now = 10843;
         QVERIFY(CursorAt(32768));
-        QCOMPARE(dialog_->TapDelay(), 100);
         SpaceAt(12000);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes[1], 11900);
-        // A later reading with less lag is closer to the truth.
+        // A later reading with less lag (44 ms) is closer to the truth.
         QVERIFY(device_->FinishNext());
         clock_.now = 11530;
         QVERIFY(CursorAt(65536));
-        QCOMPARE(dialog_->TapDelay(), 44);
+        for (std::int32_t clock : {13000, 14000, 15000}) {
+            SpaceAt(clock);
+        }
+        Create();
+        QCOMPARE(Saved(), (BeatTable{0, 1900, 2956, 3956, 4956}));
         // A new listening measures afresh.
-        ClickItem(*dialog_, IDC_STOP);
-        answerer_->answerNo = false;
         Listen(20000);
-        QCOMPARE(dialog_->TapDelay(), 0);
+        for (std::int32_t clock : {21000, 22000, 23000, 24000}) {
+            SpaceAt(clock);
+        }
+        Create();
+        QCOMPARE(Saved(), (BeatTable{0, 1000, 2000, 3000, 4000}));
     }
 
     void listeningAgainAsksBeforeDroppingUnusedTaps() {
@@ -238,40 +271,41 @@ class WorkbenchTest : public QObject {
         Listen(5000);
         QCOMPARE(answerer_->boxes.size(), std::size_t{1});
         QVERIFY(answerer_->boxes[0].text.contains("2 taps"));
-        QVERIFY(!dialog_->IsPlaying());
-        QCOMPARE(dialog_->Taps().tapCount, 3);
+        QVERIFY(!device_->IsOpen());
+        QCOMPARE(TapsShown(*dialog_), 2);
 
         answerer_->answerNo = false;
         Listen(6000);
         QCOMPARE(answerer_->boxes.size(), std::size_t{2});
-        QVERIFY(dialog_->IsPlaying());
-        QCOMPARE(dialog_->Taps().tapCount, 1);
-        QCOMPARE(dialog_->Taps().m_anBeatTimes[0], 6000);
+        QVERIFY(device_->IsOpen());
+        QCOMPARE(TapsShown(*dialog_), 0);
 
         // Taps that a creation has used are not asked about.
         for (std::int32_t clock : {6500, 8500, 10500, 12500}) {
             SpaceAt(clock);
         }
         ClickItem(*dialog_, IDC_CREATE_MUSIC);
-        QVERIFY2(Bench().message().text().contains("bars written"),
-                 qPrintable(Bench().message().text() + QString::number(answerer_->boxes.size())));
+        QVERIFY2(Message().contains("bars written"),
+                 qPrintable(Message() + QString::number(answerer_->boxes.size())));
+        // Taken from the listening that started at 6000.
+        QCOMPARE(Saved(), (BeatTable{0, 500, 2500, 4500, 6500}));
         Listen(30000);
         QCOMPARE(answerer_->boxes.size(), std::size_t{2});
-        QVERIFY(dialog_->IsPlaying());
+        QVERIFY(device_->IsOpen());
     }
 
     void theNotesLaneShowsEachNoteOverItsSteps() {
         Start();
-        QVERIFY(!dialog_->LaneMusic());
-        QVERIFY(!Bench().listenWithNotes().isEnabled());
-        ClickItem(*dialog_, IDC_CREATE_MUSIC);
-        QVERIFY(answerer_->boxes.empty());
-        QVERIFY(dialog_->LaneMusic());
-        const std::vector<PlacedNote> notes = dialog_->LaneMusic()->notes;
+        QVERIFY(!LaneShown());
+        QVERIFY(!ListenWithNotes().isEnabled());
+        Create();
+        QVERIFY(LaneShown());
+        // The notes of the music data as written.
+        const std::vector<PlacedNote> notes = LoadPlacedMusic(root_->paths).notes;
         QVERIFY(notes.size() >= 5);
-        QCOMPARE(Bench().message().text(),
-                 QString("%1 bars written").arg(dialog_->LastCreation()->bars));
-        QVERIFY(Bench().listenWithNotes().isEnabled());
+        QCOMPARE(Message(),
+                 QString("%1 bars written").arg(root_->Read(root_->paths.notesPath).size() / 200));
+        QVERIFY(ListenWithNotes().isEnabled());
 
         // On every page up to the third note's end: each note's box in its colour over its
         // steps, the lane's own colour where no note stands.
@@ -307,12 +341,15 @@ class WorkbenchTest : public QObject {
         // The lane comes back at start-up while the music data belongs to count.bin.
         dialog_.reset();
         dialog_ = StartDialog(*root_, clock_, *device_);
-        QVERIFY(dialog_->LaneMusic());
-        QCOMPARE(dialog_->LaneMusic()->notes.size(), notes.size());
+        ClickItem(*dialog_, IDC_DISPLAY_WAVE);
+        QVERIFY(LaneShown());
+        QVERIFY(ListenWithNotes().isEnabled());
         dialog_.reset();
         root_->WriteBeats(BeatTable{0, 500, 2500});
         dialog_ = StartDialog(*root_, clock_, *device_);
-        QVERIFY(!dialog_->LaneMusic());
+        ClickItem(*dialog_, IDC_DISPLAY_WAVE);
+        QVERIFY(!LaneShown());
+        QVERIFY(!ListenWithNotes().isEnabled());
         QVERIFY(answerer_->boxes.empty());
     }
 
@@ -323,9 +360,9 @@ class WorkbenchTest : public QObject {
         // In a folder that does not exist yet, as the cache folder of a fresh account.
         const std::string practice = root_->root() + "/cache/voxmelo/notes-practice.wav";
         dialog_->SetNotesPracticePath(practice);
-        LeftClick(&Bench().listenWithNotes());
+        LeftClick(&ListenWithNotes());
         QVERIFY(answerer_->boxes.empty());
-        QVERIFY(dialog_->IsPlaying());
+        QVERIFY(device_->IsOpen());
         QCOMPARE(device_->openedFormat.channels(), std::uint16_t{2});
         QCOMPARE(std::filesystem::file_size(practice),
                  44 + 2 * (root_->Read(root_->paths.songPath).size() - 44));
@@ -334,13 +371,13 @@ class WorkbenchTest : public QObject {
 
     void aClickOnTheStripShowsThatPageAndTheWheelPages() {
         Start();
-        SongOverviewStrip& strip = Bench().overview();
+        SongOverviewStrip& strip = Overview();
         const double samples = (root_->Read(root_->paths.songPath).size() - 44) / 2.0;
         const int x = strip.width() * 3 / 5;
         const int expected = static_cast<int>((x + 0.5) * samples / strip.width() / 32768);
         ClickItem(*dialog_, IDC_LISTEN);
         LeftClick(&strip, QPoint(x, strip.height() / 2));
-        QVERIFY(!dialog_->IsPlaying());
+        QVERIFY(!device_->IsOpen());
         QCOMPARE(ItemText(*dialog_, IDC_PAGE_NUMBER), QString::number(expected));
         QCOMPARE(ItemText(*dialog_, IDC_PAGE_OFFSET), QString::number(expected * 65536));
         // The page is drawn: its waveform differs from page 0's.

@@ -141,3 +141,50 @@ TEST(NoteLetter, LettersAndSharps) {
 
 }  // namespace
 }  // namespace voxmelo
+
+namespace voxmelo {
+namespace {
+
+// Notes as a user leaves them: each written on its own, in the octave given, a length without
+// a token of its own as the longest token that fits and a rest.
+TEST(NoteText, NotesAreWrittenAsGiven) {
+    struct Case {
+        const char* name;
+        std::vector<WrittenNote> notes;
+        int steps;
+        std::string record;
+        std::string octaves;
+    };
+    const Case cases[] = {
+        {"two adjacent notes of one pitch",
+         {{0, 0, 4, 60}, {0, 4, 4, 60}},
+         16,
+         "M1\r\nO5C4O5C4CK\r\nCH\r\n*ZZ\r\n",
+         "5   5                           "},
+        {"octave digits as given, whatever the melody",
+         {{0, 0, 8, 83}, {0, 8, 8, 36}, {1, 0, 16, 61}},
+         16,
+         "M1\r\nO5B2O5C2\r\nO5C#1\r\n*ZZ\r\n",
+         "6       3       5               "},
+        {"five, seven and eleven steps",
+         {{0, 0, 5, 62}, {0, 5, 7, 62}, {1, 1, 11, 70}},
+         12,
+         "M1\r\nO5D4CUO5D4.CU\r\nCUO5A#2CQ\r\n*ZZ\r\n",
+         "5    5       5                  "},
+        {"notes past the last pair of bars are left out",
+         {{1, 4, 4, 48}, {2, 0, 4, 48}},
+         16,
+         "M1\r\nCH\r\nCNO5C4CK\r\n*ZZ\r\n",
+         "                    4           "},
+    };
+    for (const auto& c : cases) {
+        const NoteText text = WriteNotes(c.notes, c.steps, 3);
+        EXPECT_EQ(FirstRecord(text), c.record) << c.name;
+        EXPECT_EQ(Octaves(text, 32), c.octaves) << c.name;
+        EXPECT_EQ(text.text[kNoteRecordBytes], 0) << c.name;
+        EXPECT_EQ(text.octaves[kOctaveBlockBytes], ' ') << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace voxmelo

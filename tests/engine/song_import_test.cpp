@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +15,17 @@
 #include <vector>
 
 #include "cli_run.h"
+#include "musicdata/click_track.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/demo_work_folder.h"
 #include "musicfiles/settings_file.h"
+#include "recording_files.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
+#include "workfiles/byte_source.h"
+#include "workfiles/file_error.h"
 #include "workfiles/little_endian.h"
+#include "workfiles/sample_data.h"
 #include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 
@@ -29,15 +35,12 @@ namespace {
 using testing::CliRun;
 using testing::ReadBytes;
 using testing::RunCli;
+using testing::RunTool;
 using testing::TempDir;
 using testing::WriteBytes;
 
 constexpr double kAmplitude = 0.5;
 constexpr double kSeconds = 3.0;
-
-void RunTool(const std::string& command) {
-    ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command;
-}
 
 // A sine of kAmplitude in every channel.
 std::string SineSynth(double frequency) {
@@ -119,6 +122,8 @@ TEST_F(SongImport, EveryFormatBecomesA44100Hz16BitMonoSongOfTheSameLengthAndLeve
         std::string soxOutput;  // sox's output options; empty for files made otherwise
         double lengthSlack;     // seconds a decoder may add or drop
         double levelSlackDb;
+        std::string ffmpegOptions = "";  // ffmpeg's output options, for files it makes
+        int ffmpegChannels = 2;          // of the sine it encodes
     };
     const Case cases[] = {
         {"wav unsigned 8-bit mono 8 kHz", "u8.wav", "-r 8000 -c 1 -b 8 -e unsigned", 0, 0.1},
@@ -136,11 +141,30 @@ TEST_F(SongImport, EveryFormatBecomesA44100Hz16BitMonoSongOfTheSameLengthAndLeve
         // lame's encoding of this sine is 0.45 dB softer; its own decoder hears the same.
         {"mp3 stereo 44.1 kHz", "stereo.mp3", "-r 44100 -c 2", 0.06, 0.6},
         {"mp3 mono 48 kHz", "mono.mp3", "-r 48000 -c 1", 0.06, 0.6},
+        {"aiff 16-bit stereo 44.1 kHz", "s16.aiff", "-r 44100 -c 2 -b 16", 0, 0.05},
+        {"au 16-bit mono 8 kHz", "s16.au", "-r 8000 -c 1 -b 16", 0, 0.05},
+        // What phones record, and the other containers and codecs of the FFmpeg libraries,
+        // from a 48 kHz stereo sine.
+        {"m4a aac stereo 48 kHz", "stereo.m4a", "", 0.01, 0.3, "-c:a aac"},
+        // The encoder's padding at 22.05 kHz is not stated in the file; FFmpeg's own decoder
+        // gives the same 3.019 s.
+        {"m4a aac mono 22.05 kHz", "mono.m4a", "", 0.02, 0.3, "-ar 22050 -c:a aac", 1},
+        {"m4a alac stereo 48 kHz", "alac.m4a", "", 0, 0.05, "-c:a alac"},
+        {"3gp aac mono 16 kHz", "phone.3gp", "", 0.01, 0.3, "-ar 16000 -c:a aac", 1},
+        {"caf 16-bit stereo 48 kHz", "s16.caf", "", 0, 0.05, "-c:a pcm_s16be"},
+        {"wma stereo 44.1 kHz", "stereo.wma", "", 0.1, 0.3, "-ar 44100 -c:a wmav2"},
+        {"ac-3 stereo 48 kHz", "stereo.ac3", "", 0.05, 0.3, "-c:a ac3"},
+        {"webm opus stereo 48 kHz", "stereo.webm", "", 0.01, 0.3, "-c:a libopus"},
+        // Matroska does not state Vorbis's padding (as FFmpeg's own decoder: 3.02 s).
+        {"matroska vorbis stereo 48 kHz", "stereo.mka", "", 0.021, 0.3, "-c:a libvorbis"},
+        {"mp2 stereo 48 kHz", "stereo.mp2", "", 0.06, 0.3, "-c:a mp2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string input = scratch.File(c.file);
-        if (c.file.ends_with(".opus")) {
+        if (!c.ffmpegOptions.empty()) {
+            testing::FfmpegSine(input, c.ffmpegOptions, kSeconds, 48000, c.ffmpegChannels);
+        } else if (c.file.ends_with(".opus")) {
             WriteOpus(input, 48000, 2);
         } else if (c.file.ends_with(".mp3")) {
             const std::string wav = scratch.File("for-lame.wav");
@@ -155,6 +179,8 @@ TEST_F(SongImport, EveryFormatBecomesA44100Hz16BitMonoSongOfTheSameLengthAndLeve
         EXPECT_EQ(result.frames, std::int64_t(song.samples.size()));
         EXPECT_NEAR(double(song.samples.size()) / 44100.0, kSeconds, c.lengthSlack + 1 / 44100.0);
         EXPECT_NEAR(RelativeLevelDb(song.samples), 0.0, c.levelSlackDb);
+        // Nothing was cut short or lowered.
+        EXPECT_EQ(result.notices, std::vector<std::string>{});
     }
 }
 
@@ -213,15 +239,23 @@ std::vector<std::string> FolderListing(const std::string& folder) {
     return names;
 }
 
-// Each recording is refused with one line naming it and the cause; the song and everything
-// else in the folder stay as they were.
+// Each recording is refused with one line naming it and the cause, at once (a named pipe
+// would hold the work folder's lock while it waits); the song and everything else in the
+// folder stay as they were.
 TEST_F(SongImport, ARecordingThatCannotBeASongChangesNothing) {
     struct Case {
         const char* name;
         std::string file;
         std::function<void(const std::string&)> make;
         std::string cause;
+        std::string stdinFrom = "";  // the argument is "-" and standard input this file
     };
+    const std::string formats =
+        "not a recording this program can read (it reads WAV, AIFF, AU, CAF, FLAC, Ogg Vorbis, "
+        "Opus, MP3, MP2, M4A/AAC, ALAC, 3GP, WMA, AC-3, WebM, Matroska)";
+    const std::string tooLong =
+        "longer than creation can use (at most 6 h 45 min 47 s: the practice mix, two channels "
+        "of the song, must fit a WAV file); cut it into parts";
     const Case cases[] = {
         {"missing", "missing.wav", [](const std::string&) {}, "No such file or directory"},
         {"empty", "empty.wav", [](const std::string& p) { WriteBytes(p, {}); }, "is empty"},
@@ -229,38 +263,75 @@ TEST_F(SongImport, ARecordingThatCannotBeASongChangesNothing) {
          [](const std::string& p) {
              WriteBytes(p, {'h', 'i', '\n'});
          },
-         "not a recording this program can read (Format not recognised.)"},
+         formats},
+        {"a folder", "folder.wav",
+         [](const std::string& p) { std::filesystem::create_directory(p); },
+         "is a folder, not a recording"},
+        {"a named pipe", "pipe.wav",
+         [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "not a regular file"},
         {"a WAV file without samples", "nothing.wav",
          [](const std::string& p) { RunTool("sox -n -r 44100 -c 1 " + p + " trim 0 0"); },
          "holds no sound"},
         {"too short for a song", "short.wav",
          [](const std::string& p) { RunTool("sox -n -r 48000 -c 1 " + p + " synth 0.5 sine 440"); },
          "lasts 0.50 s, too short for a song (at least 0.57 s)"},
-        {"longer than a WAV file holds", "long.flac",
+        // Creation mixes the song with the clicks in two channels: a song of over 6 h 45 min
+        // imported once and could never be created.
+        {"7.9 hours, longer than creation can use", "long.flac",
+         [](const std::string& p) {
+             RunTool("sox -n -r 1000 -c 1 -b 16 " + p + " synth 2 sine 100");
+             DeclareFlacSamples(p, 28'440'000);
+         },
+         tooLong},
+        {"longer than a WAV file holds", "longer.flac",
          [](const std::string& p) {
              RunTool("sox -n -r 1000 -c 1 -b 16 " + p + " synth 2 sine 100");
              DeclareFlacSamples(p, 48'800'000);
          },
-         "lasts 13 h 33 min, longer than a 44.1 kHz 16-bit WAV file can hold (13 h 31 min)"},
-        {"a stream far shorter than it declares", "cut.flac",
+         tooLong},
+        {"an M4A cut short before its index", "cut.m4a",
          [](const std::string& p) {
-             RunTool("sox -n -r 8000 -c 1 -b 16 " + p + " synth 3 sine 440");
-             DeclareFlacSamples(p, 8000 * 10);
+             testing::FfmpegSine(p, "-c:a aac", 4);
+             auto bytes = ReadBytes(p);
+             bytes.resize(bytes.size() / 2);
+             WriteBytes(p, bytes);
          },
-         "declares 10.00 s but holds 3.00 s of sound"},
+         "damaged or cut short: its format is known but no sound in it can be read"},
+        {"nothing on standard input", "standard input", [](const std::string&) {}, "is empty",
+         "/dev/null"},
+        {"text on standard input", "standard input",
+         [&](const std::string&) {
+             WriteBytes(scratch.File("text"), {'h', 'i', '\n'});
+         },
+         formats, scratch.File("text")},
     };
     const auto song = ReadBytes(paths.songPath);
     const auto listing = FolderListing(paths.inDir);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string input = scratch.File(c.file);
+        const bool piped = !c.stdinFrom.empty();
+        const std::string input = piped ? c.file : scratch.File(c.file);
         c.make(input);
-        const CliRun run = RunCli(scratch, "import " + input + " --root " + root.path().string());
+        const CliRun run =
+            testing::RunCommand(scratch, "timeout 20 " + std::string(VOXMELO_CLI) + " import " +
+                                             (piped ? "- < " + c.stdinFrom : input) + " --root " +
+                                             root.path().string());
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, input + ": " + c.cause + "\n");
         EXPECT_EQ(ReadBytes(paths.songPath), song);
         EXPECT_EQ(FolderListing(paths.inDir), listing);
     }
+}
+
+// The longest song import takes is the longest whose practice mix creation can write.
+TEST(LongestSong, IsTheLongestCreationCanMix) {
+    const MemoryByteSource song({}, "song.wav");
+    const auto bytes = [](std::int64_t frames) {
+        return SampleData{44, 0, 2 * static_cast<std::uint64_t>(frames)};
+    };
+    EXPECT_NO_THROW(MixDataBytes(song, bytes(LongestSongFrames())));
+    EXPECT_THROW(MixDataBytes(song, bytes(LongestSongFrames() + 1)), InputError);
 }
 
 // While another run holds the work folder, an import waits, then gives up and leaves the song.

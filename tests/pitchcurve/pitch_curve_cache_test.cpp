@@ -112,6 +112,48 @@ TEST(PitchCurveCache, AFolderThatCannotBeMadeCostsOnlyTheNextOpening) {
     EXPECT_EQ(testing::ReadBytes(dir.File("taken")), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
+// A file's bytes that counts how many it hands out.
+class CountingFile final : public ByteSource {
+  public:
+    explicit CountingFile(std::string path) : file_(std::move(path)) {}
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override {
+        const std::size_t read = file_.ReadAt(offset, out);
+        bytesRead += read;
+        return read;
+    }
+    std::uint64_t Size() const override { return file_.Size(); }
+    std::string Name() const override { return file_.Name(); }
+    mutable std::uint64_t bytesRead = 0;
+
+  private:
+    FileByteSource file_;
+};
+
+TEST(PitchCurveCache, RemembersTheKeyOfAFileUntilTheFileChanges) {
+    TempDir dir;
+    const PitchCurveCache cache(dir.File("cache"));
+    const std::string song = dir.File("s_wave1.wav");
+    testing::WriteBytes(song, SungWav(60));
+    const std::string first = SongContentKey(FileByteSource(song));
+    {
+        CountingFile file(song);
+        EXPECT_EQ(cache.KeyOf(file), first);
+        EXPECT_EQ(file.bytesRead, file.Size());
+    }
+    {
+        CountingFile file(song);
+        EXPECT_EQ(cache.KeyOf(file), first);
+        EXPECT_EQ(file.bytesRead, 0u);
+    }
+    // A new song under the same name (an import writes a new file in its place).
+    const std::string other = dir.File("other.wav");
+    testing::WriteBytes(other, SungWav(64));
+    fs::rename(other, song);
+    CountingFile file(song);
+    EXPECT_EQ(cache.KeyOf(file), SongContentKey(FileByteSource(song)));
+    EXPECT_NE(cache.KeyOf(file), first);
+}
+
 TEST(PitchCurveCache, KeepsOnlyTheMostRecentlyUsedFiles) {
     TempDir dir;
     const PitchCurveCache cache(dir.File("cache"), 2);

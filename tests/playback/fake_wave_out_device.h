@@ -57,6 +57,8 @@ class FakeWaveOutDevice final : public WaveOutDevice {
     bool FinishNext();
     // Buffers queued on the open device.
     std::size_t Queued() const;
+    // Whether a playback holds the device open.
+    bool IsOpen() const { return !open_.empty(); }
     // The calls recorded since `from`.
     std::vector<std::string> CallsSince(std::size_t from) const;
 

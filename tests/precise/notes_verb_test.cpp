@@ -1,6 +1,10 @@
 // voxmelo-cli notes and --analysis, run as a user runs them; the CSV read back by mir_eval.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -59,27 +63,84 @@ TEST(NotesVerb, WritesTheNotesAsSungInTheAnnotationFormat) {
     EXPECT_FALSE(lines >> extra) << "a note more: " << extra;
 }
 
+// notes read only 44.1 kHz 16-bit mono WAV; it reads what import reads, through the same
+// decoder, also from standard input. A song that is already 44.1 kHz 16-bit mono gives the
+// same notes to the byte however it comes.
+TEST(NotesVerb, ReadsEveryRecordingThatImportReads) {
+    TempDir dir;
+    const std::string song = dir.File("song.wav");
+    testing::WriteBytes(song, testing::MonoWavOf(testing::SingSong(kNotes, {}, 4.0)));
+    const CliRun reference = RunCli(dir, "notes " + song);
+    ASSERT_EQ(reference.exitCode, 0) << reference.err;
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string make;  // a command making file from song.wav
+        bool sameBytes;    // the same samples, so the same CSV
+    };
+    const std::string ffmpeg = "ffmpeg -nostdin -loglevel error -i " + song + " ";
+    const Case cases[] = {
+        {"flac 16-bit mono 44.1 kHz", "song.flac", "sox " + song + " ", true},
+        {"flac 24-bit stereo 48 kHz", "song48.flac", "sox " + song + " -r 48000 -c 2 -b 24 ",
+         false},
+        {"wav float stereo 48 kHz", "float.wav",
+         "sox " + song + " -r 48000 -c 2 -e floating-point -b 32 ", false},
+        {"ogg vorbis", "song.ogg", "sox " + song + " ", false},
+        {"mp3", "song.mp3", "lame --quiet -V 2 " + song + " ", false},
+        {"m4a aac", "song.m4a", ffmpeg + "-c:a aac -b:a 160k ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = dir.File(c.file);
+        ASSERT_EQ(RunCommand(dir, c.make + input).exitCode, 0);
+        const CliRun byName = RunCli(dir, "notes " + input);
+        ASSERT_EQ(byName.exitCode, 0) << byName.err;
+        EXPECT_EQ(byName.err, "");
+        const CliRun piped = RunCommand(
+            dir, "cat " + input + " | " + VOXMELO_CLI + " notes - -o " + dir.File("out.csv"));
+        ASSERT_EQ(piped.exitCode, 0) << piped.err;
+        EXPECT_EQ(Slurp(dir.File("out.csv")), byName.out);
+        if (c.sameBytes) {
+            EXPECT_EQ(byName.out, reference.out);
+            continue;
+        }
+        std::istringstream lines(byName.out);
+        for (const auto& note : kNotes) {
+            double onset = 0, hz = 0, duration = 0;
+            char comma = 0;
+            ASSERT_TRUE(lines >> onset >> comma >> hz >> comma >> duration) << byName.out;
+            EXPECT_NEAR(onset, note.onset, 0.05);
+            EXPECT_NEAR(69 + 12 * std::log2(hz / 440), note.semitone, 0.5);
+        }
+    }
+    // The song itself through standard input.
+    const CliRun piped = RunCommand(dir, std::string(VOXMELO_CLI) + " notes - < " + song);
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.out, reference.out);
+}
+
 TEST(NotesVerb, RefusesWhatItCannotReadNamingTheFileAndKeepsTheOutput) {
     TempDir dir;
     const std::string out = dir.File("kept.csv");
     std::ofstream(out) << "kept\n";
     testing::WriteBytes(dir.File("text.wav"), std::vector<std::uint8_t>(60000, 'x'));
-    auto stereo = testing::MonoWavOf(std::vector<std::int16_t>(30000, 0));
-    stereo[22] = 2;
-    testing::WriteBytes(dir.File("stereo.wav"), stereo);
     testing::WriteBytes(dir.File("short.wav"), testing::MonoWavOf({1, 2, 3}));
+    std::filesystem::create_directory(dir.File("folder"));
+    ASSERT_EQ(::mkfifo(dir.File("pipe.wav").c_str(), 0600), 0);
     struct Case {
         std::string file;
         std::string message;
     };
     const Case cases[] = {
         {dir.File("missing.wav"), "No such file"},
-        {dir.File("text.wav"), "not a WAV file"},
-        {dir.File("stereo.wav"), "not 44.1 kHz 16-bit mono"},
+        {dir.File("text.wav"), "not a recording this program can read (it reads WAV, AIFF"},
         {dir.File("short.wav"), "too short"},
+        {dir.File("folder"), "is a folder, not a recording"},
+        {dir.File("pipe.wav"), "not a regular file"},
     };
     for (const Case& c : cases) {
-        const CliRun run = RunCli(dir, "notes " + c.file + " -o " + out);
+        const CliRun run = RunCommand(
+            dir, "timeout 20 " + std::string(VOXMELO_CLI) + " notes " + c.file + " -o " + out);
         EXPECT_EQ(run.exitCode, 1) << c.file;
         EXPECT_NE(run.err.find(c.file + ": "), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;

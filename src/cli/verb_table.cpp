@@ -1,0 +1,316 @@
+// The verbs of voxmelo-cli and the options each takes. Parsing, --help, `voxmelo-cli help VERB`,
+// the manual's list of verbs and the shell completion are all made from this table: a verb is
+// added here (its runner declared just below) and in a file of its own, nowhere else.
+#include "cli/verb_table.h"
+
+#include <algorithm>
+#include <array>
+
+#include "cli/verbs.h"
+
+namespace voxmelo {
+
+// The runners of the verbs voxmelo-cli runs itself, each defined in the verb's own file. A
+// helper program's verbs have no runner here: the helper's main() holds theirs.
+int RunCheck(const CliOptions& options);
+int RunCreate(const CliOptions& options);
+int RunDemo(const CliOptions& options);
+int RunHelp(const CliOptions& options);
+int RunInit(const CliOptions& options);
+int RunMerge(const CliOptions& options);
+int RunMidi(const CliOptions& options);
+int RunMusic(const CliOptions& options);
+int RunRenderNotes(const CliOptions& options);
+int RunThin(const CliOptions& options);
+
+namespace {
+
+constexpr OptionSet kCreationOptions =
+    kRootOption | kThreadsOption | kAnalysisOption | kQuietOption;
+
+constexpr std::array kOptions = {
+    OptionSpec{kRootOption, "--root", "", "DIR", Completion::kFolder,
+               "The work folder: the song, the click sound and the settings in DIR/mftemp976, "
+               "the rhythm and the music data in DIR/mftemp977. Without it, drive C of the Wine "
+               "prefix: $WINEPREFIX/drive_c, else ~/.wine/drive_c."},
+    OptionSpec{kThreadsOption, "--threads", "", "N", Completion::kNothing,
+               "Analyse on N threads (0, the default: one per core)."},
+    OptionSpec{kAnalysisOption, "--analysis", "", "classic|precise", Completion::kAnalysis,
+               "The analysis that finds the notes: classic (the default) or precise (a voice "
+               "pitch tracker, the singer's tuning taken out); the files written are the same."},
+    OptionSpec{kAsSungOption, "--as-sung", "", "", Completion::kNothing,
+               "Write the notes of the precise analysis at their own times instead of the music "
+               "data's steps."},
+    OptionSpec{kOutputOption, "--output", "-o", "FILE", Completion::kAnyFile, "The file to write."},
+    OptionSpec{kDeviceOption, "--device", "", "NAME", Completion::kNothing,
+               "The sound output, by number or name (see voxmelo-cli devices)."},
+    OptionSpec{kQuietOption, "--quiet", "-q", "", Completion::kNothing,
+               "No progress line and no closing report on standard error."},
+    OptionSpec{kSetOption, "--set", "", "FILE.csv", Completion::kCsvFile,
+               "Replace the notes of the music data with the table's (bar,step,steps,midi)."},
+};
+
+constexpr std::array kVerbs = {
+    VerbSpec{
+        .name = "create",
+        .arguments = "",
+        .minArguments = 0,
+        .maxArguments = 0,
+        .argumentCompletion = Completion::kNothing,
+        .options = kCreationOptions,
+        .required = 0,
+        .outputValue = "",
+        .outputCompletion = Completion::kNothing,
+        .helper = "",
+        .run = RunCreate,
+        .summary = "create the music data from count.bin's rhythm",
+        .help = "Create the practice mix, the note text and the octave map from the rhythm in "
+                "count.bin and the settings in settei.bin, and print the note text.",
+    },
+    VerbSpec{
+        .name = "thin",
+        .arguments = "",
+        .minArguments = 0,
+        .maxArguments = 0,
+        .argumentCompletion = Completion::kNothing,
+        .options = kCreationOptions,
+        .required = 0,
+        .outputValue = "",
+        .outputCompletion = Completion::kNothing,
+        .helper = "",
+        .run = RunThin,
+        .summary = "halve the rhythm, then create",
+        .help = "Keep every other tap of count.bin (it needs eight), then create as create does.",
+    },
+    VerbSpec{
+        .name = "check",
+        .arguments = "",
+        .minArguments = 0,
+        .maxArguments = 0,
+        .argumentCompletion = Completion::kNothing,
+        .options = kRootOption | kQuietOption,
+        .required = 0,
+        .outputValue = "",
+        .outputCompletion = Completion::kNothing,
+        .helper = "",
+        .run = RunCheck,
+        .summary = "test the song as the display does",
+        .help = "Test the song as the dialog's display does; print its length and where its "
+                "samples start.",
+    },
+    VerbSpec{
+        .name = "import",
+        .arguments = "AUDIO",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .argumentCompletion = Completion::kAudioFile,
+        .options = kRootOption | kQuietOption,
+        .required = 0,
+        .outputValue = "",
+        .outputCompletion = Completion::kNothing,
+        .helper = "voxmelo-import",
+        .run = nullptr,
+        .summary = "make a recording the song",
+        .help = "Make a recording the song: WAV (any rate, sample format and channel count), "
+                "AIFF, AU, CAF, FLAC, Ogg Vorbis, Opus, MP3, MP2, M4A/AAC, ALAC, 3GP, WMA, AC-3, "
+                "WebM or Matroska, - for standard input; mixed to mono, resampled to 44.1 kHz "
+                "and written as 16-bit samples with dither. The song is what the recording "
+                "holds: one cut short is taken with a notice, and one above full scale is "
+                "lowered to fit with a notice. The rhythm and music data of the previous song "
+                "stay until the next creation replaces them.",
+    },
+    VerbSpec{
+        .name = "midi",
+        .arguments = "",
+        .minArguments = 0,
+        .maxArguments = 0,
+        .argumentCompletion = Completion::kNothing,
+        .options = kRootOption | kAsSungOption | kOutputOption | kQuietOption,
+        .required = kOutputOption,
+        .outputValue = "FILE.mid",
+        .outputCompletion = Completion::kMidiFile,
+        .helper = "",
+        .run = RunMidi,
+        .summary = "export the music data (or the notes as sung) as MIDI",
+        .help = "Write the music data as a Standard MIDI File: 480 ticks per quarter note, 3/4 "
+                "for 12 steps per bar and 4/4 for 16, a tempo at every bar so that every bar "
+                "line falls on its tapped bar start, and the notes at their steps. With "
+                "--as-sung the notes of the precise analysis are written at their own times "
+                "instead, on the same tempo map.",
+    },
+    VerbSpec{
+        .name = "music",
+        .arguments = "",
+        .minArguments = 0,
+        .maxArguments = 0,
+        .argumentCompletion = Completion::kNothing,
+        .options = kRootOption | kOutputOption | kSetOption | kQuietOption,
+        .required = 0,
+        .outputValue = "FILE.csv",
+        .outputCompletion = Completion::kCsvFile,
+        .helper = "",
+        .run = RunMusic,
+        .summary = "the music data as notes: bar,step,steps,midi",
+        .help = "Print the music data as a table: the header bar,step,steps,midi, then one line "
+                "per note in time order; bar and step counted from 1, steps the note's length, "
+                "midi 12 x the octave digit + the pitch class (the demo's first note, C with "
+                "digit 5, is 60). Rests are not listed. On standard output unless -o names a "
+                "file. With --set FILE.csv the notes are replaced by the table's, in the same "
+                "form, and voice1.bin and voice2.bin are written (count.bin and every other "
+                "file stay). A line outside the bars of the music data or its bar's steps, "
+                "notes that overlap, or a midi outside 36 to 83 (octave digits 3 to 6) is "
+                "refused with its line number, and nothing is written.",
+    },
+    VerbSpec{
+        .name = "render-notes",
+        .arguments = "",
+        .minArguments = 0,
+        .maxArguments = 0,
+        .argumentCompletion = Completion::kNothing,
+        .options = kRootOption | kOutputOption | kQuietOption,
+        .required = kOutputOption,
+        .outputValue = "FILE.wav",
+        .outputCompletion = Completion::kWavFile,
+        .helper = "",
+        .run = RunRenderNotes,
+        .summary = "the song left, its notes as a tone right",
+        .help = "Write a practice file to hear the music data against the singing: 44.1 kHz "
+                "16-bit stereo, the song on the left and the notes as a soft tone on the right, "
+                "each over the steps it holds. It is a file of its own; no work file changes.",
+    },
+    VerbSpec{
+        .name = "notes",
+        .arguments = "RECORDING",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .argumentCompletion = Completion::kAudioFile,
+        .options = kOutputOption | kQuietOption,
+        .required = 0,
+        .outputValue = "OUT.csv",
+        .outputCompletion = Completion::kCsvFile,
+        .helper = "voxmelo-import",
+        .run = nullptr,
+        .summary = "the notes as sung: onset_s,frequency_Hz,duration_s",
+        .help = "The notes of the precise analysis as sung, not moved to steps, one line each: "
+                "onset in seconds, frequency in Hz, duration in seconds; on standard output "
+                "unless -o names a file. RECORDING is any recording import reads, - for "
+                "standard input; it is converted as import converts it.",
+    },
+    VerbSpec{
+        .name = "merge",
+        .arguments = "IN1 IN2 OUT",
+        .minArguments = 3,
+        .maxArguments = 3,
+        .argumentCompletion = Completion::kWavFile,
+        .options = kRootOption | kQuietOption,
+        .required = 0,
+        .outputValue = "",
+        .outputCompletion = Completion::kNothing,
+        .helper = "",
+        .run = RunMerge,
+        .summary = "two mono WAV files into one stereo file",
+        .help = "Merge two mono WAV files into one stereo file, IN1 on the left and IN2 on the "
+                "right. An OUT inside the work folder of --root is written under its lock.",
+    },
+    VerbSpec{
+        .name = "demo",
+        .arguments = "DIR",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .argumentCompletion = Completion::kFolder,
+        .options = kQuietOption,
+        .required = 0,
+        .outputValue = "",
+        .outputCompletion = Completion::kNothing,
+        .helper = "",
+        .run = RunDemo,
+        .summary = "write a complete demo work folder into DIR",
+        .help = "Write a complete demo work folder into DIR: a sung melody of seven bars with "
+                "its taps, a click sound, settings and a meter file.",
+    },
+    VerbSpec{
+        .name = "init",
+        .arguments = "DIR",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .argumentCompletion = Completion::kFolder,
+        .options = kQuietOption,
+        .required = 0,
+        .outputValue = "",
+        .outputCompletion = Completion::kNothing,
+        .helper = "",
+        .run = RunInit,
+        .summary = "write an empty work folder (no song) into DIR",
+        .help = "Write an empty work folder into DIR: the two folders, a click sound, default "
+                "settings and no song, ready for import. A folder that already holds work files "
+                "is refused.",
+    },
+    VerbSpec{
+        .name = "play",
+        .arguments = "FILE",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .argumentCompletion = Completion::kWavFile,
+        .options = kDeviceOption | kQuietOption,
+        .required = 0,
+        .outputValue = "",
+        .outputCompletion = Completion::kNothing,
+        .helper = "voxmelo-playback",
+        .run = nullptr,
+        .summary = "play a WAV file",
+        .help = "Play a WAV file on the sound server, showing the time played; Ctrl+C stops.",
+    },
+    VerbSpec{
+        .name = "devices",
+        .arguments = "",
+        .minArguments = 0,
+        .maxArguments = 0,
+        .argumentCompletion = Completion::kNothing,
+        .options = kQuietOption,
+        .required = 0,
+        .outputValue = "",
+        .outputCompletion = Completion::kNothing,
+        .helper = "voxmelo-playback",
+        .run = nullptr,
+        .summary = "list the sound outputs",
+        .help = "List the sound outputs, one a line: its number, a tab and its name. -1 is the "
+                "system's default.",
+    },
+    VerbSpec{
+        .name = "help",
+        .arguments = "[VERB]",
+        .minArguments = 0,
+        .maxArguments = 1,
+        .argumentCompletion = Completion::kVerb,
+        .options = 0,
+        .required = 0,
+        .outputValue = "",
+        .outputCompletion = Completion::kNothing,
+        .helper = "",
+        .run = RunHelp,
+        .summary = "what a verb does and the options it takes",
+        .help = "Print what VERB does, its usage and its options; without VERB, the list of "
+                "verbs.",
+    },
+};
+
+}  // namespace
+
+std::span<const VerbSpec> Verbs() {
+    return kVerbs;
+}
+
+std::span<const OptionSpec> Options() {
+    return kOptions;
+}
+
+const VerbSpec* FindVerb(std::string_view name) {
+    const auto* verb = std::ranges::find(kVerbs, name, &VerbSpec::name);
+    return verb == kVerbs.end() ? nullptr : verb;
+}
+
+const OptionSpec& OptionOf(CliOption id) {
+    return *std::ranges::find(kOptions, id, &OptionSpec::id);
+}
+
+}  // namespace voxmelo

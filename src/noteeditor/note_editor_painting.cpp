@@ -1,0 +1,271 @@
+// The layers of the song view, each drawn over the one time axis, bottom to top.
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+#include "noteeditor/note_editor_view.h"
+
+namespace voxmelo {
+
+const QColor NoteEditorView::kNoteColour(91, 141, 239);
+const QColor NoteEditorView::kSelectedNoteColour(242, 159, 61);
+const QColor NoteEditorView::kCurveColour(192, 40, 58);
+const QColor NoteEditorView::kCursorColour(26, 158, 58);
+const QColor NoteEditorView::kTapLineColour(214, 138, 0);
+
+namespace {
+
+const QColor kWhiteRow(255, 255, 255);
+const QColor kBlackRow(236, 239, 244);
+const QColor kOctaveLine(184, 188, 200);
+const QColor kBarLine(150, 156, 168);
+const QColor kStepLine(222, 225, 232);
+const QColor kRuler(246, 247, 249);
+const QColor kEnvelope(122, 132, 148);
+const QColor kText(60, 64, 72);
+
+constexpr double kFramesPerSecond =
+    double(PitchCurve::kSongRate) / PitchCurve::kSongSamplesPerFrame;
+
+bool IsBlackKey(int key) {
+    const int pc = key % 12;
+    return pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
+}
+
+// Every how many bars a number fits.
+int BarNumberStride(double barPixels, int labelPixels) {
+    for (int stride : {1, 2, 4, 5, 10, 20, 50, 100, 200, 500, 1000}) {
+        if (barPixels * stride >= labelPixels) {
+            return stride;
+        }
+    }
+    return 2000;
+}
+
+}  // namespace
+
+void NoteEditorView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    PaintRows(painter);
+    PaintGrid(painter);
+    PaintTapLines(painter);
+    PaintNotes(painter);
+    PaintCurve(painter);
+    PaintEnvelope(painter);
+    PaintKeyboard(painter);
+    PaintCursor(painter);
+    PaintStatus(painter);
+}
+
+void NoteEditorView::PaintRows(QPainter& painter) const {
+    const QRect rows = RowsRect();
+    painter.fillRect(viewport()->rect(), kWhiteRow);
+    painter.fillRect(QRect(rows.left(), 0, rows.width(), kRulerHeight), kRuler);
+    const double height = RowHeight();
+    for (int key = kLowestKey; key <= kHighestKey; ++key) {
+        const double top = YOfKey(key + 0.5);
+        if (IsBlackKey(key)) {
+            painter.fillRect(QRectF(rows.left(), top, rows.width(), height), kBlackRow);
+        }
+        if (key % 12 == 0) {
+            painter.setPen(kOctaveLine);
+            painter.drawLine(QPointF(rows.left(), top + height),
+                             QPointF(rows.right(), top + height));
+        }
+    }
+}
+
+void NoteEditorView::PaintGrid(QPainter& painter) const {
+    if (grid_.bars() == 0) {
+        return;
+    }
+    const QRect rows = RowsRect();
+    const double end = axis_.start() + axis_.span();
+    const int firstBar = grid_.FirstBarEndingAfter(axis_.start());
+    const double barPixels = (grid_.BarEnd(firstBar < grid_.bars() ? firstBar : 0) -
+                              grid_.BarStart(firstBar < grid_.bars() ? firstBar : 0)) /
+                             axis_.SecondsPerPixel();
+    const bool showSteps = barPixels / grid_.stepsPerBar() >= 6.0;
+    const int stride =
+        BarNumberStride(barPixels, painter.fontMetrics().horizontalAdvance("0000") + 6);
+    painter.setPen(kText);
+    for (int bar = firstBar; bar < grid_.bars() && grid_.BarStart(bar) < end; ++bar) {
+        if (showSteps) {
+            painter.setPen(kStepLine);
+            for (int step = 1; step < grid_.stepsPerBar(); ++step) {
+                const double x = XOf(grid_.StepTime(bar, step));
+                painter.drawLine(QPointF(x, rows.top()), QPointF(x, rows.bottom()));
+            }
+        }
+        const double x = XOf(grid_.BarStart(bar));
+        if (stride == 1 || bar % stride == 0) {
+            painter.setPen(kBarLine);
+            painter.drawLine(QPointF(x, rows.top()), QPointF(x, rows.bottom()));
+            painter.setPen(kText);
+            painter.drawText(QPointF(x + 3, kRulerHeight - 5), QString::number(bar + 1));
+        }
+    }
+}
+
+void NoteEditorView::PaintTapLines(QPainter& painter) const {
+    const double end = axis_.start() + axis_.span();
+    auto it = std::lower_bound(barLines_.begin(), barLines_.end(), axis_.start());
+    const double pixels = axis_.SecondsPerPixel();
+    painter.setPen(kTapLineColour);
+    double lastX = -1.0;
+    for (; it != barLines_.end() && *it < end; ++it) {
+        const double x = std::floor(XOf(*it));
+        if (x != lastX) {
+            painter.drawLine(QPointF(x, 0), QPointF(x, viewport()->height()));
+            lastX = x;
+        }
+        if (pixels > 0.05) {
+            // Whole-song views hold thousands of bars: one line per pixel is enough.
+            it = std::lower_bound(it, barLines_.end(), axis_.SecondsAt(x - kKeyboardWidth + 1)) - 1;
+        }
+    }
+}
+
+void NoteEditorView::PaintNotes(QPainter& painter) const {
+    const auto [first, end] = NotesInSight();
+    for (std::size_t i = first; i < end; ++i) {
+        const bool selected = i >= selectedFirst_ && i < selectedEnd_;
+        const QColor fill = selected ? kSelectedNoteColour : kNoteColour;
+        const QRectF box = NoteRect(notes_[i]);
+        painter.fillRect(box, fill);
+        if (box.width() >= 4.0) {
+            painter.setPen(fill.darker(150));
+            painter.drawRect(box.adjusted(0, 0, -1, -1));
+        }
+    }
+}
+
+void NoteEditorView::PaintCurve(QPainter& painter) const {
+    if (!curve_) {
+        return;
+    }
+    const QRect rows = RowsRect();
+    painter.save();
+    painter.setClipRect(rows);
+    const double framesPerPixel = axis_.SecondsPerPixel() * kFramesPerSecond;
+    if (framesPerPixel < 2.0) {
+        // Close up: a line through every voiced frame, broken where the voice stops.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(kCurveColour, 2.0));
+        const auto& points = curve_->points;
+        const auto byFrame = [](const PitchPoint& p, double frame) { return p.frame < frame; };
+        auto it = std::lower_bound(points.begin(), points.end(),
+                                   axis_.start() * kFramesPerSecond - 1, byFrame);
+        const double endFrame = (axis_.start() + axis_.span()) * kFramesPerSecond + 1;
+        QPainterPath path;
+        std::uint32_t previous = 0;
+        bool open = false;
+        for (; it != points.end() && it->frame <= endFrame; ++it) {
+            const QPointF p(XOf(PitchCurve::SecondsOfFrame(it->frame)), YOfKey(it->midi));
+            if (open && it->frame == previous + 1) {
+                path.lineTo(p);
+            } else {
+                path.moveTo(p);
+                path.lineTo(p + QPointF(0.5, 0));
+            }
+            previous = it->frame;
+            open = true;
+        }
+        painter.drawPath(path);
+    } else {
+        // Far out: per pixel the lowest to the highest pitch sung, from the levels of detail.
+        painter.setPen(QPen(kCurveColour, 1.0));
+        const std::size_t level = curve_->pitch.LevelFor(framesPerPixel);
+        for (int x = rows.left(); x <= rows.right(); ++x) {
+            const double from = SecondsAt(x) * kFramesPerSecond;
+            const double to = SecondsAt(x + 1) * kFramesPerSecond;
+            if (to <= 0) {
+                continue;
+            }
+            const auto range = curve_->pitch.Over(std::size_t(std::max(0.0, from)),
+                                                  std::size_t(std::max(0.0, to)), level);
+            if (!range.empty()) {
+                painter.drawLine(QPointF(x + 0.5, YOfKey(range.high) - 0.5),
+                                 QPointF(x + 0.5, YOfKey(range.low) + 0.5));
+            }
+        }
+    }
+    painter.restore();
+}
+
+void NoteEditorView::PaintEnvelope(QPainter& painter) const {
+    const QRect band = EnvelopeRect();
+    painter.fillRect(band, kRuler);
+    if (!envelope_) {
+        return;
+    }
+    painter.setPen(kEnvelope);
+    const double slotsPerSecond = double(PitchCurve::kSongRate) / SongEnvelopeLayer::kSlotSamples;
+    const std::size_t level = envelope_->peaks.LevelFor(axis_.SecondsPerPixel() * slotsPerSecond);
+    const double middle = band.top() + band.height() / 2.0;
+    for (int x = band.left(); x <= band.right(); ++x) {
+        const double from = std::max(0.0, SecondsAt(x) * slotsPerSecond);
+        const double to = std::max(from + 1, SecondsAt(x + 1) * slotsPerSecond);
+        const auto range = envelope_->peaks.Over(std::size_t(from), std::size_t(to), level);
+        if (!range.empty()) {
+            const double half = std::max(0.5, range.high * (band.height() / 2.0 - 2));
+            painter.drawLine(QPointF(x + 0.5, middle - half), QPointF(x + 0.5, middle + half));
+        }
+    }
+}
+
+void NoteEditorView::PaintKeyboard(QPainter& painter) const {
+    const QRect rows = RowsRect();
+    painter.fillRect(QRect(0, 0, kKeyboardWidth, viewport()->height()), kRuler);
+    const double height = RowHeight();
+    const int keyLeft = kKeyboardWidth - 14;
+    QFont font = painter.font();
+    font.setPixelSize(std::clamp(int(height * 2.2), 8, 11));
+    painter.setFont(font);
+    for (int key = kLowestKey; key <= kHighestKey; ++key) {
+        const QRectF row(keyLeft, YOfKey(key + 0.5), 14, height);
+        painter.fillRect(row, IsBlackKey(key) ? QColor(40, 40, 44) : kWhiteRow);
+        if (key % 12 == 0) {
+            painter.setPen(kOctaveLine);
+            painter.drawLine(QPointF(0, row.bottom()), QPointF(kKeyboardWidth, row.bottom()));
+            painter.setPen(kText);
+            painter.drawText(QRectF(0, row.bottom() - 14, keyLeft - 2, 14),
+                             Qt::AlignRight | Qt::AlignBottom, QString("C%1").arg(key / 12 - 1));
+        }
+    }
+    painter.setPen(kOctaveLine);
+    painter.drawLine(QPointF(kKeyboardWidth - 0.5, rows.top()),
+                     QPointF(kKeyboardWidth - 0.5, rows.bottom()));
+}
+
+void NoteEditorView::PaintCursor(QPainter& painter) const {
+    if (!cursor_) {
+        return;
+    }
+    const double x = XOf(*cursor_);
+    if (x >= kKeyboardWidth && x <= viewport()->width()) {
+        painter.fillRect(QRectF(std::floor(x) - 1, 0, 2, viewport()->height()), kCursorColour);
+    }
+}
+
+void NoteEditorView::PaintStatus(QPainter& painter) const {
+    QString text;
+    if (!failure_.isEmpty()) {
+        text = tr("The sung pitch could not be read: %1").arg(failure_);
+    } else if (hasSong_ && curveShare_) {
+        text = tr("Finding the sung pitch... %1 %").arg(int(*curveShare_ * 100));
+    }
+    if (text.isEmpty()) {
+        return;
+    }
+    const QRect rows = RowsRect();
+    const QRect box = painter.fontMetrics().boundingRect(text).adjusted(-6, -3, 6, 3);
+    const QRect placed(rows.right() - box.width() - 4, rows.top() + 4, box.width(), box.height());
+    painter.fillRect(placed, QColor(255, 255, 255, 220));
+    painter.setPen(kText);
+    painter.drawText(placed, Qt::AlignCenter, text);
+}
+
+}  // namespace voxmelo

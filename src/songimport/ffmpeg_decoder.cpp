@@ -1,0 +1,352 @@
+#include "songimport/ffmpeg_decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "songimport/library_output_mute.h"
+#include "workfiles/byte_source.h"
+#include "workfiles/file_error.h"
+
+namespace voxmelo {
+
+namespace {
+
+constexpr int kIoBufferBytes = 65536;
+
+// The libraries read through these callbacks from a ByteSource; a read error is kept for the
+// message.
+struct SourceReader {
+    const ByteSource& source;
+    std::int64_t position = 0;
+    std::optional<FileError> error;
+
+    static int Read(void* self, std::uint8_t* into, int count) {
+        auto& reader = *static_cast<SourceReader*>(self);
+        try {
+            const std::size_t got =
+                reader.source.ReadAt(static_cast<std::uint64_t>(reader.position),
+                                     std::span(into, static_cast<std::size_t>(count)));
+            reader.position += static_cast<std::int64_t>(got);
+            return got == 0 ? AVERROR_EOF : static_cast<int>(got);
+        } catch (const FileError& error) {
+            reader.error = error;
+            return AVERROR(EIO);
+        }
+    }
+    static std::int64_t Seek(void* self, std::int64_t offset, int whence) {
+        auto& reader = *static_cast<SourceReader*>(self);
+        const auto size = static_cast<std::int64_t>(reader.source.Size());
+        switch (whence & ~AVSEEK_FORCE) {
+            case AVSEEK_SIZE:
+                return size;
+            case SEEK_SET:
+                break;
+            case SEEK_CUR:
+                offset += reader.position;
+                break;
+            case SEEK_END:
+                offset += size;
+                break;
+            default:
+                return AVERROR(EINVAL);
+        }
+        if (offset < 0) {
+            return AVERROR(EINVAL);
+        }
+        reader.position = offset;
+        return offset;
+    }
+};
+
+// A container may name other files or addresses (playlists, references); none is opened.
+int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
+}
+
+struct FormatDeleter {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+struct IoDeleter {
+    void operator()(AVIOContext* io) const {
+        av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+};
+struct CodecDeleter {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct ResamplerDeleter {
+    void operator()(SwrContext* context) const { swr_free(&context); }
+};
+
+bool IsSixteenBitsOrFewer(AVCodecID codec) {
+    return codec == AV_CODEC_ID_PCM_S16LE || codec == AV_CODEC_ID_PCM_S16BE ||
+           codec == AV_CODEC_ID_PCM_U8 || codec == AV_CODEC_ID_PCM_S8;
+}
+
+class FfmpegDecoder final : public RecordingDecoder {
+  public:
+    explicit FfmpegDecoder(const ByteSource& source) : reader_{source, 0, std::nullopt} {}
+
+    // False when the libraries find no sound stream to decode.
+    bool Open() {
+        auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
+        if (buffer == nullptr) {
+            throw std::bad_alloc();
+        }
+        io_.reset(avio_alloc_context(buffer, kIoBufferBytes, 0, &reader_, SourceReader::Read,
+                                     nullptr, SourceReader::Seek));
+        if (!io_) {
+            av_free(buffer);
+            throw std::bad_alloc();
+        }
+        AVFormatContext* format = avformat_alloc_context();
+        if (format == nullptr) {
+            throw std::bad_alloc();
+        }
+        format->pb = io_.get();
+        format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        format->io_open = RefuseNestedOpen;
+        // A container known for sure whose sound cannot be found was damaged or cut short
+        // (an M4A whose index comes last loses it); anything else is not a recording.
+        const AVInputFormat* container = nullptr;
+        const int score = av_probe_input_buffer2(io_.get(), &container, "", nullptr, 0, 0);
+        ThrowOnReadError();
+        damaged_ = score >= AVPROBE_SCORE_MAX / 2 && container != nullptr;
+        if (container == nullptr || avformat_open_input(&format, "", container, nullptr) < 0) {
+            ThrowOnReadError();
+            return false;
+        }
+        format_.reset(format);
+        if (avformat_find_stream_info(format_.get(), nullptr) < 0) {
+            ThrowOnReadError();
+            return false;
+        }
+        damaged_ = false;
+        const AVCodec* codec = nullptr;
+        stream_ = av_find_best_stream(format_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+        if (stream_ < 0 || codec == nullptr) {
+            return false;
+        }
+        const AVStream* stream = format_->streams[stream_];
+        codec_.reset(avcodec_alloc_context3(codec));
+        if (!codec_ || avcodec_parameters_to_context(codec_.get(), stream->codecpar) < 0 ||
+            avcodec_open2(codec_.get(), codec, nullptr) < 0) {
+            return false;
+        }
+        packet_.reset(av_packet_alloc());
+        frame_.reset(av_frame_alloc());
+        if (!packet_ || !frame_) {
+            throw std::bad_alloc();
+        }
+        // The rate and channels that come out (HE-AAC doubles the rate the stream states) are
+        // known from the first frame.
+        if (!NextFrame()) {
+            return false;
+        }
+        rate_ = frame_->sample_rate;
+        channels_ = frame_->ch_layout.nb_channels;
+        exactSong_ = rate_ == 44100 && channels_ == 1 && IsSixteenBitsOrFewer(codec->id);
+        StateLength(*stream);
+        return rate_ > 0 && channels_ > 0;
+    }
+
+    // After a failed Open: the container was recognised but held no sound that decodes.
+    bool Damaged() const { return damaged_; }
+
+    int SampleRate() const override { return rate_; }
+    int Channels() const override { return channels_; }
+    std::int64_t StatedFrames() const override { return statedFrames_; }
+    StatedLength StatedLengthKind() const override { return statedKind_; }
+    bool IsExactSong() const override { return exactSong_; }
+    bool Broken() const override { return broken_; }
+
+    std::size_t ReadMono(std::span<float> mono) override {
+        std::size_t filled = 0;
+        while (filled < mono.size()) {
+            if (pendingAt_ == pending_.size()) {
+                pending_.clear();
+                pendingAt_ = 0;
+                if (!NextFrame()) {
+                    break;
+                }
+            }
+            const std::size_t count = std::min(mono.size() - filled, pending_.size() - pendingAt_);
+            std::copy_n(pending_.begin() + static_cast<std::ptrdiff_t>(pendingAt_), count,
+                        mono.begin() + static_cast<std::ptrdiff_t>(filled));
+            pendingAt_ += count;
+            filled += count;
+        }
+        return filled;
+    }
+
+  private:
+    void ThrowOnReadError() {
+        if (reader_.error) {
+            throw *reader_.error;
+        }
+    }
+
+    void StateLength(const AVStream& stream) {
+        std::int64_t frames = 0;
+        if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0) {
+            frames = av_rescale_q(stream.duration, stream.time_base, AVRational{1, rate_});
+        } else if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0) {
+            frames = av_rescale_q(format_->duration, AV_TIME_BASE_Q, AVRational{1, rate_});
+        }
+        statedFrames_ = frames;
+        if (frames <= 0) {
+            statedKind_ = StatedLength::kUnknown;
+        } else if (format_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
+            statedKind_ = StatedLength::kEstimate;
+        } else {
+            statedKind_ = StatedLength::kExact;
+        }
+    }
+
+    // Decodes the next frame of the stream into pending_; false at the end or where the data
+    // breaks off.
+    bool NextFrame() {
+        const LibraryOutputMute mute;
+        while (true) {
+            const int received = avcodec_receive_frame(codec_.get(), frame_.get());
+            if (received == 0) {
+                if (frame_->nb_samples <= 0) {
+                    continue;
+                }
+                Convert();
+                return true;
+            }
+            if (received == AVERROR_EOF) {
+                return false;
+            }
+            if (received != AVERROR(EAGAIN)) {
+                broken_ = true;
+                return false;
+            }
+            if (flushed_) {
+                return false;
+            }
+            const int read = av_read_frame(format_.get(), packet_.get());
+            ThrowOnReadError();
+            if (read < 0) {
+                broken_ = read != AVERROR_EOF;
+                flushed_ = true;
+                avcodec_send_packet(codec_.get(), nullptr);
+                continue;
+            }
+            if (packet_->stream_index == stream_) {
+                // A damaged packet is passed over, as players do; the rest of the stream
+                // still decodes.
+                avcodec_send_packet(codec_.get(), packet_.get());
+            }
+            av_packet_unref(packet_.get());
+        }
+    }
+
+    // The frame as mono float samples, the channels averaged.
+    void Convert() {
+        const AVFrame& frame = *frame_;
+        if (rate_ != 0 && frame.sample_rate != rate_) {
+            throw FileError(reader_.source.Name(),
+                            "changes its sample rate part way through; this program reads "
+                            "recordings of one rate");
+        }
+        const int channels = frame.ch_layout.nb_channels;
+        if (!resampler_ || frame.format != converterFormat_ || channels != converterChannels_) {
+            SwrContext* context = nullptr;
+            AVChannelLayout layout = frame.ch_layout;
+            if (swr_alloc_set_opts2(&context, &layout, AV_SAMPLE_FMT_FLT, frame.sample_rate,
+                                    &layout, static_cast<AVSampleFormat>(frame.format),
+                                    frame.sample_rate, 0, nullptr) < 0 ||
+                swr_init(context) < 0) {
+                swr_free(&context);
+                throw FileError(reader_.source.Name(),
+                                "holds sound in a sample format that "
+                                "cannot be converted");
+            }
+            resampler_.reset(context);
+            converterFormat_ = frame.format;
+            converterChannels_ = channels;
+        }
+        interleaved_.resize(static_cast<std::size_t>(frame.nb_samples) *
+                            static_cast<std::size_t>(channels));
+        auto* out = reinterpret_cast<std::uint8_t*>(interleaved_.data());
+        const int converted =
+            swr_convert(resampler_.get(), &out, frame.nb_samples,
+                        const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
+        pending_.resize(static_cast<std::size_t>(std::max(converted, 0)));
+        for (std::size_t n = 0; n < pending_.size(); ++n) {
+            float sum = 0.0f;
+            for (int channel = 0; channel < channels; ++channel) {
+                sum += interleaved_[n * static_cast<std::size_t>(channels) +
+                                    static_cast<std::size_t>(channel)];
+            }
+            pending_[n] = sum / static_cast<float>(channels);
+        }
+        pendingAt_ = 0;
+    }
+
+    SourceReader reader_;
+    std::unique_ptr<AVIOContext, IoDeleter> io_;
+    std::unique_ptr<AVFormatContext, FormatDeleter> format_;
+    std::unique_ptr<AVCodecContext, CodecDeleter> codec_;
+    std::unique_ptr<AVPacket, PacketDeleter> packet_;
+    std::unique_ptr<AVFrame, FrameDeleter> frame_;
+    std::unique_ptr<SwrContext, ResamplerDeleter> resampler_;
+    int converterFormat_ = -1;
+    int converterChannels_ = 0;
+    int stream_ = -1;
+    int rate_ = 0;
+    int channels_ = 0;
+    std::int64_t statedFrames_ = 0;
+    StatedLength statedKind_ = StatedLength::kUnknown;
+    bool exactSong_ = false;
+    bool broken_ = false;
+    bool flushed_ = false;
+    bool damaged_ = false;
+    std::vector<float> interleaved_;
+    std::vector<float> pending_;
+    std::size_t pendingAt_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordingDecoder> OpenWithFfmpeg(const ByteSource& recording) {
+    // The libraries' own log lines never reach the user; failures are told in this program's
+    // words.
+    av_log_set_level(AV_LOG_QUIET);
+    auto decoder = std::make_unique<FfmpegDecoder>(recording);
+    {
+        const LibraryOutputMute mute;
+        if (!decoder->Open()) {
+            if (decoder->Damaged()) {
+                throw FileError(recording.Name(),
+                                "damaged or cut short: its format is known but no sound in it "
+                                "can be read");
+            }
+            return nullptr;
+        }
+    }
+    return decoder;
+}
+
+}  // namespace voxmelo

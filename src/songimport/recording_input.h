@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "workfiles/byte_source.h"
+
+namespace voxmelo {
+
+// What names standard input on a command line.
+inline constexpr const char* kStandardInputArgument = "-";
+inline constexpr const char* kStandardInputName = "standard input";
+
+// The bytes of the recording a command line names: a regular file (a folder, a named pipe or
+// a device is refused at once with FileError, so that nothing waits on it), or, for "-",
+// standard input read to its end into a ScratchFile, since most formats need to be read out
+// of order (an M4A's index may come last). Standard input that is a terminal is refused.
+std::unique_ptr<ByteSource> OpenRecordingInput(const std::string& argument);
+
+}  // namespace voxmelo

@@ -1,0 +1,98 @@
+#include "songimport/scratch_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "workfiles/file_error.h"
+
+namespace voxmelo {
+
+namespace {
+
+std::string TemporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
+
+}  // namespace
+
+ScratchFile::ScratchFile(std::string name) : name_(std::move(name)), folder_(TemporaryFolder()) {
+    fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        // A file system without nameless files: a named one, unlinked at once.
+        std::string path = folder_ + "/voxmelo-XXXXXX";
+        fd_ = ::mkostemp(path.data(), O_CLOEXEC);
+        if (fd_ >= 0) {
+            ::unlink(path.c_str());
+        }
+    }
+    if (fd_ < 0) {
+        throw FileError::FromErrno(folder_, errno);
+    }
+}
+
+ScratchFile::~ScratchFile() {
+    ::close(fd_);
+}
+
+void ScratchFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                       static_cast<off_t>(offset + done));
+        if (wrote < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileError::FromErrno(folder_, errno);
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    size_ = std::max<std::uint64_t>(size_, offset + bytes.size());
+}
+
+void ScratchFile::Append(std::span<const std::uint8_t> bytes) {
+    WriteAt(size_, bytes);
+}
+
+void ScratchFile::AppendAllOf(int fd, const std::string& what) {
+    std::vector<std::uint8_t> block(1 << 20);
+    while (true) {
+        const ssize_t got = ::read(fd, block.data(), block.size());
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileError::FromErrno(what, errno);
+        }
+        if (got == 0) {
+            return;
+        }
+        Append(std::span(block).first(static_cast<std::size_t>(got)));
+    }
+}
+
+std::size_t ScratchFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+    std::size_t done = 0;
+    while (done < out.size() && offset + done < size_) {
+        const ssize_t got =
+            ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileError::FromErrno(name_, errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+}  // namespace voxmelo
