@@ -16,10 +16,12 @@ constexpr int kBumpFrames = 4;
 double NoteAccent(const std::vector<precise::NoteAsSung>& notes, std::size_t i) {
     const precise::NoteAsSung& note = notes[i];
     double accent = 0.3 + 0.7 * std::min(1.0, note.durationSeconds / 0.6);
-    // The last note before a breath ends a phrase, mostly on a bar's first beat; the note after
-    // a breath is as often a pickup.
+    // A song ends on a bar's first beat, and most start on one; the last note before a breath
+    // ends a phrase, on the first beat of a bar more often than on another.
     const double end = note.onsetSeconds + note.durationSeconds;
-    if (i + 1 == notes.size() || notes[i + 1].onsetSeconds - end > 0.2) {
+    if (i + 1 == notes.size() || i == 0) {
+        accent += 0.6;
+    } else if (notes[i + 1].onsetSeconds - end > 0.2) {
         accent += 0.4;
     }
     if (i > 0 && std::abs(note.semitone - notes[i - 1].semitone) >= 3) {

@@ -7,8 +7,8 @@
 
 namespace voxmelo::bars {
 
-// How strongly a note marks a beat, 0.3 to 1.6: long notes, the last notes of phrases and notes
-// that leap start where a singer leans on the beat; short passing notes hardly do.
+// How strongly a note marks a beat, 0.3 to 1.8: long notes, the song's last note and notes that
+// leap start where a singer leans on the beat; short passing notes hardly do.
 double NoteAccent(const std::vector<precise::NoteAsSung>& notes, std::size_t i);
 
 // The sung onsets as curves on a time grid of kFrameSeconds, for scoring bar grids quickly:

@@ -53,7 +53,8 @@ inline const std::vector<Pattern>& BarPatterns(int stepsPerBar) {
 }
 
 inline const std::vector<Pattern>& PhraseEnds(int stepsPerBar) {
-    static const std::vector<Pattern> kFour = {{8, -8}, {12, -4}, {4, 4, -8}, {16}, {8, -8}};
+    static const std::vector<Pattern> kFour = {{8, -8}, {12, -4},  {4, 4, -8},
+                                               {16},    {4, 4, 8}, {4, 4, 4, -4}};
     static const std::vector<Pattern> kThree = {{8, -4}, {12}, {4, 4, -4}, {8, -4}};
     return stepsPerBar == 12 ? kThree : kFour;
 }
