@@ -1,8 +1,13 @@
 // The synthetic evaluation of the precise analysis: realistic sung songs of every difficulty,
 // with bar taps, each created with both window lengths; prints per kind the share of the sung
 // notes found at the right step with the exact pitch (F-measure, onsets within 100 ms).
-//   precise_evaluation [SONGS_PER_KIND] [--classic] [--keep DIR]
-// --keep writes every song and its notes (onset_s,frequency_Hz,duration_s) into DIR.
+// Then the hard cases of amateur singing, transcribed as `notes` does and scored as the note
+// metrics score them (onsets within 50 ms, pitch within 50 cents of the meant semitone in
+// standard tuning, as annotators of real sets mark it), with where the onsets found lie.
+//   precise_evaluation [SONGS_PER_KIND] [--classic] [--keep DIR] [--hard-only]
+// --keep writes every song and its notes (onset_s,frequency_Hz,duration_s) into DIR, the hard
+// cases into DIR/hard (for tools/evaluate.sh and tools/evaluate-degraded.sh).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +18,12 @@
 
 #include "musicdata/beat_grid.h"
 #include "musicdata/create_music.h"
+#include "musicdata/precise/precise_analysis.h"
 #include "musicdata/precise/step_placement.h"
 #include "sung_song.h"
 #include "sung_work_folder.h"
+#include "wav_builder.h"
+#include "workfiles/byte_source.h"
 
 namespace voxmelo::testing {
 namespace {
@@ -193,6 +201,205 @@ Score Evaluate(const Kind& kind, const Song& song, Voice voice, bool longWindows
     return score;
 }
 
+// The hard cases: what real amateur singing into a phone does to the notes.
+struct HardKind {
+    const char* name;
+    Voice voice;
+    enum class Melody { kTune, kRepeated, kLow, kHeld, kNone } melody = Melody::kTune;
+};
+
+std::vector<HardKind> HardKinds() {
+    using Melody = HardKind::Melody;
+    std::vector<HardKind> kinds;
+    Voice plain;
+    plain.gapSeconds = 0.0;
+    Voice consonants = plain;
+    consonants.consonantSeconds = 0.07;
+    consonants.breathIn = true;
+    kinds.push_back({"consonants, breaths", consonants});
+    Voice syllables = plain;
+    syllables.syllableDipDb = 12.0;
+    syllables.gapSeconds = 0.06;
+    kinds.push_back({"repeated syllables", syllables, Melody::kRepeated});
+    Voice waver = plain;
+    waver.vibratoDepth = 0.6;
+    waver.vibratoRate = 4.5;
+    kinds.push_back({"wavering, vibrato", waver, Melody::kRepeated});
+    Voice glides = plain;
+    glides.glideSeconds = 0.1;
+    glides.scoop = 1.0;
+    kinds.push_back({"glides, scoops", glides});
+    Voice unsure = plain;
+    unsure.intonationSpread = 0.3;
+    unsure.tuning = -0.15;
+    kinds.push_back({"unsure intonation", unsure});
+    Voice drifting = plain;
+    drifting.driftPerMinute = 3.0;
+    kinds.push_back({"drifting sharp", drifting});
+    Voice low = plain;
+    low.level = 1700.0;
+    low.fundamental = 0.3;
+    low.breath = 0.1;
+    kinds.push_back({"low quiet voice", low, Melody::kLow});
+    kinds.push_back({"held note", plain, Melody::kHeld});
+    Voice heldOverHum = plain;
+    heldOverHum.humLevel = 0.01;
+    heldOverHum.humHz = 60.0;
+    kinds.push_back({"held note over hum", heldOverHum, Melody::kHeld});
+    Voice hum = plain;
+    hum.humLevel = 0.05;
+    hum.dcOffset = 2000.0;
+    kinds.push_back({"hum and DC alone", hum, Melody::kNone});
+    return kinds;
+}
+
+Song ComposeHardSong(const HardKind& hard, std::mt19937& random) {
+    using Melody = HardKind::Melody;
+    if (hard.melody == Melody::kHeld || hard.melody == Melody::kNone) {
+        Song song;
+        song.seconds = std::uniform_real_distribution<double>(2.0, 12.0)(random);
+        if (hard.melody == Melody::kHeld) {
+            song.notes.push_back({0.0, song.seconds, 52 + int(random() % 16)});
+        }
+        song.sung = song.notes;
+        return song;
+    }
+    Kind kind{hard.name, hard.voice, 16, hard.melody == Melody::kRepeated};
+    Song song = ComposeSong(kind, random);
+    if (hard.melody == Melody::kLow) {
+        // F2 to D3 and a little around: a low male voice.
+        int lowest = 127;
+        for (const MeantNote& note : song.sung) {
+            lowest = std::min(lowest, note.semitone);
+        }
+        const int shift = 40 + int(random() % 3) - lowest;
+        for (MeantNote& note : song.sung) {
+            note.semitone += shift;
+        }
+        song.notes = song.sung;
+    }
+    return song;
+}
+
+struct NoteScore {
+    int matched = 0;       // onset and pitch
+    int onsetMatched = 0;  // onset only
+    int sung = 0;
+    int found = 0;
+    std::vector<double> onsetOffsets;  // found minus sung, seconds, for onsets within 150 ms
+    void Add(const NoteScore& o) {
+        matched += o.matched;
+        onsetMatched += o.onsetMatched;
+        sung += o.sung;
+        found += o.found;
+        onsetOffsets.insert(onsetOffsets.end(), o.onsetOffsets.begin(), o.onsetOffsets.end());
+    }
+    static double F(int m, int a, int b) { return a + b == 0 ? 1.0 : 2.0 * m / double(a + b); }
+};
+
+// Each sung note takes the nearest unused found note that starts within the tolerance (and
+// lies within 50 cents of it, for the pitch score).
+int MatchNotes(const std::vector<MeantNote>& sung, const std::vector<precise::NoteAsSung>& found,
+               double tolerance, bool pitch, std::vector<double>* offsets) {
+    std::vector<bool> used(found.size(), false);
+    int matched = 0;
+    for (const MeantNote& note : sung) {
+        std::size_t best = found.size();
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const double d = std::abs(found[i].onsetSeconds - note.onset);
+            const double cents =
+                1200.0 * std::abs(std::log2(found[i].frequencyHz /
+                                            (440.0 * std::exp2((note.semitone - 69.0) / 12.0))));
+            if (used[i] || d > tolerance || (pitch && cents > 50.0)) {
+                continue;
+            }
+            if (best == found.size() || d < std::abs(found[best].onsetSeconds - note.onset)) {
+                best = i;
+            }
+        }
+        if (best < found.size()) {
+            used[best] = true;
+            ++matched;
+            if (offsets) {
+                offsets->push_back(found[best].onsetSeconds - note.onset);
+            }
+        }
+    }
+    return matched;
+}
+
+NoteScore EvaluateHard(const Song& song, const Voice& voice, const std::string& keepAs) {
+    const Bytes wav = MonoWavOf(SingSong(song.sung, voice, song.seconds));
+    if (!keepAs.empty()) {
+        FILE* file = std::fopen((keepAs + ".wav").c_str(), "wb");
+        std::fwrite(wav.data(), 1, wav.size(), file);
+        std::fclose(file);
+        FILE* csv = std::fopen((keepAs + "_notes.csv").c_str(), "w");
+        for (const MeantNote& note : song.sung) {
+            std::fprintf(csv, "%.6f,%.3f,%.6f\n", note.onset,
+                         440.0 * std::exp2((note.semitone - 69.0) / 12.0), note.duration);
+        }
+        std::fclose(csv);
+    }
+    const MemoryByteSource source(wav);
+    const auto found = precise::TranscribeSong(source, 44, wav.size(), 0);
+    NoteScore score;
+    score.sung = int(song.sung.size());
+    score.found = int(found.size());
+    score.matched = MatchNotes(song.sung, found, 0.05, true, nullptr);
+    score.onsetMatched = MatchNotes(song.sung, found, 0.05, false, nullptr);
+    MatchNotes(song.sung, found, 0.15, true, &score.onsetOffsets);
+    return score;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2),
+                     values.end());
+    return values[values.size() / 2];
+}
+
+void EvaluateHardKinds(int songsPerKind, const std::string& keep) {
+    std::printf("\n%-22s %7s %7s %10s %10s %9s %6s %6s\n", "hard case", "COnP F", "COn F",
+                "onset mean", "median", "|d|>50ms", "sung", "found");
+    NoteScore overall;
+    const std::vector<HardKind> kinds = HardKinds();
+    if (!keep.empty()) {
+        std::filesystem::create_directories(keep + "/hard");
+    }
+    for (const HardKind& hard : kinds) {
+        std::mt19937 random(11);
+        NoteScore score;
+        for (int s = 0; s < songsPerKind; ++s) {
+            const Song song = ComposeHardSong(hard, random);
+            Voice voice = hard.voice;
+            voice.seed = 300 + s;
+            const std::string keepAs = keep.empty() ? std::string()
+                                                    : keep + "/hard/" +
+                                                          std::to_string(&hard - kinds.data()) +
+                                                          "_" + std::to_string(s);
+            score.Add(EvaluateHard(song, voice, keepAs));
+        }
+        overall.Add(score);
+        double mean = 0.0;
+        int far = 0;
+        for (double d : score.onsetOffsets) {
+            mean += d;
+            far += std::abs(d) > 0.05 ? 1 : 0;
+        }
+        const double n = std::max<double>(1.0, double(score.onsetOffsets.size()));
+        std::printf("%-22s %7.3f %7.3f %7.1f ms %7.1f ms %9.2f %6d %6d\n", hard.name,
+                    NoteScore::F(score.matched, score.sung, score.found),
+                    NoteScore::F(score.onsetMatched, score.sung, score.found), 1000.0 * mean / n,
+                    1000.0 * Median(score.onsetOffsets), far / n, score.sung, score.found);
+    }
+    std::printf("%-22s %7.3f %7.3f\n", "overall",
+                NoteScore::F(overall.matched, overall.sung, overall.found),
+                NoteScore::F(overall.onsetMatched, overall.sung, overall.found));
+}
+
 }  // namespace
 }  // namespace voxmelo::testing
 
@@ -201,14 +408,21 @@ int main(int argc, char** argv) {
     int songsPerKind = 4;
     bool precise = true;
     std::string keep;
+    bool hardOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--classic") {
             precise = false;
+        } else if (std::string(argv[i]) == "--hard-only") {
+            hardOnly = true;
         } else if (std::string(argv[i]) == "--keep" && i + 1 < argc) {
             keep = argv[++i];
         } else {
             songsPerKind = std::max(1, std::atoi(argv[i]));
         }
+    }
+    if (hardOnly) {
+        EvaluateHardKinds(songsPerKind, keep);
+        return 0;
     }
     const auto root = std::filesystem::temp_directory_path() / "voxmelo-precise-evaluation";
     std::printf("%-22s %8s %8s %8s %6s %6s\n", "kind", "0.05 s", "0.1 s", "both", "sung", "found");
@@ -240,5 +454,8 @@ int main(int argc, char** argv) {
     std::printf("%-22s %8s %8s %8.3f %6d %6d\n", "overall", "", "", overall.F(), overall.sung,
                 overall.found);
     std::filesystem::remove_all(root);
+    if (precise) {
+        EvaluateHardKinds(songsPerKind, keep);
+    }
     return 0;
 }

@@ -17,7 +17,9 @@
 #include "bench_song.h"
 #include "musicdata/create_music.h"
 #include "musicdata/precise/precise_analysis.h"
+#include "noteeditor/note_editor.h"
 #include "noteeditor/note_editor_view.h"
+#include "noteeditor/note_sounder.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/sample_data.h"
 #include "workfiles/work_paths.h"
@@ -50,6 +52,11 @@ class FirstPaint : public QObject {
 
   private:
     bool painting_ = false;
+};
+
+class Silence final : public NoteSounder {
+  public:
+    void Sound(int) override {}
 };
 
 double Percentile(std::vector<double> values, double share) {
@@ -86,7 +93,10 @@ int main(int argc, char** argv) {
     FirstPaint firstPaint;
     view.viewport()->installEventFilter(&firstPaint);
     view.resize(1280, 480);
+    Silence silence;
+    NoteEditor editor(view, silence);
     view.OpenSong(source, seconds);
+    editor.Load(paths);
     view.show();
     while (!firstPaint.done) {
         app.processEvents();
@@ -132,9 +142,10 @@ int main(int argc, char** argv) {
                 curveMs, Percentile(frames, 0.95));
     std::fprintf(stderr,
                  "song %.0f s; analysis alone %.0f ms (curve %.2f times it); cached curve %.0f ms; "
-                 "%zu frames, median %.2f ms, max %.2f ms\n",
-                 seconds, analysisMs, curveMs / analysisMs, cachedMs, frames.size(),
-                 Percentile(frames, 0.5), Percentile(frames, 1.0));
+                 "%zu notes; %zu frames, median %.2f ms, max %.2f ms\n",
+                 seconds, analysisMs, curveMs / analysisMs, cachedMs,
+                 editor.model()->notes().size(), frames.size(), Percentile(frames, 0.5),
+                 Percentile(frames, 1.0));
     std::filesystem::remove_all(root);
     return 0;
 }

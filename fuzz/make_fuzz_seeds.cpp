@@ -11,6 +11,7 @@
 
 #include "malformed_wavs.h"
 #include "musicfiles/count_file.h"
+#include "musicfiles/note_text.h"
 #include "pitchcurve/pitch_curve_file.h"
 
 namespace {
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
 
     for (const auto& wav : wavs) {
         Save(root / "song_check", wav.name, wav.bytes);
+        Save(root / "recording", wav.name, wav.bytes);
         Save(root / "riff", wav.name, wav.bytes);
         Save(root / "riff", wav.name + "-head", Prefix(wav.bytes, 600));
         // The merge reads only the headers and what follows; short inputs fuzz faster.
@@ -112,6 +114,26 @@ int main(int argc, char** argv) {
     Save(root / "pitch_curve_file", "three-points", voxmelo::EncodePitchCurve(curve));
     Save(root / "pitch_curve_file", "empty-curve", voxmelo::EncodePitchCurve({}));
     Save(root / "work_files", "oto2", Prefix(canonical, 300));
+
+    // Music data: steps (even 16, odd 12), voice1.bin's length in 16 bytes, voice1, voice2.
+    for (const int steps : {12, 16}) {
+        voxmelo::StepNoteTable table(4);
+        for (std::size_t bar = 0; bar < table.size(); ++bar) {
+            table[bar].fill(voxmelo::kRest);
+            for (int step = 0; step < steps; ++step) {
+                if ((step + int(bar)) % 7 < 5) {
+                    table[bar][step] = std::uint8_t(1 + (step / 5 + 3 * bar) % 38);
+                }
+            }
+        }
+        const voxmelo::NoteText text = voxmelo::WriteNoteText(table, steps, 4, steps == 16);
+        Save(root / "music_data", "note-text-" + std::to_string(steps),
+             Joined({{std::uint8_t(steps == 16 ? 0 : 1), 50},
+                     Bytes(text.text.begin(), text.text.begin() + 800),
+                     Bytes(text.octaves.begin(), text.octaves.begin() + 64)}));
+    }
+    const std::string table = "bar,step,steps,midi\r\n1,1,4,60\n3,5,5,83\n\n2,1,16,36\n";
+    Save(root / "music_data", "table", Joined({{0, 0}, Bytes(table.begin(), table.end())}));
 
     // Creation: settings, flags (meter file present 1, empty 2, capturing 4, thin first 8),
     // meter byte, tap count, count.bin, fallback data offset, song.

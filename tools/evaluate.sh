@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Scores `voxmelo-cli notes` on the annotated clips of a vocadito folder against each
 # annotator with the standard note metrics (mir_eval: 50 ms onsets, 50 cents, offsets within
-# 20% of the note or 50 ms) and prints a table of F-measures.
+# 20% of the note or 50 ms) and prints a table of F-measures, and how far the found onsets lie
+# from the annotated ones (found minus annotated, over the notes matched within 150 ms and
+# 50 cents; negative is early).
 #   tools/evaluate.sh [DATA_DIR] [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,7 +40,8 @@ def read_notes(path):
         return np.zeros((0, 2)), np.zeros(0)
     return np.column_stack([rows[:, 0], rows[:, 0] + rows[:, 2]]), rows[:, 1]
 
-print(f"{'clip':<14}{'annotator':<11}{'COnPOff F':>10}{'COnP F':>8}{'COn F':>7}{'notes':>7}{'ref':>6}")
+print(f"{'clip':<14}{'annotator':<11}{'COnPOff F':>10}{'COnP F':>8}{'COn F':>7}{'notes':>7}{'ref':>6}"
+      f"{'onset mean':>12}{'median':>8}{'|d|>50ms':>10}")
 for song in sorted(glob.glob(os.path.join(data, "*.wav"))):
     name = os.path.splitext(os.path.basename(song))[0]
     est_i, est_p = read_notes(os.path.join(out, name + ".csv"))
@@ -47,7 +50,13 @@ for song in sorted(glob.glob(os.path.join(data, "*.wav"))):
         ref_i, ref_p = read_notes(ref_path)
         s = mir_eval.transcription.evaluate(ref_i, ref_p, est_i, est_p,
                                             onset_tolerance=0.05, pitch_tolerance=50.0)
+        pairs = mir_eval.transcription.match_notes(ref_i, ref_p, est_i, est_p,
+                                                   onset_tolerance=0.15, pitch_tolerance=50.0,
+                                                   offset_ratio=None)
+        d = np.array([est_i[e, 0] - ref_i[r, 0] for r, e in pairs]) * 1000.0
+        mean, median = (d.mean(), np.median(d)) if d.size else (np.nan, np.nan)
+        far = np.mean(np.abs(d) > 50.0) if d.size else np.nan
         print(f"{name:<14}{annotator:<11}{s['F-measure']:>10.3f}"
               f"{s['F-measure_no_offset']:>8.3f}{s['Onset_F-measure']:>7.3f}"
-              f"{len(est_p):>7}{len(ref_p):>6}")
+              f"{len(est_p):>7}{len(ref_p):>6}{mean:>9.1f} ms{median:>5.1f} ms{far:>8.2f}")
 PY

@@ -88,6 +88,11 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
     m_readBackTimer = new QTimer(this);
     m_readBackTimer->setObjectName("readBack");
     connect(m_readBackTimer, &QTimer::timeout, this, [this] { Dispatch([this] { OnTimer(1); }); });
+    m_unsavedWork.Add([this] {
+        return m_taps.HoldsUnusedTaps()
+                   ? QString::fromUtf8(strings::kUnusedTaps).arg(m_taps.TapsHeld())
+                   : QString();
+    });
     AddCounterLabels();
     BuildMenus();
     ConnectCommands();
@@ -339,6 +344,10 @@ void CVoiceEditDlg::OnPaint() {
 }
 
 bool CVoiceEditDlg::OnClose() {
+    if (!m_bDropAgreed && !m_unsavedWork.MayDrop(this, QString::fromUtf8(strings::kCloseAction))) {
+        return false;
+    }
+    m_bDropAgreed = false;
     SaveSettingsForClosing();
     ShutDownPlayback();
     return true;
@@ -348,7 +357,15 @@ void CVoiceEditDlg::OnTimer(int /*id*/) {
     UpdateData(true);
 }
 
+void CVoiceEditDlg::CloseAfterAsking() {
+    m_bDropAgreed = true;
+    close();
+}
+
 void CVoiceEditDlg::OnAppExit() {
+    if (!m_unsavedWork.MayDrop(this, QString::fromUtf8(strings::kExitAction))) {
+        return;
+    }
     SaveSettingsForClosing();
     m_exitProcess(0);
 }

@@ -11,6 +11,7 @@
 
 #include "app/creation_options.h"
 #include "app/song_view.h"
+#include "app/unsaved_work.h"
 #include "creation/creation_controller.h"
 #include "musicdata/create_music.h"
 #include "musicfiles/click_sound.h"
@@ -75,6 +76,12 @@ class CVoiceEditDlg : public QDialog {
     void UpdateData(bool saveAndValidate);
     // The process's own exit, replaced where the process must go on (tests).
     void SetProcessExit(std::function<void(int)> exitProcess);
+    // The work not saved yet that closing or opening another song would lose: each part that
+    // holds some adds itself; whatever would drop it asks here first.
+    UnsavedWork& Unsaved() { return m_unsavedWork; }
+    // Closes once the singer has agreed to drop the unsaved work, without asking again.
+    void CloseAfterAsking();
+
     // The analysis the next creation uses (the Analysis menu sets it).
     void SetAnalysis(Analysis analysis) { m_creation.SetAnalysis(analysis); }
 
@@ -197,6 +204,9 @@ class CVoiceEditDlg : public QDialog {
 
     ShownValues m_shown;
     CreationOptions m_options;
+    UnsavedWork m_unsavedWork;
+    // The singer agreed to drop the unsaved work for the close under way.
+    bool m_bDropAgreed = false;
     // The taps of the song, and the creations made from them.
     TapRecorder m_taps;
     CreationController m_creation;

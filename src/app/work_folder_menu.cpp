@@ -20,6 +20,7 @@
 #include "res/dialog_texts.h"
 #include "res/strings.h"
 #include "res/work_folder_texts.h"
+#include "res/workbench_texts.h"
 #include "songimport/song_import.h"
 #include "workfiles/file_error.h"
 #include "workfiles/work_folder_lock.h"
@@ -114,6 +115,9 @@ void WorkFolderMenu::FillRecentMenu() {
 }
 
 void WorkFolderMenu::ImportSong(const QString& recording) {
+    if (!dialog_.Unsaved().MayDrop(&dialog_, Text(strings::kImportAction))) {
+        return;
+    }
     const WorkPaths paths = BuildWorkPaths(root_);
     const QString failure = Failure([&] {
         const WorkFolderLock lock(paths);
@@ -131,6 +135,9 @@ void WorkFolderMenu::ImportSong(const QString& recording) {
 }
 
 void WorkFolderMenu::OpenWorkFolder(const QString& root) {
+    if (!dialog_.Unsaved().MayDrop(&dialog_, Text(strings::kOpenFolderAction))) {
+        return;
+    }
     const std::string folder = root.toStdString();
     if (!std::filesystem::exists(folder)) {
         recent_.Forget(root);
@@ -198,7 +205,7 @@ bool WorkFolderMenu::eventFilter(QObject* watched, QEvent* event) {
 
 void WorkFolderMenu::Reopen(const std::string& root) {
     nextRoot_ = root;
-    dialog_.close();
+    dialog_.CloseAfterAsking();
 }
 
 void WorkFolderMenu::ReportError(const QString& text) {

@@ -13,7 +13,7 @@ int RunMidi(const CliOptions& options) {
     return ReportingErrors([&] {
         const WorkPaths paths = BuildWorkPaths(options.root);
         // The rhythm and the music data are read as one creation left them.
-        const WorkFolderLock lock(paths);
+        const WorkFolderLock lock(paths, WorkFolderLock::Access::kShared);
         MidiExportResult result;
         if (options.asSung) {
             ProgressLine line("transcribing", options.quiet);
@@ -24,7 +24,7 @@ int RunMidi(const CliOptions& options) {
         }
         if (!options.quiet) {
             std::fprintf(stderr, "%d notes in %d bars written to %s\n", result.notes, result.bars,
-                         options.output->c_str());
+                         *options.output == "-" ? "standard output" : options.output->c_str());
         }
         return 0;
     });

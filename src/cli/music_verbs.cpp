@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -7,12 +8,15 @@
 #include "cli/progress_line.h"
 #include "merge/merge_channels.h"
 #include "musicdata/create_music.h"
+#include "musicfiles/count_file.h"
 #include "musicfiles/demo_work_folder.h"
 #include "musicfiles/song_check.h"
 #include "res/song_check_texts.h"
 #include "rhythm/thinning.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
+#include "workfiles/output_file.h"
+#include "workfiles/sample_data.h"
 #include "workfiles/wav_layout.h"
 #include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
@@ -60,8 +64,22 @@ int CreateFrom(CreationRequest& request, const CliOptions& options) {
                      request.paths.beatPath.c_str());
         return 1;
     }
+    if (const auto fault = TapOrderFault(request.beats)) {
+        std::fprintf(stderr, "%s: %s; tap the bars again\n", request.paths.beatPath.c_str(),
+                     fault->c_str());
+        return 1;
+    }
     const auto check = CheckSongFile(request.songPath);
     if (!check) {
+        return 1;
+    }
+    // A song cut off after its header would give a mix of no samples and music data of rests.
+    if (const SampleData data = LocateSampleData(FileByteSource(request.songPath));
+        data.bytes < 2) {
+        std::fprintf(stderr,
+                     "%s: holds no samples, though its data chunk declares %u bytes; the file "
+                     "was cut short: record or import the song again\n",
+                     request.songPath.c_str(), data.declaredBytes);
         return 1;
     }
     request.songDataOffset = check->dataOffset.value_or(0);
@@ -92,7 +110,7 @@ int RunThin(const CliOptions& options) {
         if (!ThinBeatTable(request.beats)) {
             std::fprintf(stderr, "%s: fewer than eight taps; nothing to thin\n",
                          request.paths.beatPath.c_str());
-            return 0;
+            return 1;
         }
         return CreateFrom(request, options);
     });
@@ -129,6 +147,16 @@ int RunMerge(const CliOptions& options) {
 
 int RunDemo(const CliOptions& options) {
     return ReportingErrors([&] {
+        // The demo would replace a user's song and taps; only a folder without work files
+        // takes it, as init does.
+        for (const std::string& file : WorkFilesOf(BuildWorkPaths(options.arguments[0]))) {
+            std::error_code error;
+            if (std::filesystem::symlink_status(file, error).type() !=
+                std::filesystem::file_type::not_found) {
+                throw InputError(options.arguments[0] + ": already holds work files (" + file +
+                                 "); write the demo into a new folder");
+            }
+        }
         WriteDemoWorkFolder(options.arguments[0]);
         if (!options.quiet) {
             std::fprintf(stderr, "demo work folder written to %s\n", options.arguments[0].c_str());

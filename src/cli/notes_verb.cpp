@@ -13,8 +13,8 @@
 #include "songimport/recording_input.h"
 #include "songimport/scratch_file.h"
 #include "songimport/song_conversion.h"
-#include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
+#include "workfiles/output_file.h"
 #include "workfiles/sample_data.h"
 #include "workfiles/wav_layout.h"
 
@@ -85,12 +85,11 @@ int RunNotes(const CliOptions& options) {
                 song, kPcmHeaderBytes, kPcmHeaderBytes + 2 * std::uint64_t(conversion.frames), 0);
         }
         const std::string csv = NotesAsCsv(notes);
-        if (out.empty()) {
-            std::fwrite(csv.data(), 1, csv.size(), stdout);
-        } else {
-            WriteFileAtomically(
-                out, std::span(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()));
-        }
+        // The recording is never the output, also through a link: it would become the CSV.
+        const std::string kept[] = {options.arguments[0]};
+        OutputFile file(out.empty() ? "-" : out, kept);
+        file.Write(std::span(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()));
+        file.Commit();
         return 0;
     });
 }

@@ -23,6 +23,7 @@ int RunMidi(const CliOptions& options);
 int RunMusic(const CliOptions& options);
 int RunRenderNotes(const CliOptions& options);
 int RunThin(const CliOptions& options);
+int RunUndo(const CliOptions& options);
 
 namespace {
 
@@ -88,6 +89,24 @@ constexpr std::array kVerbs = {
         .run = RunThin,
         .summary = "halve the rhythm, then create",
         .help = "Keep every other tap of count.bin (it needs eight), then create as create does.",
+    },
+    VerbSpec{
+        .name = "undo",
+        .arguments = "",
+        .minArguments = 0,
+        .maxArguments = 0,
+        .argumentCompletion = Completion::kNothing,
+        .options = kRootOption | kQuietOption,
+        .required = 0,
+        .outputValue = "",
+        .outputCompletion = Completion::kNothing,
+        .helper = "",
+        .run = RunUndo,
+        .summary = "put back the files the last creation replaced",
+        .help = "Every creation and thinning keeps the count.bin, voice1.bin, voice2.bin and "
+                "s_wave3.wav it replaces in the hidden folder .voxmelo-undo beside them. undo "
+                "puts that set back and keeps the newer one instead, all four files or none, so "
+                "a second undo goes forward again.",
     },
     VerbSpec{
         .name = "check",

@@ -15,9 +15,9 @@
 #include "musicfiles/note_text_reader.h"
 #include "musicfiles/settings_file.h"
 #include "musicfiles/song_check.h"
-#include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
+#include "workfiles/output_file.h"
 #include "workfiles/sample_data.h"
 
 namespace voxmelo {
@@ -85,21 +85,21 @@ BarTempoMap LoadTempoMap(const WorkPaths& paths, const BeatTable& beats, int ste
     }
 }
 
-void WriteMidiFile(const std::string& outPath, const BarTempoMap& map,
-                   const std::vector<TickNote>& notes) {
+void WriteMidiFile(OutputFile& out, const BarTempoMap& map, const std::vector<TickNote>& notes) {
     std::int64_t end = map.EndTick();
     for (const TickNote& note : notes) {
         end = std::max(end, note.end);
     }
     MidiTrack conductor = ConductorTrack(map);
     conductor.endTick = end;
-    WriteFileAtomically(
-        outPath, WriteStandardMidiFile(kTicksPerQuarter, {conductor, VoiceTrack(notes, end)}));
+    out.Write(WriteStandardMidiFile(kTicksPerQuarter, {conductor, VoiceTrack(notes, end)}));
+    out.Commit();
 }
 
 }  // namespace
 
 MidiExportResult ExportMidi(const WorkPaths& paths, const std::string& outPath) {
+    OutputFile out(outPath, WorkFilesOf(paths));
     const BeatTable beats = LoadBeatTable(paths.beatPath);
     const int stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
     std::vector<double> barStarts;
@@ -111,7 +111,8 @@ MidiExportResult ExportMidi(const WorkPaths& paths, const std::string& outPath) 
     }
     const std::vector<TextNote>& notes = music->notes;
     const int textBars = music->bars;
-    if (textBars > static_cast<int>(barStarts.size())) {
+    // Music data of another rhythm would sit on the wrong bars, or leave bars without notes.
+    if (textBars != static_cast<int>(barStarts.size())) {
         throw InputError(paths.notesPath + ": holds " + std::to_string(textBars) +
                          " bars, but count.bin has taps for " + std::to_string(barStarts.size()) +
                          "; create again");
@@ -123,12 +124,13 @@ MidiExportResult ExportMidi(const WorkPaths& paths, const std::string& outPath) 
         const std::int64_t start = map.SongBarTick(note.bar) + note.step * stepTicks;
         tickNotes.push_back({start, start + note.steps * stepTicks, note.key});
     }
-    WriteMidiFile(outPath, map, tickNotes);
+    WriteMidiFile(out, map, tickNotes);
     return {static_cast<int>(barStarts.size()), static_cast<int>(notes.size())};
 }
 
 MidiExportResult ExportMidiAsSung(const WorkPaths& paths, const std::string& outPath,
                                   const std::function<void(double)>& progress) {
+    OutputFile out(outPath, WorkFilesOf(paths));
     const BeatTable beats = LoadBeatTable(paths.beatPath);
     const int stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
     std::vector<double> barStarts;
@@ -150,7 +152,7 @@ MidiExportResult ExportMidiAsSung(const WorkPaths& paths, const std::string& out
             std::max(start + 1, map.TickAt(note.onsetSeconds + note.durationSeconds));
         tickNotes.push_back({start, end, std::clamp(note.semitone, 0, 127)});
     }
-    WriteMidiFile(outPath, map, tickNotes);
+    WriteMidiFile(out, map, tickNotes);
     return {static_cast<int>(barStarts.size()), static_cast<int>(tickNotes.size())};
 }
 

@@ -17,8 +17,9 @@ struct MidiExportResult {
 // 16) and a tempo at every bar, so that every bar line falls where the analysis placed the bar
 // (count.bin's taps with settei.bin's click timing), and a voice track with the notes of
 // voice1.bin in the octaves of voice2.bin at their steps. The file is replaced only when
-// complete. Throws InputError or FileError naming the work file at fault; nothing is written
-// then.
+// complete; "-", a pipe or a device is written directly (OutputFile). Throws InputError or
+// FileError naming the file at fault (voice1.bin made for another rhythm than count.bin's, an
+// output that is a work file); nothing is written then.
 MidiExportResult ExportMidi(const WorkPaths& paths, const std::string& outPath);
 
 // The same tempo map with the notes as sung instead: the song's precise transcription, every

@@ -6,6 +6,7 @@
 #include <span>
 #include <thread>
 
+#include "creationundo/creation_undo.h"
 #include "musicdata/beat_grid.h"
 #include "musicdata/click_track.h"
 #include "musicdata/music_timing.h"
@@ -123,6 +124,22 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
          {&mix, &writers.notes, &writers.octaves, &writers.beats}) {
         writer->RefuseToReplace(song);
     }
+    // A link between two work files would let one output overwrite an input read before, or
+    // another output: the set would not be whole.
+    const std::pair<const AtomicFileWriter*, const std::string*> outputs[] = {
+        {&mix, &paths.mixPath},
+        {&writers.notes, &paths.notesPath},
+        {&writers.octaves, &paths.octavePath},
+        {&writers.beats, &paths.beatPath}};
+    for (const auto& [writer, own] : outputs) {
+        for (const std::string* other :
+             {&paths.songPath, &paths.clickPath, &paths.settingsPath, &paths.meterPath,
+              &paths.mixPath, &paths.notesPath, &paths.octavePath, &paths.beatPath}) {
+            if (other != own) {
+                writer->RefuseToReplace(*other);
+            }
+        }
+    }
 
     // The mix and the analysis read the song independently: the mix is written on a thread of
     // its own while the windows are analysed.
@@ -179,7 +196,11 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
     // cut off between the swaps leaves the previous rhythm to start again from.
     const FileCommit commits[] = {
         {mix, AtomicFileWriter::Flush::kNone}, {writers.notes}, {writers.octaves}, {writers.beats}};
+    // The set replaced is kept for an undo, given back when the swaps fail.
+    CreationSetKeeper keeper(paths);
+    keeper.Install();
     CommitTogether(commits);
+    keeper.Commit();
     observer.MixFinished();
     observer.Progress(1.0);
     return result;

@@ -26,6 +26,21 @@ std::array<std::uint8_t, 4 * kBeatEntries> BeatTableToBytes(const BeatTable& tab
     return image;
 }
 
+std::optional<std::string> TapOrderFault(const BeatTable& table) {
+    const auto tap = [&](int i) {
+        return "tap " + std::to_string(i) + " (" + std::to_string(table[i]) + " ms)";
+    };
+    for (int i = 1; i < kBeatEntries && table[i] != 0; ++i) {
+        if (table[i] < 0) {
+            return tap(i) + " lies before the song";
+        }
+        if (i > 1 && table[i] <= table[i - 1]) {
+            return tap(i) + " does not come after " + tap(i - 1);
+        }
+    }
+    return std::nullopt;
+}
+
 BeatTable LoadBeatTable(const std::string& path) {
     return BeatTableFromBytes(ReadFilePrefix(path, 0, 4 * kBeatEntries));
 }

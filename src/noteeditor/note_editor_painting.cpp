@@ -1,7 +1,6 @@
 // The layers of the song view, each drawn over the one time axis, bottom to top.
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -90,15 +89,18 @@ void NoteEditorView::PaintGrid(QPainter& painter) const {
     const bool showSteps = barPixels / grid_.stepsPerBar() >= 6.0;
     const int stride =
         BarNumberStride(barPixels, painter.fontMetrics().horizontalAdvance("0000") + 6);
-    painter.setPen(kText);
-    for (int bar = firstBar; bar < grid_.bars() && grid_.BarStart(bar) < end; ++bar) {
-        if (showSteps) {
-            painter.setPen(kStepLine);
+    if (showSteps) {
+        std::vector<QLineF> lines;
+        for (int bar = firstBar; bar < grid_.bars() && grid_.BarStart(bar) < end; ++bar) {
             for (int step = 1; step < grid_.stepsPerBar(); ++step) {
                 const double x = XOf(grid_.StepTime(bar, step));
-                painter.drawLine(QPointF(x, rows.top()), QPointF(x, rows.bottom()));
+                lines.emplace_back(x, rows.top(), x, rows.bottom());
             }
         }
+        painter.setPen(kStepLine);
+        painter.drawLines(lines.data(), int(lines.size()));
+    }
+    for (int bar = firstBar; bar < grid_.bars() && grid_.BarStart(bar) < end; ++bar) {
         const double x = XOf(grid_.BarStart(bar));
         if (stride == 1 || bar % stride == 0) {
             painter.setPen(kBarLine);
@@ -133,7 +135,15 @@ void NoteEditorView::PaintNotes(QPainter& painter) const {
     for (std::size_t i = first; i < end; ++i) {
         const bool selected = i >= selectedFirst_ && i < selectedEnd_;
         const QColor fill = selected ? kSelectedNoteColour : kNoteColour;
-        const QRectF box = NoteRect(notes_[i]);
+        const ViewNote& note = notes_[i];
+        const QRectF box = NoteRect(note);
+        if (note.restSteps > 0) {
+            ViewNote rest = note;
+            rest.step += note.steps;
+            rest.steps = note.restSteps;
+            painter.setPen(QPen(fill, 1.0, Qt::DotLine));
+            painter.drawRect(NoteRect(rest).adjusted(0, 0, -1, -1));
+        }
         painter.fillRect(box, fill);
         if (box.width() >= 4.0) {
             painter.setPen(fill.darker(150));
@@ -151,33 +161,38 @@ void NoteEditorView::PaintCurve(QPainter& painter) const {
     painter.setClipRect(rows);
     const double framesPerPixel = axis_.SecondsPerPixel() * kFramesPerSecond;
     if (framesPerPixel < 2.0) {
-        // Close up: a line through every voiced frame, broken where the voice stops.
-        painter.setRenderHint(QPainter::Antialiasing);
+        // Close up: a line through every voiced frame, broken where the voice stops. Drawn
+        // without antialiasing: wide antialiased strokes cost more than a frame may take.
         painter.setPen(QPen(kCurveColour, 2.0));
         const auto& points = curve_->points;
         const auto byFrame = [](const PitchPoint& p, double frame) { return p.frame < frame; };
         auto it = std::lower_bound(points.begin(), points.end(),
                                    axis_.start() * kFramesPerSecond - 1, byFrame);
         const double endFrame = (axis_.start() + axis_.span()) * kFramesPerSecond + 1;
-        QPainterPath path;
-        std::uint32_t previous = 0;
-        bool open = false;
-        for (; it != points.end() && it->frame <= endFrame; ++it) {
-            const QPointF p(XOf(PitchCurve::SecondsOfFrame(it->frame)), YOfKey(it->midi));
-            if (open && it->frame == previous + 1) {
-                path.lineTo(p);
-            } else {
-                path.moveTo(p);
-                path.lineTo(p + QPointF(0.5, 0));
+        std::vector<QPointF> run;
+        const auto drawRun = [&] {
+            if (run.size() == 1) {
+                run.push_back(run.front() + QPointF(1, 0));
             }
+            painter.drawPolyline(run.data(), int(run.size()));
+            run.clear();
+        };
+        std::uint32_t previous = 0;
+        for (; it != points.end() && it->frame <= endFrame; ++it) {
+            if (!run.empty() && it->frame != previous + 1) {
+                drawRun();
+            }
+            run.emplace_back(XOf(PitchCurve::SecondsOfFrame(it->frame)), YOfKey(it->midi));
             previous = it->frame;
-            open = true;
         }
-        painter.drawPath(path);
+        if (!run.empty()) {
+            drawRun();
+        }
     } else {
         // Far out: per pixel the lowest to the highest pitch sung, from the levels of detail.
         painter.setPen(QPen(kCurveColour, 1.0));
         const std::size_t level = curve_->pitch.LevelFor(framesPerPixel);
+        std::vector<QLineF> strokes;
         for (int x = rows.left(); x <= rows.right(); ++x) {
             const double from = SecondsAt(x) * kFramesPerSecond;
             const double to = SecondsAt(x + 1) * kFramesPerSecond;
@@ -187,10 +202,11 @@ void NoteEditorView::PaintCurve(QPainter& painter) const {
             const auto range = curve_->pitch.Over(std::size_t(std::max(0.0, from)),
                                                   std::size_t(std::max(0.0, to)), level);
             if (!range.empty()) {
-                painter.drawLine(QPointF(x + 0.5, YOfKey(range.high) - 0.5),
-                                 QPointF(x + 0.5, YOfKey(range.low) + 0.5));
+                strokes.emplace_back(x + 0.5, YOfKey(range.high) - 0.5, x + 0.5,
+                                     YOfKey(range.low) + 0.5);
             }
         }
+        painter.drawLines(strokes.data(), int(strokes.size()));
     }
     painter.restore();
 }
@@ -205,15 +221,17 @@ void NoteEditorView::PaintEnvelope(QPainter& painter) const {
     const double slotsPerSecond = double(PitchCurve::kSongRate) / SongEnvelopeLayer::kSlotSamples;
     const std::size_t level = envelope_->peaks.LevelFor(axis_.SecondsPerPixel() * slotsPerSecond);
     const double middle = band.top() + band.height() / 2.0;
+    std::vector<QLineF> strokes;
     for (int x = band.left(); x <= band.right(); ++x) {
         const double from = std::max(0.0, SecondsAt(x) * slotsPerSecond);
         const double to = std::max(from + 1, SecondsAt(x + 1) * slotsPerSecond);
         const auto range = envelope_->peaks.Over(std::size_t(from), std::size_t(to), level);
         if (!range.empty()) {
             const double half = std::max(0.5, range.high * (band.height() / 2.0 - 2));
-            painter.drawLine(QPointF(x + 0.5, middle - half), QPointF(x + 0.5, middle + half));
+            strokes.emplace_back(x + 0.5, middle - half, x + 0.5, middle + half);
         }
     }
+    painter.drawLines(strokes.data(), int(strokes.size()));
 }
 
 void NoteEditorView::PaintKeyboard(QPainter& painter) const {

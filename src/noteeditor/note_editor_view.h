@@ -12,13 +12,14 @@
 
 namespace voxmelo {
 
-// A note as the view draws it: its bar and first step (from 0), the steps it sounds and its
-// MIDI key.
+// A note as the view draws it: its bar and first step (from 0), the steps it sounds, its MIDI
+// key, and the steps of rest its length is written with (drawn as an outline).
 struct ViewNote {
     int bar = 0;
     int step = 0;
     int steps = 1;
     int key = 60;
+    int restSteps = 0;
 };
 
 // The song view: time across, one row per semitone from C2 to C6 with a keyboard strip at the

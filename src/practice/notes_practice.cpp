@@ -5,11 +5,13 @@
 #include <numbers>
 #include <vector>
 
+#include "musicfiles/note_text_reader.h"
+#include "musicfiles/song_check.h"
 #include "practice/placed_notes.h"
-#include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 #include "workfiles/little_endian.h"
+#include "workfiles/output_file.h"
 #include "workfiles/sample_data.h"
 #include "workfiles/wav_layout.h"
 
@@ -54,7 +56,7 @@ void AddTone(const PlacedNote& note, std::uint64_t first, std::vector<double>& r
 }  // namespace
 
 NotesPracticeResult WriteNotesPractice(const ByteSource& song, const PlacedMusic& music,
-                                       ByteSink& out) {
+                                       ByteSink& out, const std::function<void(double)>& progress) {
     const SampleData data = LocateSampleData(song);
     const std::uint64_t frames = data.bytes / 2;
     if (frames * 4 > kMaxStereoDataBytes) {
@@ -85,16 +87,36 @@ NotesPracticeResult WriteNotesPractice(const ByteSource& song, const PlacedMusic
             WriteLe16(frame + 2, static_cast<std::uint16_t>(tone));
         }
         out.Write({frameBytes.data(), count * 4});
+        if (progress) {
+            progress(double(first + count) / double(frames));
+        }
     }
     return {static_cast<int>(music.notes.size()), frames};
 }
 
-NotesPracticeResult RenderNotesPractice(const WorkPaths& paths, const std::string& outPath) {
+// Music data made for another rhythm would sit on the wrong bars or leave bars without notes.
+void RefuseMusicOfAnotherRhythm(const WorkPaths& paths, const PlacedMusic& music) {
+    const auto text = LoadNoteText(paths, music.stepsPerBar);
+    const auto taps = static_cast<int>(music.barStarts.size());
+    if (text && text->bars != taps) {
+        throw InputError(paths.notesPath, "holds " + std::to_string(text->bars) +
+                                              " bars, but count.bin has taps for " +
+                                              std::to_string(taps) + "; create again");
+    }
+}
+
+NotesPracticeResult RenderNotesPractice(const WorkPaths& paths, const std::string& outPath,
+                                        const std::function<void(double)>& progress) {
+    OutputFile out(outPath, WorkFilesOf(paths));
     const PlacedMusic music = LoadPlacedMusic(paths);
+    RefuseMusicOfAnotherRhythm(paths, music);
     const FileByteSource song(paths.songPath);
-    AtomicFileWriter writer(outPath);
-    const NotesPracticeResult result = WriteNotesPractice(song, music, writer);
-    writer.Commit(AtomicFileWriter::Flush::kNone);
+    // The left channel is the song's bytes as they are: only a song the display takes is one.
+    if (const SongCheck check = CheckSong(song); check.verdict != SongCheck::Verdict::kAccepted) {
+        throw SongRefused(paths.songPath, check.verdict);
+    }
+    const NotesPracticeResult result = WriteNotesPractice(song, music, out, progress);
+    out.Commit(AtomicFileWriter::Flush::kNone);
     return result;
 }
 

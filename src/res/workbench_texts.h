@@ -13,6 +13,13 @@ inline constexpr const char* kThinningNeedsEight =
 inline constexpr const char* kDiscardTapsQuestion =
     "%1 taps have not been used for a music data yet. Listen again and discard them?";
 inline constexpr const char* kDiscardTapsCaption = "Listen to the song";
+// %1: what would drop the work ("Close"), %2: the work at risk, one line each.
+inline constexpr const char* kDropWorkQuestion = "%1 would lose:\n%2\n\nLose it and go on?";
+inline constexpr const char* kUnusedTaps = "%1 taps not used for music data yet";
+inline constexpr const char* kCloseAction = "Close";
+inline constexpr const char* kExitAction = "Exit";
+inline constexpr const char* kOpenFolderAction = "Open work folder";
+inline constexpr const char* kImportAction = "Import a song";
 inline constexpr const char* kTapRemoved = "Last tap taken back; %1 taps";
 inline constexpr const char* kNotesPracticeFailed = "No notes to listen to: %1";
 

@@ -118,6 +118,16 @@ class FfmpegDecoder final : public RecordingDecoder {
             av_free(buffer);
             throw std::bad_alloc();
         }
+        // A container known for sure whose sound cannot be found was damaged or cut short
+        // (an M4A whose index comes last loses it); anything else is not a recording.
+        const AVInputFormat* container = nullptr;
+        const int score = av_probe_input_buffer2(io_.get(), &container, "", nullptr, 0, 0);
+        ThrowOnReadError();
+        damaged_ = score >= AVPROBE_SCORE_MAX / 2 && container != nullptr;
+        if (container == nullptr) {
+            return false;
+        }
+        // Freed by avformat_open_input when it fails.
         AVFormatContext* format = avformat_alloc_context();
         if (format == nullptr) {
             throw std::bad_alloc();
@@ -125,13 +135,7 @@ class FfmpegDecoder final : public RecordingDecoder {
         format->pb = io_.get();
         format->flags |= AVFMT_FLAG_CUSTOM_IO;
         format->io_open = RefuseNestedOpen;
-        // A container known for sure whose sound cannot be found was damaged or cut short
-        // (an M4A whose index comes last loses it); anything else is not a recording.
-        const AVInputFormat* container = nullptr;
-        const int score = av_probe_input_buffer2(io_.get(), &container, "", nullptr, 0, 0);
-        ThrowOnReadError();
-        damaged_ = score >= AVPROBE_SCORE_MAX / 2 && container != nullptr;
-        if (container == nullptr || avformat_open_input(&format, "", container, nullptr) < 0) {
+        if (avformat_open_input(&format, "", container, nullptr) < 0) {
             ThrowOnReadError();
             return false;
         }

@@ -71,7 +71,10 @@ Pass RunPass(RecordingDecoder& decoder, const std::string& name, SongOutput& out
         resampler.emplace(decoder.SampleRate(), kSongRate);
     }
     TpdfDither converter(dither);
-    std::vector<float> block(kBlockFrames);
+    // Blocks of about kBlockFrames after resampling: a low rate would otherwise resample one
+    // block into hundreds of megabytes.
+    std::vector<float> block(static_cast<std::size_t>(std::clamp<std::int64_t>(
+        std::int64_t{kBlockFrames} * decoder.SampleRate() / kSongRate, 1024, kBlockFrames)));
     std::vector<float> resampled;
     std::vector<std::int16_t> integers;
     std::vector<std::uint8_t> bytes;

@@ -1,6 +1,8 @@
 #include "workfiles/atomic_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +41,27 @@ const char* RefusalOf(mode_t mode) {
 }
 
 constexpr int kNameAttempts = 100;
+
+// Holds back SIGINT, SIGTERM and SIGHUP on this thread while it lives: a signal that comes
+// meanwhile waits, then ends the run as usual. The swaps of a set of files are few and short;
+// cut off between two of them, the folder would hold files of two creations.
+class TerminationSignalsHeld {
+  public:
+    TerminationSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            sigaddset(&held, signal);
+        }
+        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~TerminationSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    TerminationSignalsHeld(const TerminationSignalsHeld&) = delete;
+    TerminationSignalsHeld& operator=(const TerminationSignalsHeld&) = delete;
+
+  private:
+    sigset_t previous_;
+};
 
 }  // namespace
 
@@ -108,6 +131,15 @@ void AtomicFileWriter::RefuseToReplace(const FileByteSource& input) const {
     if (device_ && *device_ == input.device() && inode_ == input.inode()) {
         throw FileError(path_, "is the same file as the input " + input.path() +
                                    "; an output never replaces its input");
+    }
+}
+
+void AtomicFileWriter::RefuseToReplace(const std::string& inputPath) const {
+    struct stat input {};
+    if (device_ && ::stat(inputPath.c_str(), &input) == 0 && *device_ == input.st_dev &&
+        inode_ == input.st_ino) {
+        throw FileError(path_, "is the same file as " + inputPath +
+                                   "; an output never replaces another work file");
     }
 }
 
@@ -199,6 +231,7 @@ void CommitTogether(std::span<const FileCommit> files) {
     for (const FileCommit& file : files) {
         file.writer.Complete(file.flush);
     }
+    const TerminationSignalsHeld held;
     std::size_t swapped = 0;
     try {
         for (; swapped < files.size(); ++swapped) {

@@ -37,6 +37,9 @@ class AtomicFileWriter final : public ByteSink {
     // Throws FileError naming the file when path is the same file as input (also through a
     // link): the output would replace what is being read.
     void RefuseToReplace(const FileByteSource& input) const;
+    // The same for a file read before (or read whole into memory), by its name; nothing when
+    // there is no file under that name.
+    void RefuseToReplace(const std::string& inputPath) const;
 
     // Throws FileError when the write fails (a full disk, an I/O error).
     void Write(std::span<const std::uint8_t> bytes) override;

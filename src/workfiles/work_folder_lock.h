@@ -29,16 +29,23 @@ class WorkFolderBusy : public std::runtime_error {
     std::string folder_;
 };
 
-// One run at a time per work folder: an advisory lock (flock) on a lock file in the output
+// One writer at a time per work folder: an advisory lock (flock) on a lock file in the output
 // folder, held for the object's lifetime. Everything that writes the work files (a creation, a
-// thinning, a merge or an import into the folder) holds it from before its first read to after
-// its last write. The lock goes with the process, however it ends.
+// thinning, a merge or an import into the folder) holds it exclusively from before its first
+// read to after its last write; a run that only reads the music data (a MIDI export, a notes
+// practice file) holds it shared, so that it never reads the files of two creations and
+// readers do not wait for each other. The lock goes with the process, however it ends.
 class WorkFolderLock {
   public:
+    enum class Access { kExclusive, kShared };
+
     // Waits up to wait for the lock. Throws WorkFolderBusy when another holds it after that,
     // FileError naming the folder when the lock file cannot be made.
     explicit WorkFolderLock(const WorkPaths& paths,
-                            std::chrono::milliseconds wait = kWorkFolderLockWait);
+                            std::chrono::milliseconds wait = kWorkFolderLockWait,
+                            Access access = Access::kExclusive);
+    WorkFolderLock(const WorkPaths& paths, Access access)
+        : WorkFolderLock(paths, kWorkFolderLockWait, access) {}
     ~WorkFolderLock();
     WorkFolderLock(const WorkFolderLock&) = delete;
     WorkFolderLock& operator=(const WorkFolderLock&) = delete;

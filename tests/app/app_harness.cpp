@@ -74,7 +74,9 @@ void ModalAnswerer::Answer() {
 
 void ModalAnswerer::Handle(QWidget& modal) {
     if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
-        boxes.push_back({box->windowTitle(), box->text()});
+        QAbstractButton* preset = box->defaultButton();
+        boxes.push_back({box->windowTitle(), box->text(),
+                         preset != nullptr ? preset->text().remove('&') : QString()});
         QAbstractButton* answer = box->button(QMessageBox::Ok);
         if (answer == nullptr) {
             answer =

@@ -67,6 +67,8 @@ class ModalAnswerer : public QObject {
     struct Box {
         QString caption;
         QString text;
+        // The button Enter presses: "No" for a question that would drop work.
+        QString defaultButton;
     };
 
     ModalAnswerer();

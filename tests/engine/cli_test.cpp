@@ -68,9 +68,9 @@ TEST_F(CliTest, MissingWorkFileIsOneLineNamingIt) {
 }
 
 TEST_F(CliTest, ThinHalvesTheRhythmAndCreates) {
-    // The demo has seven taps: too few to thin.
+    // The demo has seven taps: too few to thin, and a script must not take that for success.
     CliRun run = RunCli(scratch, "thin " + RootOption());
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("fewer than eight taps"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(paths.mixPath));
 

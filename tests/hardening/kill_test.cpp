@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "creationundo/creation_undo.h"
 #include "musicfiles/demo_work_folder.h"
 #include "temp_dir.h"
+#include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
@@ -273,6 +275,137 @@ TEST_F(KillCreate, SignalsAtEveryFileCallLeaveNoTemporaryFile) {
             EXPECT_FALSE(AnyTemporaryFile(paths));
         }
     }
+}
+
+// A signal between two of the four swaps once left a new mix beside the previous note text: the
+// set as a whole is the previous one or the new one, never a mix of two creations.
+TEST_F(KillCreate, SignalsNeverLeaveFilesOfTwoCreations) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (int killAt = 1; killAt <= killPoints; ++killAt) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + " at file call " +
+                         std::to_string(killAt));
+            Restore();
+            const TracedRun run = RunKilledAt(create, Under(), killAt, signal);
+            ASSERT_TRUE(run.killed);
+            const std::vector<Bytes> now = Contents(outputs);
+            EXPECT_TRUE(now == before || now == after) << "files of two creations";
+        }
+    }
+}
+
+// The set of files a creation replaces, in place and as kept for an undo.
+class KillUndo : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Fourteen bars, so that the rhythm can be thinned.
+        DemoSong song = StandardDemoSong();
+        const auto melody = song.melody;
+        song.melody.insert(song.melody.end(), melody.begin(), melody.end());
+        WriteDemoWorkFolder(root.path().string(), song);
+        paths = BuildWorkPaths(root.path().string());
+        inPlace = {paths.mixPath, paths.beatPath, paths.notesPath, paths.octavePath};
+        for (const auto& path : inPlace) {
+            kept.push_back(KeptCreationFolder(paths) +
+                           std::filesystem::path(path).filename().string());
+        }
+        // A creation, then a thinning that keeps its set.
+        ASSERT_EQ(RunKilledAt(Cli({"create"}), Under(), 0).exitCode, 0);
+        first = Contents(inPlace);
+        ASSERT_EQ(RunKilledAt(Cli({"thin"}), Under(), 0).exitCode, 0);
+        second = Contents(inPlace);
+        ASSERT_EQ(Contents(kept), first);
+        for (std::size_t i = 0; i < inPlace.size(); ++i) {
+            ASSERT_NE(first[i], second[i]) << inPlace[i];
+        }
+    }
+
+    std::vector<std::string> Cli(std::vector<std::string> args) const {
+        args.insert(args.begin(), VOXMELO_CLI);
+        for (const char* more : {"--quiet", "--root"}) {
+            args.push_back(more);
+        }
+        args.push_back(root.path().string());
+        return args;
+    }
+    std::string Under() const { return root.path().string() + "/"; }
+
+    // The second set in place and the first kept, as new files.
+    void Restore() const {
+        std::error_code error;
+        std::filesystem::remove_all(KeptCreationFolder(paths), error);
+        std::filesystem::create_directories(KeptCreationFolder(paths));
+        for (std::size_t i = 0; i < inPlace.size(); ++i) {
+            std::filesystem::remove(inPlace[i]);
+            WriteBytes(inPlace[i], second[i]);
+            WriteBytes(kept[i], first[i]);
+        }
+    }
+
+    // One whole set in place and the other kept, whatever an interrupted run left once the
+    // next run in the folder has finished it.
+    void ExpectWholeSets() const {
+        {
+            const WorkFolderLock lock(paths);
+            FinishInterruptedUndo(paths, lock);
+        }
+        const auto now = Contents(inPlace);
+        const auto nowKept = Contents(kept);
+        EXPECT_TRUE((now == first && nowKept == second) || (now == second && nowKept == first));
+    }
+
+    TempDir root;
+    WorkPaths paths;
+    std::vector<std::string> inPlace;
+    std::vector<std::string> kept;
+    std::vector<Bytes> first;
+    std::vector<Bytes> second;
+};
+
+TEST_F(KillUndo, OneWholeSetIsInPlaceWhereverAnUndoIsKilled) {
+    Restore();
+    const TracedRun whole = RunKilledAt(Cli({"undo"}), Under(), 0);
+    ASSERT_NE(whole.exitCode, kNoTracing) << "the system refuses ptrace to this test";
+    ASSERT_EQ(whole.exitCode, 0);
+    EXPECT_EQ(Contents(inPlace), first);
+    EXPECT_EQ(Contents(kept), second);
+    EXPECT_GE(whole.callsSeen, 8);
+    for (int killAt = 1; killAt <= whole.callsSeen; ++killAt) {
+        SCOPED_TRACE("killed at file call " + std::to_string(killAt));
+        Restore();
+        const TracedRun run = RunKilledAt(Cli({"undo"}), Under(), killAt);
+        ASSERT_TRUE(run.killed);
+        // Each file is whole, before the next run finishes the swaps.
+        const auto now = Contents(inPlace);
+        for (std::size_t i = 0; i < inPlace.size(); ++i) {
+            EXPECT_TRUE(now[i] == first[i] || now[i] == second[i]) << inPlace[i];
+        }
+        ExpectWholeSets();
+    }
+}
+
+// A creation killed anywhere leaves a whole set kept: the one it was replacing, or the one kept
+// before it, never a mixture; and the next undo puts a whole set in place.
+TEST_F(KillUndo, ACreationKilledAnywhereKeepsAWholeSet) {
+    WriteBytes(paths.settingsPath, {60, 0, 0, 1, 0, 0});
+    Restore();
+    const TracedRun whole = RunKilledAt(Cli({"create"}), Under(), 0);
+    ASSERT_EQ(whole.exitCode, 0);
+    const auto third = Contents(inPlace);
+    for (int killAt = 1; killAt <= whole.callsSeen; ++killAt) {
+        SCOPED_TRACE("killed at file call " + std::to_string(killAt));
+        Restore();
+        ASSERT_TRUE(RunKilledAt(Cli({"create"}), Under(), killAt).killed);
+        const auto nowKept = Contents(kept);
+        EXPECT_TRUE(nowKept == first || nowKept == second);
+        ASSERT_EQ(RunKilledAt(Cli({"undo"}), Under(), 0).exitCode, 0);
+        const auto now = Contents(inPlace);
+        EXPECT_TRUE(now == first || now == second);
+        for (const auto& entry : std::filesystem::directory_iterator(paths.outDir)) {
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".voxmelo-undo."))
+                << entry.path() << " is left over";
+        }
+    }
+    EXPECT_NE(third, second);
 }
 
 }  // namespace

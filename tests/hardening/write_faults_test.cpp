@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 
+#include "creationundo/creation_undo.h"
 #include "merge/merge_channels.h"
 #include "musicdata/create_music.h"
 #include "musicfiles/click_sound.h"
@@ -278,6 +279,47 @@ TEST(WriteFaults, MergeOutputStaysWhole) {
     const int runs = ExpectAllOrNothingWhateverFails(
         [&] { MergeChannelFiles(dir.File("left.wav"), dir.File("right.wav"), out); }, {out});
     EXPECT_GE(runs, 10);
+}
+
+// An undo that fails at any file call (writing its note of what it is about to do, or any of
+// its swaps) leaves both sets as they were, and the next undo swaps them whole.
+TEST_F(CreationUnderFaults, AFailedUndoChangesNothing) {
+    const std::string keptFolder = KeptCreationFolder(paths);
+    std::vector<std::string> files = Outputs();
+    for (const std::string& path : Outputs()) {
+        files.push_back(keptFolder + std::filesystem::path(path).filename().string());
+    }
+    CreateAnew();
+    const std::vector<Bytes> before = Contents(files);
+    FaultyWriteCalls counter;
+    {
+        const ScopedFileWriteCalls scoped(counter);
+        UndoLastCreation(paths);
+    }
+    const std::vector<Bytes> after = Contents(files);
+    ASSERT_NE(after, before);
+    int runs = 0;
+    for (const Fault& fault : kFaults) {
+        for (int nth = 1; nth <= counter.Count(fault.kind); ++nth) {
+            SCOPED_TRACE("call kind " + std::to_string(static_cast<int>(fault.kind)) + ", call " +
+                         std::to_string(nth) + ", " + std::strerror(fault.error));
+            Restore(files, before);
+            FaultyWriteCalls faulty(fault.kind, nth, fault.error);
+            try {
+                const ScopedFileWriteCalls scoped(faulty);
+                UndoLastCreation(paths);
+                ADD_FAILURE() << "no error";
+            } catch (const FileError& error) {
+                EXPECT_EQ(error.cause(), std::strerror(fault.error));
+            }
+            ++runs;
+            EXPECT_EQ(Contents(files), before);
+            EXPECT_TRUE(NoTemporaryFile(files));
+            UndoLastCreation(paths);
+            EXPECT_EQ(Contents(files), after);
+        }
+    }
+    EXPECT_GE(runs, 8);
 }
 
 }  // namespace

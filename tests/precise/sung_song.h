@@ -2,7 +2,8 @@
 
 // A small singer for tests and evaluations: a sung melody with known notes, made of a
 // harmonic source shaped by vowel formants, with vibrato, scoops, glides, consonant gaps,
-// breath and background noise.
+// consonants and breaths before the vowels, syllables parted by a dip in loudness, unsure
+// intonation, breath and background noise.
 
 #include <algorithm>
 #include <array>
@@ -37,7 +38,17 @@ struct Voice {
     double breath = 0.05;         // breath noise, about a share of the voice's level
     double noise = 0.0;           // steady background noise, share of full scale
     double humLevel = 0.0;        // 50 Hz mains hum with harmonics, share of full scale
+    double humHz = 50.0;          // the mains frequency
     double dcOffset = 0.0;        // added to every sample
+    // A consonant this long before each vowel, which starts on the note's onset: a hiss (s)
+    // and a hummed nasal (m) at the note's pitch, by turns.
+    double consonantSeconds = 0.0;
+    bool breathIn = false;  // an audible breath in before every note that follows a rest
+    // Notes that touch are parted by a dip of this many dB (a consonant like l or n, voiced all
+    // through, over gapSeconds centred on the onset) instead of by silence.
+    double syllableDipDb = 0.0;
+    double intonationSpread = 0.0;  // each note off its semitone by up to this much, at random
+    double fundamental = 1.0;       // weight of the first harmonic (small for a thin low voice)
     std::uint32_t seed = 1;
 };
 
@@ -77,11 +88,51 @@ inline std::vector<std::int16_t> SingSong(const std::vector<MeantNote>& notes, c
             i + 1 < notes.size() && note.onset + note.duration >= notes[i + 1].onset - 1e-6;
         // A singer parts repeated notes with a consonant even when gliding between others.
         const auto gapTo = [&](std::size_t other) {
+            if (voice.syllableDipDb > 0.0) {
+                return 0.0;
+            }
             return notes[other].semitone == note.semitone ? std::max(voice.gapSeconds, 0.05)
                                                           : voice.gapSeconds;
         };
         const double start = note.onset + (afterTouching ? gapTo(i - 1) / 2 : 0.0);
-        const double end = note.onset + note.duration - (beforeTouching ? gapTo(i + 1) / 2 : 0.0);
+        const double end = note.onset + note.duration - (beforeTouching ? gapTo(i + 1) / 2 : 0.0) -
+                           (beforeTouching ? voice.consonantSeconds : 0.0);
+        const double offTune =
+            voice.intonationSpread > 0.0
+                ? voice.intonationSpread * std::uniform_real_distribution<double>(-1.0, 1.0)(random)
+                : 0.0;
+        const bool afterRest =
+            i == 0 || notes[i - 1].onset + notes[i - 1].duration < note.onset - 0.3;
+        if (voice.breathIn && afterRest) {
+            // A breath in: a soft, low hiss ending shortly before the note.
+            const double breathEnd = start - voice.consonantSeconds - 0.1;
+            for (double t = std::max(0.0, breathEnd - 0.3); t < breathEnd; t += 1.0 / kSongRate) {
+                const std::size_t n = static_cast<std::size_t>(t * kSongRate);
+                if (n < total) {
+                    const double shape = std::sin(std::numbers::pi * (breathEnd - t) / 0.3);
+                    out[n] += voice.level * 0.03 * shape * gauss(random);
+                }
+            }
+        }
+        if (voice.consonantSeconds > 0.0) {
+            const double from = std::max(0.0, start - voice.consonantSeconds);
+            const double hz = 440.0 * std::exp2((note.semitone + voice.tuning - 69.0) / 12.0);
+            double previousWhite = 0.0;
+            for (std::size_t n = static_cast<std::size_t>(from * kSongRate);
+                 n < std::min(total, static_cast<std::size_t>(start * kSongRate)); ++n) {
+                const double t = double(n) / kSongRate;
+                if (i % 2 == 0) {
+                    // s: a hiss, its lows taken out twice over.
+                    const double white = gauss(random);
+                    out[n] += voice.level * 0.12 * (white - previousWhite);
+                    previousWhite = white;
+                } else {
+                    // m: the pitch through closed lips, mostly its fundamental, soft.
+                    const double phaseM = 2.0 * std::numbers::pi * hz * t;
+                    out[n] += voice.level * 0.08 * (std::sin(phaseM) + 0.3 * std::sin(2 * phaseM));
+                }
+            }
+        }
         const double previous = afterTouching ? notes[i - 1].semitone : note.semitone;
         const auto& vowel = kVowels[i % kVowels.size()];
         const double vibratoPhase = std::uniform_real_distribution<double>(0, 6.28)(random);
@@ -94,7 +145,7 @@ inline std::vector<std::int16_t> SingSong(const std::vector<MeantNote>& notes, c
             const double t = double(n) / kSongRate;
             const double in = t - start;
             const double left = end - t;
-            double pitch = note.semitone + voice.tuning + voice.driftPerMinute * t / 60.0;
+            double pitch = note.semitone + offTune + voice.tuning + voice.driftPerMinute * t / 60.0;
             if (voice.glideSeconds > 0.0 && in < voice.glideSeconds) {
                 pitch += (previous - note.semitone) * (1.0 - in / voice.glideSeconds);
             } else if (voice.scoop > 0.0 && in < voice.scoopSeconds) {
@@ -120,7 +171,8 @@ inline std::vector<std::int16_t> SingSong(const std::vector<MeantNote>& notes, c
             if (n % 64 == 0 || n == first) {
                 weights.clear();
                 for (int h = 1; h * hz < 8000.0; ++h) {
-                    weights.push_back(FormantGain(h * hz, vowel) / std::pow(h, 0.8));
+                    weights.push_back(FormantGain(h * hz, vowel) / std::pow(h, 0.8) *
+                                      (h == 1 ? voice.fundamental : 1.0));
                 }
             }
             double value = 0.0;
@@ -130,8 +182,19 @@ inline std::vector<std::int16_t> SingSong(const std::vector<MeantNote>& notes, c
             // Notes sung legato, with no gap, flow into each other without a dip.
             const bool legatoIn = afterTouching && gapTo(i - 1) == 0.0;
             const bool legatoOut = beforeTouching && gapTo(i + 1) == 0.0;
-            const double envelope = tremolo * std::min({1.0, legatoIn ? 1.0 : in / 0.03,
-                                                        legatoOut ? 1.0 : left / 0.05});
+            double envelope = tremolo * std::min({1.0, legatoIn ? 1.0 : in / 0.03,
+                                                  legatoOut ? 1.0 : left / 0.05});
+            if (voice.syllableDipDb > 0.0) {
+                // The consonant between touching syllables: a dip centred on the boundary.
+                const double half = voice.gapSeconds / 2.0;
+                const double toBoundary =
+                    std::min(afterTouching ? t - note.onset : 1e9,
+                             beforeTouching ? note.onset + note.duration - t : 1e9);
+                if (toBoundary < half) {
+                    const double c = std::cos(0.5 * std::numbers::pi * toBoundary / half);
+                    envelope *= std::pow(10.0, -voice.syllableDipDb * c * c / 20.0);
+                }
+            }
             // Breath is a hiss: white noise, its lows taken out.
             const double white = gauss(random);
             const double hiss = (white - breathState) * 0.7;
@@ -146,7 +209,8 @@ inline std::vector<std::int16_t> SingSong(const std::vector<MeantNote>& notes, c
         double v = out[n] + voice.dcOffset + voice.noise * 32767.0 * gauss(random) / 3.0;
         if (voice.humLevel > 0.0) {
             for (int h = 1; h <= 5; h += 2) {
-                v += voice.humLevel * 32767.0 / h * std::sin(2.0 * std::numbers::pi * 50.0 * h * t);
+                v += voice.humLevel * 32767.0 / h *
+                     std::sin(2.0 * std::numbers::pi * voice.humHz * h * t);
             }
         }
         samples[n] = static_cast<std::int16_t>(std::lround(std::clamp(v, -32768.0, 32767.0)));

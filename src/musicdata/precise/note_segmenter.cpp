@@ -252,7 +252,7 @@ std::vector<SungNote> SegmentNotes(const PitchTrack& track, const Tuning& tuning
             note.firstFrame = piece.first;
             note.endFrame = piece.end;
             note.midi = MedianOf(middle);
-            note.semitone = piece.semitone;
+            note.semitone = int(std::lround(note.midi - tuning.At((piece.first + piece.end) / 2)));
             notes.push_back(note);
         }
     }

@@ -15,6 +15,8 @@ namespace voxmelo::precise {
 namespace {
 
 constexpr double kSongSamplesPerFrame = double(kHopSamples) * kDecimation;
+// Half a semitone, less a margin: a frequency this far from a semitone still rounds to it.
+constexpr double kBandSemitones = 0.45;
 
 std::vector<SungNote> TranscribeFrames(const ByteSource& song, std::uint64_t firstByte,
                                        std::uint64_t endByte, int noiseLevel,
@@ -33,9 +35,13 @@ std::vector<NoteAsSung> TranscribeSong(const ByteSource& song, std::uint64_t fir
                                        const std::function<void(double)>& progress) {
     std::vector<NoteAsSung> out;
     for (const SungNote& note : TranscribeFrames(song, firstByte, endByte, noiseLevel, progress)) {
+        // The pitch as sung, kept within the band of the semitone decided for it, so that the
+        // frequency names the same note as the semitone does.
+        const double midi = std::clamp(double(note.midi), note.semitone - kBandSemitones,
+                                       note.semitone + kBandSemitones);
         out.push_back({double(note.firstFrame) * kFrameSeconds,
                        double(note.endFrame - note.firstFrame) * kFrameSeconds,
-                       440.0 * std::exp2((double(note.midi) - 69.0) / 12.0), note.semitone});
+                       440.0 * std::exp2((midi - 69.0) / 12.0), note.semitone});
     }
     return out;
 }

@@ -15,8 +15,9 @@ constexpr double kLowestOffset = -0.45;
 // Frames whose pitch moves less than this per frame are steady.
 constexpr float kSteadyStep = 0.08f;
 constexpr std::size_t kMedianReach = 9;
-// The drift is followed over a Gaussian window of this deviation, in frames (8 s).
-constexpr double kDriftSigmaFrames = 8.0 / kFrameSeconds;
+// The drift is followed over a Gaussian window of this deviation, in frames (4 s): a
+// semitone of drift a minute moves the pitch a quarter semitone within it.
+constexpr double kDriftSigmaFrames = 4.0 / kFrameSeconds;
 // How many steady frames' worth of the whole song's offset each local estimate starts from.
 constexpr double kGlobalWeight = 150.0;
 constexpr std::size_t kBlockFrames = 100;  // the drift is computed once a second
@@ -118,13 +119,13 @@ Tuning EstimateTuning(const PitchTrack& track) {
         local[b] = Nearest(sum.Angle(), previous);
         previous = local[b];
     }
-    // The whole curve sits where the song's mean offset is read.
-    double mean = 0.0;
-    for (double v : local) {
-        mean += v;
+    // The whole curve sits where the singer's first notes are read: a singer who drifts
+    // keeps meaning the notes they began in, however far the drift takes them.
+    std::size_t firstSung = 0;
+    while (perBlock[firstSung].weight == 0.0) {
+        ++firstSung;
     }
-    mean /= double(blocks);
-    const double shift = IntoRange(mean) - mean;
+    const double shift = IntoRange(local[firstSung]) - local[firstSung];
     for (std::size_t t = 0; t < count; ++t) {
         // Linear between block centres.
         const double position = (double(t) + 0.5) / kBlockFrames - 0.5;

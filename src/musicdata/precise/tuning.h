@@ -15,8 +15,9 @@ struct Tuning {
 
 // Estimated from the steady voiced frames: the circular mean of their distances to the nearest
 // semitone over the whole song, and the same mean over a sliding window of about 20 s, which
-// follows a drift and falls back to the whole song's where little is sung. An offset exactly
-// between two semitones is read as sharp of the lower one.
+// follows a drift and falls back to the whole song's where little is sung. The offset where
+// the singing begins is read in [-0.45, 0.55) semitones (exactly between two semitones is sharp
+// of the lower one), and the drift is followed from there, past half a semitone if it goes on.
 Tuning EstimateTuning(const PitchTrack& track);
 
 }  // namespace voxmelo::precise

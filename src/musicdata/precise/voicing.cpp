@@ -19,16 +19,41 @@ constexpr double kFloorShare = 0.03;
 constexpr double kPitchlessFloorShare = 0.25;
 constexpr std::size_t kFewestFloorFrames = 20;
 constexpr double kBelowMedianDb = 15.0;
+constexpr double kBelowPitchedDb = 10.0;
+constexpr double kBoostBelowVoiceDb = 25.0;
 constexpr double kSteadySpreadDb = 4.0;
+// Mains hum holds its pitch to a cent; a sung tone, even a straight one, wavers by more.
+constexpr double kHumPitchSpread = 0.1;
 constexpr float kDigitalSilenceDb = -150.0f;
 constexpr double kLowestSettingDb = -70.0;
 constexpr double kDbPerSettingUnit = 0.5;
+// A frame this far above the floor counts as sung with up to kMostClear, rising over
+// kClearRangeDb, if its pitch candidates hold at least kLeastPeriodic.
+constexpr double kClearAboveFloorDb = 10.0;
+constexpr double kClearRangeDb = 12.0;
+constexpr double kMostClear = 0.9;
+constexpr double kLeastPeriodic = 0.03;
 constexpr std::size_t kStates = kMaxCandidates + 1;  // state 0 is unvoiced
 
 double Percentile(std::vector<float>& values, double share) {
     const auto at = values.begin() + std::ptrdiff_t(share * double(values.size() - 1));
     std::nth_element(values.begin(), at, values.end());
     return *at;
+}
+
+// How far the pitch of the pitched frames moves (tenth to ninetieth percentile, semitones),
+// octave jumps of the tracker folded away.
+double PitchSpread(const std::vector<float>& pitches) {
+    if (pitches.empty()) {
+        return 0.0;
+    }
+    std::vector<float> values = pitches;
+    const double median = Percentile(values, 0.5);
+    for (float& v : values) {
+        const double d = v - median;
+        v = static_cast<float>(d - 12.0 * std::round(d / 12.0));
+    }
+    return Percentile(values, 0.9) - Percentile(values, 0.1);
 }
 
 double GateOpening(double loudnessDb, const VoicingGate& gate) {
@@ -44,6 +69,8 @@ VoicingGate GateFor(const std::vector<PitchFrame>& frames, int noiseLevel) {
     // silence left out. A steady hum or hiss is that floor, and stays below the gate.
     std::vector<float> heard;
     std::vector<float> pitchless;
+    std::vector<float> pitches;
+    std::vector<float> pitchedLoudness;
     for (const PitchFrame& frame : frames) {
         if (frame.loudnessDb <= kDigitalSilenceDb) {
             continue;
@@ -55,6 +82,9 @@ VoicingGate GateFor(const std::vector<PitchFrame>& frames, int noiseLevel) {
         }
         if (voiced < 0.5) {
             pitchless.push_back(frame.loudnessDb);
+        } else {
+            pitches.push_back(frame.candidates[0].midi);
+            pitchedLoudness.push_back(frame.loudnessDb);
         }
     }
     if (heard.empty()) {
@@ -63,9 +93,21 @@ VoicingGate GateFor(const std::vector<PitchFrame>& frames, int noiseLevel) {
     double floor;
     if (pitchless.size() >= std::max<std::size_t>(kFewestFloorFrames, heard.size() / 50)) {
         floor = Percentile(pitchless, kPitchlessFloorShare) + kFloorMarginDb;
+        gate.floorDb = floor - kFloorMarginDb;
+        // Pitchless frames as loud as the singing are the singing's own unclear moments (a
+        // consonant, a held note's fade), not the floor between phrases.
+        if (pitchedLoudness.size() >= kFewestFloorFrames) {
+            const double voice = Percentile(pitchedLoudness, 0.5);
+            floor = std::min(floor, voice - kBelowPitchedDb);
+            // Only frames near the voice's usual loudness count as sung by their loudness: a
+            // consonant's dip between two notes stays as unclear as its pitch is.
+            gate.floorDb = std::max(gate.floorDb, voice - kBoostBelowVoiceDb);
+        }
     } else if (Percentile(heard, 1.0 - kFloorShare) - Percentile(heard, kFloorShare) <
-               kSteadySpreadDb) {
-        // A pitch that never stops and never changes its loudness is a hum, not a voice.
+                   kSteadySpreadDb &&
+               PitchSpread(pitches) < kHumPitchSpread) {
+        // A pitch that never stops and never moves, at one loudness, is a hum, not a voice;
+        // a singer holding one note all through wavers.
         floor = Percentile(heard, 1.0) + kFloorMarginDb;
     } else {
         // Sung all through: the quietest singing must still pass.
@@ -100,7 +142,11 @@ PitchTrack DecodePitchTrack(const std::vector<PitchFrame>& frames, const Voicing
         for (int c = 0; c < frame.count; ++c) {
             voiced += frame.candidates[c].probability;
         }
-        voiced = std::min(1.0, voiced) * opening;
+        const double clear =
+            std::clamp((frame.loudnessDb - gate.floorDb - kClearAboveFloorDb) / kClearRangeDb, 0.0,
+                       kMostClear);
+        const double scale = voiced >= kLeastPeriodic && voiced < clear ? clear / voiced : 1.0;
+        voiced = std::min(1.0, voiced * scale) * opening;
         std::uint8_t* back = from.data() + t * kStates;
 
         // Into the unvoiced state.
@@ -118,7 +164,7 @@ PitchTrack DecodePitchTrack(const std::vector<PitchFrame>& frames, const Voicing
 
         // Into each voiced state.
         for (int c = 0; c < frame.count; ++c) {
-            const double emission = frame.candidates[c].probability * opening;
+            const double emission = frame.candidates[c].probability * scale * opening;
             if (emission <= 0.0) {
                 continue;
             }

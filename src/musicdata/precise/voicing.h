@@ -16,6 +16,9 @@ struct PitchTrack {
 // Frames quieter than this count as silence whatever their pitch.
 struct VoicingGate {
     double minimumDb = -70.0;
+    // The song's noise floor, when it has one: a frame well above it is sung even where noise
+    // or echo blur its pitch, as long as some pitch shows.
+    double floorDb = 0.0;
 };
 
 // The loudness a frame needs to be voiced: the noise level setting (0 to 100, louder as it
