@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -36,6 +37,15 @@ int main(int argc, char** argv) {
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "voxmelo: %s\n%s", error.what(), kUsage);
         return 2;
+    }
+    // A screenshot needs no screen: without a display Qt would abort, so it draws offscreen.
+    const auto unset = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value == nullptr || *value == '\0';
+    };
+    if (options.screenshot && unset("DISPLAY") && unset("WAYLAND_DISPLAY") &&
+        unset("QT_QPA_PLATFORM")) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     voxmelo::CVoiceEditApp app(argc, argv);
     return app.InitInstance(options);

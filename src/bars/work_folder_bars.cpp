@@ -5,7 +5,6 @@
 
 #include "bars/bar_tracker.h"
 #include "bars/tap_values.h"
-#include "musicdata/create_music.h"
 #include "musicdata/precise/precise_analysis.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/meter_file.h"

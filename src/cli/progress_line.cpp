@@ -1,15 +1,24 @@
 #include "cli/progress_line.h"
 
-#include <cstdio>
+#include <unistd.h>
 
 namespace voxmelo {
 
 ProgressLine::ProgressLine(std::string label, bool quiet)
-    : label_(std::move(label)), quiet_(quiet), start_(std::chrono::steady_clock::now()) {}
+    : ProgressLine(std::move(label), quiet, stderr, ::isatty(STDERR_FILENO) == 1,
+                   [] { return std::chrono::steady_clock::now(); }) {}
+
+ProgressLine::ProgressLine(std::string label, bool quiet, std::FILE* out, bool terminal,
+                           Clock clock)
+    : label_(std::move(label)),
+      silent_(quiet || !terminal),
+      out_(out),
+      clock_(std::move(clock)),
+      start_(clock_()) {}
 
 ProgressLine::~ProgressLine() {
     if (shown_) {
-        std::fputc('\n', stderr);
+        std::fputc('\n', out_);
     }
 }
 
@@ -20,12 +29,12 @@ void ProgressLine::Update(double fraction) {
 }
 
 void ProgressLine::Update(const std::string& text) {
-    if (quiet_ || std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) {
+    if (silent_ || clock_() - start_ < std::chrono::seconds(1)) {
         return;
     }
     shown_ = true;
-    std::fprintf(stderr, "\r%s: %s", label_.c_str(), text.c_str());
-    std::fflush(stderr);
+    std::fprintf(out_, "\r%s: %s", label_.c_str(), text.c_str());
+    std::fflush(out_);
 }
 
 }  // namespace voxmelo

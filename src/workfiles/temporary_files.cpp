@@ -172,14 +172,28 @@ bool ProcessIsGone(pid_t pid) {
 std::string UniqueTemporaryPathFor(const std::string& target) {
     static std::atomic<unsigned long> serial{0};
     const std::filesystem::path path(target);
-    std::string name = ".";
-    name.append(path.filename().string())
-        .append(".")
-        .append(std::to_string(::getpid()))
+    std::string tag = ".";
+    tag.append(std::to_string(::getpid()))
         .append("-")
         .append(std::to_string(serial.fetch_add(1)))
         .append(kSuffix);
-    return (path.parent_path() / name).string();
+    // The name is cut so that the temporary name fits wherever the target's name does; what
+    // tells the file's owner is the tag after the last dot.
+    const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t nameMax = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+    std::string name = path.filename().string();
+    if (1 + name.size() + tag.size() > nameMax) {
+        name.resize(nameMax > 1 + tag.size() ? nameMax - 1 - tag.size() : 0);
+        // Not in the middle of a UTF-8 sequence, so that the name still reads as text.
+        while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) {
+            name.pop_back();
+        }
+        if (!name.empty() && (static_cast<unsigned char>(name.back()) & 0x80) != 0) {
+            name.pop_back();
+        }
+    }
+    return (path.parent_path() / ("." + name + tag)).string();
 }
 
 void RemoveStaleTemporaryFiles(const std::string& folder) {

@@ -5,8 +5,9 @@
 namespace voxmelo {
 
 // The name of a new temporary file beside target, unique to this process and this call:
-// ".NAME.PID-N.partial". The process id lets a later run tell a leftover of a dead run from
-// a file still being written.
+// ".NAME.PID-N.partial", NAME cut short where the whole would be longer than the file system
+// takes. The process id lets a later run tell a leftover of a dead run from a file still being
+// written.
 std::string UniqueTemporaryPathFor(const std::string& target);
 
 // Removes the temporary files in folder whose process has ended (killed runs leave them).

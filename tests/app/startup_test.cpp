@@ -428,6 +428,24 @@ class StartupTest : public QObject {
         }
     }
 
+    // Without a display the screenshot aborted in Qt's platform start-up.
+    void screenshotWithoutADisplay() {
+        WorkRoot root;
+        const QString png = QString::fromStdString(root.root() + "/shot.png");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            environment.remove(name);
+        }
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(VOXMELO_APP,
+                      {"--root", QString::fromStdString(root.root()), "--screenshot", png});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!QImage(png).isNull());
+    }
+
     void screenshotOfADisplayedSong() {
         WorkRoot root;
         const QString png = QString::fromStdString(root.root() + "/shot.png");

@@ -313,6 +313,22 @@ TEST_F(CliOutputsTest, ResultsGoToStandardOutputPipesAndDevices) {
     }
 }
 
+// The temporary name, longer than the output's, once made a 249-character name fail.
+TEST_F(CliOutputsTest, AnyNameTheFileSystemTakesCanBeAnOutput) {
+    for (const std::string& ending : {std::string(".mid"), std::string(".wav")}) {
+        const std::string name = std::string(255 - ending.size(), 'n') + ending;
+        for (const std::size_t length : {std::size_t(249), name.size()}) {
+            const std::string out = scratch.File(name.substr(name.size() - length));
+            SCOPED_TRACE(length);
+            const CliRun run = RunCli(scratch, (ending == ".mid" ? "midi" : "render-notes") +
+                                                   std::string(" -q -o ") + out + Root());
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_GT(ReadBytes(out).size(), 20u);
+            EXPECT_TRUE(NoTemporaryFiles());
+        }
+    }
+}
+
 // render-notes read the music data while a creation swapped it (1 run in 2,211 mixed two
 // creations): readers now wait for a writer, and not for each other.
 TEST_F(CliOutputsTest, ReadersOfTheMusicDataTakeTheWorkFolderLock) {
