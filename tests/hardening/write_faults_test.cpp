@@ -15,6 +15,8 @@
 #include "musicfiles/count_file.h"
 #include "musicfiles/demo_work_folder.h"
 #include "musicfiles/settings_file.h"
+#include "notemodel/music_data_files.h"
+#include "notemodel/note_edits.h"
 #include "rhythm/thinning.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
@@ -320,6 +322,26 @@ TEST_F(CreationUnderFaults, AFailedUndoChangesNothing) {
         }
     }
     EXPECT_GE(runs, 8);
+}
+
+// Saving edited notes writes voice1.bin and voice2.bin together: a save that fails at any call
+// leaves both as they were.
+TEST_F(CreationUnderFaults, AFailedNoteSaveChangesNothing) {
+    const auto save = [&] {
+        MusicDataFiles files(paths);
+        NoteModel model = files.Load();
+        // Over an octave: other letters and other octave digits.
+        std::optional<NoteEdit> edit;
+        for (int semitones : {13, -13, 11, -11}) {
+            if (!edit) {
+                edit = Transpose(model, 0, model.notes().size(), semitones);
+            }
+        }
+        edit->Do(model);
+        files.Save(model);
+    };
+    const int runs = ExpectAllOrNothingWhateverFails(save, {paths.notesPath, paths.octavePath});
+    EXPECT_GE(runs, 10);
 }
 
 }  // namespace
