@@ -134,6 +134,7 @@ class CVoiceEditDlg : public QDialog {
     void OnPageNext();
     void OnCreateMusic();
     void OnDeleteRhythm();
+    void OnUndoCreation();
     void OnMergeChannels();
 
     void OnListenNotes();
@@ -181,6 +182,8 @@ class CVoiceEditDlg : public QDialog {
     void BuildMenus();
     void CenterOnAvailableArea();
     void LoadWorkFiles();
+    // count.bin as it is on disk now: the taps, the status and the buttons that need a rhythm.
+    void LoadRhythm();
     // Writes settei.bin when it was loaded; settings never loaded are never written.
     void SaveSettings();
     // Saves the settings for closing: a failure is shown, and closing goes on.
