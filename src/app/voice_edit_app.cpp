@@ -1,8 +1,11 @@
 #include "app/voice_edit_app.h"
 
+#include <QEventLoop>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyleFactory>
+#include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
@@ -14,6 +17,7 @@
 #include "app/startup_work_folder.h"
 #include "app/voice_edit_dlg.h"
 #include "app/work_folder_menu.h"
+#include "noteeditor/note_editor_view.h"
 #include "playback/qt/qt_wave_out_device.h"
 #include "res/control_ids.h"
 #include "rhythm/tap_clock.h"
@@ -103,6 +107,14 @@ int CVoiceEditApp::TakeScreenshot(const AppOptions& options) {
     static_cast<QPushButton*>(dialog.GetDlgItem(ids::IDC_DISPLAY_WAVE))->click();
     for (int page = 0; page < options.screenshotPage; ++page) {
         static_cast<QPushButton*>(dialog.GetDlgItem(ids::IDC_PAGE_NEXT))->click();
+    }
+    // The picture shows the sung pitch, which fills in once its analysis is done.
+    if (auto* view = dialog.findChild<NoteEditorView*>();
+        view != nullptr && view->HasSong() && !view->CurveLoaded()) {
+        QEventLoop loop;
+        QObject::connect(view, &NoteEditorView::curveLoaded, &loop, &QEventLoop::quit);
+        QTimer::singleShot(std::chrono::minutes(1), &loop, &QEventLoop::quit);
+        loop.exec();
     }
     if (MessagesShown() != 0) {
         std::fprintf(stderr, "voxmelo: no screenshot, the dialog reported an error\n");
