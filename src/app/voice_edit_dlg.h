@@ -46,12 +46,12 @@ class DialogMessageSink final : public MessageSink {
   public:
     explicit DialogMessageSink(QWidget* owner) : owner_(owner) {}
     void BeginPlayback(std::string path);
-    void ShowMessage(int id) override;
+    void ShowMessage(PlaybackMessage message) override;
 
   private:
     QWidget* owner_;
     std::string path_;
-    std::set<int> shown_;
+    std::set<PlaybackMessage> shown_;
 };
 
 // The main dialog "Zizu zeda varar": its controls, the state behind them and the handlers of

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 
+#include "creation_request.h"
 #include "creationundo/creation_undo.h"
 #include "merge/merge_channels.h"
 #include "musicdata/create_music.h"
@@ -194,15 +195,9 @@ class CreationUnderFaults : public ::testing::Test {
     }
 
     void Create(CreationSettings settings, BeatTable beats, bool capturing) {
-        CreationRequest request;
-        request.paths = paths;
-        request.songPath = paths.songPath;
-        request.songDataOffset = 44;
-        request.beats = beats;
+        CreationRequest request = testing::RequestWithInputs(paths, 44, beats, click, settings);
         request.capturing = capturing;
         request.tapCount = tapCount;
-        request.click = click;
-        request.settings = settings;
         request.threads = 2;
         CreationObserver observer;
         CreateMusicData(request, observer);
