@@ -85,15 +85,7 @@ void CVoiceEditDlg::SetUpNoteEditor() {
     // A child of the view, so that it goes before the view it filters the events of.
     m_noteEditor = new NoteEditor(*m_noteView, *m_noteSounder, m_noteView);
     m_noteEditor->setObjectName("noteEditor");
-    connect(m_noteEditor, &NoteEditor::unsavedChanged, this, [this](bool unsaved) {
-        // The title marks unsaved note edits, whatever else it says.
-        static const QString kMark = " *";
-        QString title = windowTitle();
-        if (title.endsWith(kMark)) {
-            title.chop(kMark.size());
-        }
-        setWindowTitle(unsaved ? title + kMark : title);
-    });
+    connect(m_noteEditor, &NoteEditor::unsavedChanged, this, [this] { ShowTitle(); });
     connect(m_noteEditor, &NoteEditor::notesChanged, this, [this] { ShowEditedMusic(); });
     m_unsavedWork.Add(
         [this] { return m_noteEditor->Unsaved() ? tr("note edits not saved yet") : QString(); });

@@ -83,7 +83,7 @@ std::optional<std::string> ChooseStartupWorkFolder(const std::string& missingRoo
                 return root.toStdString();
             }
             case StartupChoice::kCreate: {
-                const QString root = choosers.folder(nullptr, Text(strings::kNewWorkFolderTitle));
+                const QString root = choosers.newFolder(nullptr);
                 if (root.isEmpty()) {
                     break;
                 }

@@ -28,6 +28,7 @@ void CVoiceEditDlg::ArmRhythmCapture() {
     m_songView->SetMusic(std::nullopt);
     m_workbench->listenWithNotes().setEnabled(false);
     ShowTaps();
+    ShowFeedback(QString::fromUtf8(strings::kTapHint));
 }
 
 bool CVoiceEditDlg::TakingTaps() const {
@@ -43,6 +44,8 @@ void CVoiceEditDlg::RecordTap() {
         return;
     }
     ShowTaps();
+    // The line describes the taps as they are now, not the last one taken back.
+    ShowFeedback(QString::fromUtf8(strings::kTapHint));
     if (result == TapResult::kRhythmEntered) {
         EnableItem(IDC_CREATE_MUSIC, true);
         EnableItem(IDC_DELETE_RHYTHM, true);
@@ -87,6 +90,7 @@ void CVoiceEditDlg::ShowTaps() {
     QLabel& counter = m_workbench->tapCounter();
     counter.setVisible(m_taps.Capturing());
     counter.setText(QString::fromUtf8(strings::kTapCounter).arg(m_taps.TapsHeld()));
+    ShowTitle();
 }
 
 bool CVoiceEditDlg::MayDiscardTaps() {

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/about_dlg.h"
 #include "app/dialog_kit/dialog_colours.h"
@@ -67,7 +68,9 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
     const DialogTemplate& dialog = MainDialogTemplate();
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString::fromUtf8(dialog.caption));
+    m_caption = QString::fromUtf8(dialog.caption);
+    m_root = QString::fromStdString(root);
+    ShowTitle();
     setFont(DialogFont(dialog.fontPoints));
     const DialogUnits units(font());
 
@@ -324,6 +327,8 @@ void CVoiceEditDlg::LoadWorkFiles() {
     m_shown.noiseLevel = m_options.noiseLevel;
     ShowTaps();
     LoadLaneMusic();
+    ShowFeedback(QString::fromUtf8(
+        std::filesystem::exists(m_paths.songPath) ? strings::kInstructions : strings::kNoSongYet));
 }
 
 void CVoiceEditDlg::SaveSettings() {
@@ -374,6 +379,11 @@ bool CVoiceEditDlg::OnClose() {
 
 void CVoiceEditDlg::OnTimer(int /*id*/) {
     UpdateData(true);
+}
+
+void CVoiceEditDlg::ShowTitle() {
+    const QString title = QString::fromUtf8(strings::kWindowTitle).arg(m_caption, m_root);
+    setWindowTitle(m_unsavedWork.AtRisk().isEmpty() ? title : "* " + title);
 }
 
 void CVoiceEditDlg::CloseAfterAsking() {

@@ -86,6 +86,8 @@ class CVoiceEditDlg : public QDialog {
     // The work not saved yet that closing or opening another song would lose: each part that
     // holds some adds itself; whatever would drop it asks here first.
     UnsavedWork& Unsaved() { return m_unsavedWork; }
+    // Marks the title when a part's unsaved work changed.
+    void UnsavedWorkChanged() { ShowTitle(); }
     // Closes once the singer has agreed to drop the unsaved work, without asking again.
     void CloseAfterAsking();
 
@@ -182,6 +184,8 @@ class CVoiceEditDlg : public QDialog {
     bool TakingTaps() const;
     // The bar lines and the tap counter after the table changed.
     void ShowTaps();
+    // The caption and the work folder, marked with "*" while work is unsaved.
+    void ShowTitle();
     // Whether the user agrees to drop the taps that no creation has used yet.
     bool MayDiscardTaps();
 
@@ -229,6 +233,8 @@ class CVoiceEditDlg : public QDialog {
     void ShutDownPlayback();
 
     const WorkPaths m_paths;
+    QString m_caption;
+    QString m_root;
     QIcon m_hIcon;
     std::function<void(int)> m_exitProcess;
 

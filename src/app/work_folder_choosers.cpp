@@ -17,6 +17,13 @@ WorkFolderChoosers FileDialogChoosers() {
     choosers.folder = [](QWidget* owner, const QString& title) {
         return QFileDialog::getExistingDirectory(owner, title, QDir::homePath());
     };
+    choosers.newFolder = [](QWidget* owner) {
+        QFileDialog files(owner, QString::fromUtf8(strings::kNewWorkFolderTitle), QDir::homePath());
+        files.setAcceptMode(QFileDialog::AcceptSave);
+        files.setFileMode(QFileDialog::AnyFile);
+        files.setOption(QFileDialog::DontConfirmOverwrite);
+        return files.exec() == QDialog::Accepted ? files.selectedFiles().value(0) : QString();
+    };
     choosers.midiFile = [](QWidget* owner, const QString& suggested) {
         return QFileDialog::getSaveFileName(owner, QString::fromUtf8(strings::kExportMidiTitle),
                                             suggested, QString::fromUtf8(strings::kMidiFilter));

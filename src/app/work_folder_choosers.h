@@ -12,6 +12,8 @@ namespace voxmelo {
 struct WorkFolderChoosers {
     std::function<QString(QWidget* owner)> recording;
     std::function<QString(QWidget* owner, const QString& title)> folder;
+    // A folder to create: a name that does not exist yet is taken as it is.
+    std::function<QString(QWidget* owner)> newFolder;
     std::function<QString(QWidget* owner, const QString& suggested)> midiFile;
 };
 

@@ -56,6 +56,18 @@ QString Failure(Work&& work) {
     }
 }
 
+// Whether the folder holds taps or music data, which an imported song does not belong to.
+bool HoldsMusic(const WorkPaths& paths) {
+    if (std::filesystem::exists(paths.notesPath)) {
+        return true;
+    }
+    try {
+        return LoadBeatTable(paths.beatPath)[1] != 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 WorkFolderMenu::WorkFolderMenu(CVoiceEditDlg& dialog, std::string root, RecentWorkFolders& recent,
@@ -119,6 +131,7 @@ void WorkFolderMenu::ImportSong(const QString& recording) {
         return;
     }
     const WorkPaths paths = BuildWorkPaths(root_);
+    const bool hadMusic = HoldsMusic(paths);
     SongImportResult result;
     const QString failure = Failure([&] {
         const WorkFolderLock lock(paths);
@@ -128,8 +141,10 @@ void WorkFolderMenu::ImportSong(const QString& recording) {
         ReportError(failure);
         return;
     }
-    QString text =
-        Text(strings::kSongImported).arg(recording, Native(paths.songPath), Native(paths.outDir));
+    QString text = hadMusic
+                       ? Text(strings::kSongImported)
+                             .arg(recording, Native(paths.songPath), Native(paths.outDir))
+                       : Text(strings::kSongImportedFresh).arg(recording, Native(paths.songPath));
     // What was changed on the way (cut short, lowered) is told with the news.
     for (const std::string& notice : result.notices) {
         text += "\n\n" + QString::fromStdString(notice);

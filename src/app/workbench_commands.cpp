@@ -72,6 +72,9 @@ void CVoiceEditDlg::UpdateCounterTips(std::uint32_t stated, std::uint64_t onDisk
                                .arg(stated)
                                .arg(TimeOfBytes(static_cast<double>(stated))));
     }
+    m_counterLabels[0]->setText(
+        QString::fromUtf8(strings::kLengthLabel) + " " +
+        TimeOfBytes(static_cast<double>(std::min<std::uint64_t>(stated, onDisk))));
     UpdatePageTips();
 }
 
@@ -83,6 +86,8 @@ void CVoiceEditDlg::UpdatePageTips() {
                          .arg(TimeOfBytes(offset)));
     GetDlgItem(IDC_PAGE_NUMBER)
         ->setToolTip(QString::fromUtf8(strings::kPageTip).arg(m_songView->lastPage()));
+    m_counterLabels[1]->setText(QString::fromUtf8(strings::kPageAtLabel) + " " +
+                                TimeOfBytes(offset));
 }
 
 void CVoiceEditDlg::FitStatusText() {

@@ -21,6 +21,10 @@ inline constexpr const char* kMidiFilter = "MIDI files (*.mid *.midi)";
 inline constexpr const char* kSongImported =
     "%1 is now the song (%2).\n\nThe rhythm and the music data in %3 still belong to the "
     "previous song: tap the bars of the new song and create the music data to replace them.";
+// %1: the recording, %2: the song file; the folder held no rhythm or music data.
+inline constexpr const char* kSongImportedFresh =
+    "%1 is now the song (%2).\n\nNext: display its wave, listen to it and tap the bars, then "
+    "create the music data.";
 // %1: the notes, %2: the bars, %3: the MIDI file.
 inline constexpr const char* kMidiExported = "%1 notes in %2 bars written to %3.";
 // %1: the folder.

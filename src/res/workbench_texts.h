@@ -29,6 +29,14 @@ inline constexpr const char* kThinCaption = "Delete rhythm";
 inline constexpr const char* kThinQuestion =
     "Keep every other tap and create again?\n\nThe music data it replaces is kept: File > "
     "Undo the last creation brings it back.";
+inline constexpr const char* kNoSongYet =
+    "No song yet: File > Import a song... (or drop a recording here)";
+inline constexpr const char* kInstructions =
+    "Display the song's wave, then listen to the song and tap the first beat of every bar with "
+    "the Space bar (or a click); Backspace takes a tap back. After four taps, create the music "
+    "data.";
+// %1: the window's caption, %2: the work root.
+inline constexpr const char* kWindowTitle = "%1 — %2";
 inline constexpr const char* kTapRemoved = "Last tap taken back; %1 taps";
 inline constexpr const char* kNotesPracticeFailed = "No notes to listen to: %1";
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimerEvent>
 #include <QtTest/QTest>
+#include <chrono>
 
 #include "fake_wave_out_device.h"
 #include "musicfiles/demo_work_folder.h"
@@ -171,6 +172,10 @@ void ReadBack(CVoiceEditDlg& dialog) {
     QTimer& timer = ReadBackTimer(dialog);
     QTimerEvent tick(timer.timerId());
     QCoreApplication::sendEvent(&timer, &tick);
+}
+
+void HoldReadBack(CVoiceEditDlg& dialog) {
+    ReadBackTimer(dialog).setInterval(std::chrono::hours(1));
 }
 
 QLabel& PanelLabel(CVoiceEditDlg& dialog, const char* name) {

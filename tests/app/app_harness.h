@@ -148,6 +148,9 @@ QImage WaveViewImage(CVoiceEditDlg& dialog);
 // song has been displayed; ReadBack runs one of its ticks now.
 QTimer& ReadBackTimer(CVoiceEditDlg& dialog);
 void ReadBack(CVoiceEditDlg& dialog);
+// Only ReadBack ticks from now on: on a busy machine the real tick would fire between a test's
+// clicks.
+void HoldReadBack(CVoiceEditDlg& dialog);
 
 // A text of the parts below the original dialog, by its name ("tapCounter", "message",
 // "playTime").

@@ -70,6 +70,7 @@ class ControlsTest : public QObject {
         root_.WriteSettings({50, 50, 0, 0, 1, 0});
         dialog_ = StartDialog(root_, clock_);
         ClickItem(*dialog_, IDC_DISPLAY_WAVE);
+        HoldReadBack(*dialog_);
     }
     void cleanup() { dialog_.reset(); }
 

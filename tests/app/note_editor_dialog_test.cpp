@@ -146,19 +146,19 @@ class NoteEditorDialogTest : public QObject {
     void editsMarkTheTitleAndSavingWritesTheFiles() {
         const auto before = Notes();
         StartAndEdit();
-        QVERIFY(dialog_->windowTitle().endsWith(" *"));
+        QVERIFY(dialog_->windowTitle().startsWith("* "));
         QCOMPARE(heard_->keys, std::vector<int>{Editor().model()->notes()[0].key});
         QAction* save = EditItem(*dialog_, "Save the music data");
         QVERIFY(save->isEnabled());
         QCOMPARE(Notes(), before);
         QTest::keySequence(dialog_.get(), QKeySequence::Save);
         QVERIFY(Notes() != before);
-        QVERIFY(!dialog_->windowTitle().endsWith(" *"));
+        QVERIFY(!dialog_->windowTitle().startsWith("* "));
         QVERIFY(!save->isEnabled());
         // Ctrl+Z from anywhere in the window takes the edit back; saving again restores the files.
         dialog_->GetDlgItem(IDC_LISTEN)->setFocus();
         QTest::keySequence(dialog_.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-        QVERIFY(dialog_->windowTitle().endsWith(" *"));
+        QVERIFY(dialog_->windowTitle().startsWith("* "));
         QTest::keySequence(dialog_.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
         QTest::keySequence(dialog_.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         save->trigger();
@@ -205,7 +205,7 @@ class NoteEditorDialogTest : public QObject {
             QCOMPARE(answerer.boxes.size(), std::size_t{1});
             QVERIFY(!Editor().Unsaved());
             QCOMPARE(Editor().undoStack().count(), 0);
-            QVERIFY(!dialog_->windowTitle().endsWith(" *"));
+            QVERIFY(!dialog_->windowTitle().startsWith("* "));
         }
     }
 

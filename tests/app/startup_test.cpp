@@ -94,8 +94,11 @@ class StartupTest : public QObject {
 
     void controlsFollowTheTemplateInDialogUnits() {
         FakeTapClock clock;
-        CVoiceEditDlg dialog(WorkRoot().root(), clock, SilentDevice());
-        QCOMPARE(dialog.windowTitle(), QString("Zizu zeda varar"));
+        const WorkRoot root;
+        CVoiceEditDlg dialog(root.root(), clock, SilentDevice());
+        // The caption names the work folder.
+        QCOMPARE(dialog.windowTitle(),
+                 QString("Zizu zeda varar — %1").arg(QString::fromStdString(root.root())));
         QCOMPARE(dialog.font().family(), QString("Noto Sans CJK JP"));
         QCOMPARE(dialog.font().pointSize(), 9);
 

@@ -17,6 +17,7 @@
 #include "app/startup_work_folder.h"
 #include "app/work_folder_menu.h"
 #include "app_harness.h"
+#include "musicfiles/demo_work_folder.h"
 #include "res/work_folder_texts.h"
 #include "songimport/recording_decoder.h"
 #include "workfiles/little_endian.h"
@@ -231,12 +232,34 @@ class WorkFolderTest : public QObject {
         QVERIFY(dialog->isVisible());
     }
 
+    // An import into a folder without taps or music data says nothing of a previous song.
+    void importIntoAFreshFolderSaysWhatToDoNext() {
+        TempDir place;
+        const std::string fresh = place.File("fresh");
+        WriteEmptyWorkFolder(fresh);
+        TempDir files;
+        answers_.recording = [&](QWidget*) {
+            return QString::fromStdString(Recording(files, "take.flac"));
+        };
+        WorkRoot unused;
+        auto dialog = StartDialog(unused, clock_);
+        WorkFolderMenu menu(*dialog, fresh, *recent_, answers_);
+        ModalAnswerer answerer;
+        FileItem(*dialog, strings::kImportSongItem)->trigger();
+        QCOMPARE(answerer.boxes.size(), std::size_t(1));
+        QVERIFY(!answerer.boxes[0].text.contains("previous song"));
+        QVERIFY(answerer.boxes[0].text.contains("Next: display its wave"));
+    }
+
     void startUpWithoutAWorkFolderOffersTheChoices() {
         TempDir place;
         const std::string missing = place.File("drive_c");
+        // Not there yet: creating makes it.
         const std::string created = place.File("new-songs");
-        std::filesystem::create_directory(created);
-        answers_.folder = [&](QWidget*, const QString&) { return QString::fromStdString(created); };
+        const std::string empty = place.File("empty");
+        std::filesystem::create_directory(empty);
+        answers_.folder = [&](QWidget*, const QString&) { return QString::fromStdString(empty); };
+        answers_.newFolder = [&](QWidget*) { return QString::fromStdString(created); };
         std::vector<StartupChoice> choices = {StartupChoice::kChoose, StartupChoice::kCreate};
         std::vector<QString> lastRoots;
         const auto ask = [&](const QString& root, const QString& last) {

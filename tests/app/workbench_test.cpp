@@ -434,7 +434,7 @@ class WorkbenchTest : public QObject {
         for (int i = 0; i < 3; ++i) {
             QLabel* found = nullptr;
             for (QLabel* label : Surface()->findChildren<QLabel*>()) {
-                if (label->text() == labels[i]) {
+                if (label->text().section(' ', 0, -2) == labels[i] || label->text() == labels[i]) {
                     found = label;
                 }
             }

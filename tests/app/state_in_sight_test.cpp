@@ -1,0 +1,110 @@
+// What the window says about the present: the title names the work folder and marks unsaved
+// taps, the line below the strip describes the taps as they are, the counters show times, and
+// start-up says what to do next.
+#include <QLabel>
+#include <QtTest/QTest>
+#include <filesystem>
+
+#include "app_harness.h"
+#include "res/control_ids.h"
+
+using namespace voxmelo;
+using namespace voxmelo::testing;
+using namespace voxmelo::ids;
+
+class StateInSightTest : public QObject {
+    Q_OBJECT
+
+  private:
+    FakeTapClock clock_;
+
+    QLabel* CounterLabel(CVoiceEditDlg& dialog, const QString& name) {
+        for (QLabel* label : dialog.GetDlgItem(IDC_STOP)->parentWidget()->findChildren<QLabel*>()) {
+            if (label->text().startsWith(name + " ")) {
+                return label;
+            }
+        }
+        return nullptr;
+    }
+
+  private slots:
+    void theTitleNamesTheFolderAndMarksUnusedTaps() {
+        WorkRoot root;
+        root.WriteNoRhythm();
+        ModalAnswerer answerer;
+        auto dialog = StartDialog(root, clock_);
+        const QString title =
+            QString("Zizu zeda varar — %1").arg(QString::fromStdString(root.root()));
+        QCOMPARE(dialog->windowTitle(), title);
+        ClickItem(*dialog, IDC_DISPLAY_WAVE);
+        clock_.now = 1000;
+        ClickItem(*dialog, IDC_LISTEN);
+        QCOMPARE(dialog->windowTitle(), title);
+        for (std::int32_t at : {1500, 3500, 5500, 7500}) {
+            clock_.now = at;
+            QTest::keyClick(dialog.get(), Qt::Key_Space);
+        }
+        QCOMPARE(dialog->windowTitle(), "* " + title);
+        ClickItem(*dialog, IDC_CREATE_MUSIC);
+        QCOMPARE(dialog->windowTitle(), title);
+    }
+
+    void theLineDescribesTheTapsAsTheyAreNow() {
+        WorkRoot root;
+        root.WriteNoRhythm();
+        auto dialog = StartDialog(root, clock_);
+        ClickItem(*dialog, IDC_DISPLAY_WAVE);
+        QVERIFY(Feedback(*dialog).contains("Space bar"));
+        clock_.now = 1000;
+        ClickItem(*dialog, IDC_LISTEN);
+        for (std::int32_t at : {1500, 2000, 2500}) {
+            clock_.now = at;
+            QTest::keyClick(dialog.get(), Qt::Key_Space);
+        }
+        QTest::keyClick(dialog.get(), Qt::Key_Backspace);
+        QCOMPARE(Feedback(*dialog), QString("Last tap taken back; 2 taps"));
+        clock_.now = 3000;
+        QTest::keyClick(dialog.get(), Qt::Key_Space);
+        QCOMPARE(TapsShown(*dialog), 3);
+        QVERIFY(!Feedback(*dialog).contains("taken back"));
+        QVERIFY(Feedback(*dialog).contains("Backspace takes one back"));
+    }
+
+    void theCountersShowTimes() {
+        WorkRoot root;
+        auto dialog = StartDialog(root, clock_);
+        ClickItem(*dialog, IDC_DISPLAY_WAVE);
+        QLabel* length = CounterLabel(*dialog, "length");
+        QVERIFY(length != nullptr);
+        // The demo song: 15 s of 44.1 kHz mono and its header.
+        QCOMPARE(length->text(), QString("length 0:15.0"));
+        QLabel* pageAt = CounterLabel(*dialog, "page at");
+        QVERIFY(pageAt != nullptr);
+        QCOMPARE(pageAt->text(), QString("page at 0:00.0"));
+        ClickItem(*dialog, IDC_PAGE_NEXT);
+        ClickItem(*dialog, IDC_PAGE_NEXT);
+        // Page 2 starts at byte 131,072 of the samples: 1.486 s.
+        QCOMPARE(pageAt->text(), QString("page at 0:01.4"));
+    }
+
+    void startUpSaysWhatToDoNext_data() {
+        QTest::addColumn<bool>("song");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a song") << true << "Display the song's wave, then listen";
+        QTest::newRow("no song yet")
+            << false << "No song yet: File > Import a song... (or drop a recording here)";
+    }
+    void startUpSaysWhatToDoNext() {
+        QFETCH(bool, song);
+        QFETCH(QString, line);
+        WorkRoot root;
+        if (!song) {
+            std::filesystem::remove(root.paths.songPath);
+        }
+        auto dialog = StartDialog(root, clock_);
+        QVERIFY2(Feedback(*dialog).startsWith(line), qPrintable(Feedback(*dialog)));
+    }
+};
+
+QTEST_MAIN(StateInSightTest)
+#include "state_in_sight_test.moc"
