@@ -15,7 +15,7 @@
 #include "res/string_table.h"
 #include "res/workbench_texts.h"
 #include "rhythm/tap_clock.h"
-#include "songview/play_time.h"
+#include "songpages/play_time.h"
 #include "workfiles/file_error.h"
 
 // The dialog's side of playback: start-up and shutdown of the engine, the device list, the

@@ -10,7 +10,7 @@
 #include "res/control_ids.h"
 #include "res/song_check_texts.h"
 #include "res/strings.h"
-#include "songview/wave_page.h"
+#include "songpages/wave_page.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/wav_layout.h"
 

@@ -1,5 +1,5 @@
 #include "app/voice_edit_dlg.h"
-#include "songview/wave_page.h"
+#include "songpages/wave_page.h"
 
 namespace voxmelo {
 

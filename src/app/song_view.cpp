@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "songview/song_envelope.h"
+#include "songpages/song_envelope.h"
+#include "songpages/wave_page.h"
 #include "songview/song_overview_strip.h"
 #include "songview/wave_frame.h"
-#include "songview/wave_page.h"
 #include "workfiles/byte_source.h"
 
 namespace voxmelo {

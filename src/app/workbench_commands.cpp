@@ -10,8 +10,8 @@
 #include "practice/placed_notes.h"
 #include "res/control_ids.h"
 #include "res/workbench_texts.h"
-#include "songview/play_time.h"
-#include "songview/wave_page.h"
+#include "songpages/play_time.h"
+#include "songpages/wave_page.h"
 
 // The window's newer parts: the strip's page jump, the notes lane, the labels of the three
 // counters and the feedback line.

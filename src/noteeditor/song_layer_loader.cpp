@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <stdexcept>
 
-#include "songview/song_envelope.h"
+#include "songpages/song_envelope.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "songpages/wave_page.h"
 #include "songview/wave_frame.h"
-#include "songview/wave_page.h"
 
 namespace voxmelo {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "songview/wave_page.h"
+#include "songpages/wave_page.h"
 
 namespace voxmelo {
 

@@ -1,11 +1,11 @@
-#include "songview/wave_page.h"
+#include "songpages/wave_page.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "songview/play_time.h"
-#include "songview/song_envelope.h"
+#include "songpages/play_time.h"
+#include "songpages/song_envelope.h"
 #include "temp_dir.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"

@@ -11,8 +11,8 @@
 #include "app_harness.h"
 #include "playback/qt/qt_wave_out_device.h"
 #include "res/control_ids.h"
+#include "songpages/wave_page.h"
 #include "songview/wave_frame.h"
-#include "songview/wave_page.h"
 
 using namespace voxmelo;
 using namespace voxmelo::testing;

@@ -12,10 +12,10 @@
 #include "fake_wave_out_device.h"
 #include "practice/placed_notes.h"
 #include "res/control_ids.h"
-#include "songview/play_time.h"
+#include "songpages/play_time.h"
+#include "songpages/wave_page.h"
 #include "songview/song_overview_strip.h"
 #include "songview/wave_frame.h"
-#include "songview/wave_page.h"
 #include "wav_builder.h"
 
 using namespace voxmelo;

@@ -1,4 +1,4 @@
-#include "songview/play_time.h"
+#include "songpages/play_time.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "songview/song_envelope.h"
+#include "songpages/song_envelope.h"
 
 #include <algorithm>
 #include <cstdlib>

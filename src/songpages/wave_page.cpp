@@ -1,4 +1,4 @@
-#include "songview/wave_page.h"
+#include "songpages/wave_page.h"
 
 #include <cstdlib>
 
