@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "creation_request.h"
 #include "fuzz_support.h"
 #include "musicdata/create_music.h"
 #include "musicfiles/click_sound.h"
@@ -136,16 +137,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Put(*outputs[i], before[i]);
     }
 
-    const ClickSample click{};
-    CreationRequest request;
-    request.paths = paths;
-    request.songPath = paths.songPath;
-    request.songDataOffset = CheckSong(MemoryByteSource(song)).dataOffset.value_or(fallbackOffset);
-    request.beats = beats;
+    CreationRequest request = testing::RequestWithInputs(
+        paths, CheckSong(MemoryByteSource(song)).dataOffset.value_or(fallbackOffset), beats,
+        ClickSample{}, SettingsAsControlsGiveThem(settingsBytes));
     request.capturing = flags & kCapturing;
     request.tapCount = tapCount;
-    request.click = click;
-    request.settings = SettingsAsControlsGiveThem(settingsBytes);
     request.threads = 1;
     CreationObserver observer;
 

@@ -14,11 +14,12 @@ namespace {
 
 class RecordingSink final : public MessageSink {
   public:
-    void ShowMessage(int id) override {
+    void ShowMessage(PlaybackMessage message) override {
+        const int id = static_cast<int>(message);
         FUZZ_CHECK(id >= 120 && id <= 127);
         ids.push_back(id);
     }
-    std::vector<int> ids;
+    std::vector<int> ids;  // message numbers
 };
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include <QApplication>
 #include <QLabel>
+#include <QTimer>
+#include <filesystem>
 
+#include "app/message_boxes.h"
 #include "app/song_view.h"
 #include "app/voice_edit_dlg.h"
 #include "app/workbench_panel.h"
 #include "creation/creation_controller.h"
+#include "creationundo/creation_undo.h"
 #include "res/control_ids.h"
+#include "res/strings.h"
 #include "res/workbench_texts.h"
 
 // "Create a music data" and "Delete rhythm": the creation controller does the work; the dialog
@@ -55,12 +60,43 @@ void CVoiceEditDlg::OnCreateMusic() {
 }
 
 void CVoiceEditDlg::OnDeleteRhythm() {
-    // A thinning refused for too few taps leaves the playback alone.
+    // A thinning refused for too few taps asks nothing and leaves the playback alone.
     if (m_taps.Thinned()) {
+        if (!AskYesNo(this, QString::fromUtf8(strings::kThinQuestion),
+                      QString::fromUtf8(strings::kThinCaption))) {
+            return;
+        }
         OnStop();
     }
     DialogCreationObserver observer([this] { EnableItem(ids::IDC_LISTEN_RHYTHM, true); });
     ShowCreationStatus(m_creation.Thin(ShownSong(), m_options.ForCreation(), observer));
+}
+
+void CVoiceEditDlg::OnUndoCreation() {
+    if (!m_unsavedWork.MayDrop(this, QString::fromUtf8(strings::kUndoAction))) {
+        return;
+    }
+    OnStop();
+    UndoLastCreation(m_paths);
+    LoadRhythm();
+    ShowFeedback(QString::fromUtf8(strings::kCreationUndone));
+}
+
+void CVoiceEditDlg::LoadRhythm() {
+    const BeatTable beats = LoadBeatTable(m_paths.beatPath);
+    m_taps.Load(beats);
+    const bool noRhythm = beats[4] == 0;
+    m_options.needRhythm = noRhythm;
+    m_bNoRhythmAtStart = noRhythm;
+    m_shown.status = noRhythm ? strings::kNoRhythm : strings::kHasRhythm;
+    UpdateData(false);
+    // As a display finds them: the buttons that need a shown song and a rhythm.
+    const bool shown = m_readBackTimer->isActive();
+    EnableItem(ids::IDC_CREATE_MUSIC, shown && !noRhythm);
+    EnableItem(ids::IDC_DELETE_RHYTHM, shown && !noRhythm);
+    EnableItem(ids::IDC_LISTEN_RHYTHM, std::filesystem::exists(m_paths.mixPath));
+    ShowTaps();
+    LoadLaneMusic();
 }
 
 void CVoiceEditDlg::ShowCreationStatus(const CreationStatus& status) {

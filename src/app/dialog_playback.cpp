@@ -27,12 +27,12 @@ void DialogMessageSink::BeginPlayback(std::string path) {
     shown_.clear();
 }
 
-void DialogMessageSink::ShowMessage(int id) {
+void DialogMessageSink::ShowMessage(PlaybackMessage message) {
     // The engine reports a failing read once per buffer; the user needs to hear it once.
-    if (!shown_.insert(id).second) {
+    if (!shown_.insert(message).second) {
         return;
     }
-    QString text = QString::fromUtf8(strings::PlaybackMessageText(id));
+    QString text = QString::fromUtf8(strings::PlaybackMessageText(message));
     if (!path_.empty()) {
         text += "\n\n" +
                 QString::fromUtf8(strings::kPlaybackFileNote).arg(QString::fromStdString(path_)) +

@@ -25,6 +25,7 @@
 #include "app/dialog_kit/dialog_units.h"
 #include "app/message_boxes.h"
 #include "app/workbench_panel.h"
+#include "creationundo/creation_undo.h"
 #include "playback/playback_commands.h"
 #include "playback/qt/playback_pump.h"
 #include "res/control_ids.h"
@@ -116,6 +117,12 @@ bool CVoiceEditDlg::IsPlaying() const {
 void CVoiceEditDlg::BuildMenus() {
     auto* menuBar = new QMenuBar(this);
     QMenu* file = menuBar->addMenu(QString::fromUtf8(strings::kFileMenu));
+    QAction* undo = file->addAction(QString::fromUtf8(strings::kUndoCreationItem));
+    undo->setObjectName("undoCreation");
+    connect(undo, &QAction::triggered, this, [this] { Dispatch([this] { OnUndoCreation(); }); });
+    connect(file, &QMenu::aboutToShow, this,
+            [this, undo] { undo->setEnabled(CanUndoCreation(m_paths)); });
+    file->addSeparator();
     connect(file->addAction(QString::fromUtf8(strings::kExitItem)), &QAction::triggered, this,
             [this] { Dispatch([this] { OnAppExit(); }); });
     layout()->setMenuBar(menuBar);
@@ -293,11 +300,12 @@ void CVoiceEditDlg::CenterOnAvailableArea() {
 }
 
 void CVoiceEditDlg::LoadWorkFiles() {
-    m_taps.Load(LoadBeatTable(m_paths.beatPath));
+    const BeatTable beats = LoadBeatTable(m_paths.beatPath);
+    m_taps.Load(beats);
     m_creation.LoadClickSound();
     m_songView->SetPage(0);
 
-    const bool noRhythm = m_taps.Beats()[4] == 0;
+    const bool noRhythm = beats[4] == 0;
     m_options = CreationOptions::FromSettings(LoadSettings(m_paths.settingsPath), noRhythm);
     m_bSettingsLoaded = true;
     m_shown.status = noRhythm ? strings::kNoRhythm : strings::kHasRhythm;

@@ -46,12 +46,12 @@ class DialogMessageSink final : public MessageSink {
   public:
     explicit DialogMessageSink(QWidget* owner) : owner_(owner) {}
     void BeginPlayback(std::string path);
-    void ShowMessage(int id) override;
+    void ShowMessage(PlaybackMessage message) override;
 
   private:
     QWidget* owner_;
     std::string path_;
-    std::set<int> shown_;
+    std::set<PlaybackMessage> shown_;
 };
 
 // The main dialog "Zizu zeda varar": its controls, the state behind them and the handlers of
@@ -134,6 +134,7 @@ class CVoiceEditDlg : public QDialog {
     void OnPageNext();
     void OnCreateMusic();
     void OnDeleteRhythm();
+    void OnUndoCreation();
     void OnMergeChannels();
 
     void OnListenNotes();
@@ -181,6 +182,8 @@ class CVoiceEditDlg : public QDialog {
     void BuildMenus();
     void CenterOnAvailableArea();
     void LoadWorkFiles();
+    // count.bin as it is on disk now: the taps, the status and the buttons that need a rhythm.
+    void LoadRhythm();
     // Writes settei.bin when it was loaded; settings never loaded are never written.
     void SaveSettings();
     // Saves the settings for closing: a failure is shown, and closing goes on.

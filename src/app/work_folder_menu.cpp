@@ -119,18 +119,22 @@ void WorkFolderMenu::ImportSong(const QString& recording) {
         return;
     }
     const WorkPaths paths = BuildWorkPaths(root_);
+    SongImportResult result;
     const QString failure = Failure([&] {
         const WorkFolderLock lock(paths);
-        voxmelo::ImportSong(recording.toStdString(), paths);
+        result = voxmelo::ImportSong(recording.toStdString(), paths);
     });
     if (!failure.isEmpty()) {
         ReportError(failure);
         return;
     }
-    ShowMessageBox(
-        &dialog_,
-        Text(strings::kSongImported).arg(recording, Native(paths.songPath), Native(paths.outDir)),
-        Text(strings::kProgramName));
+    QString text =
+        Text(strings::kSongImported).arg(recording, Native(paths.songPath), Native(paths.outDir));
+    // What was changed on the way (cut short, lowered) is told with the news.
+    for (const std::string& notice : result.notices) {
+        text += "\n\n" + QString::fromStdString(notice);
+    }
+    ShowMessageBox(&dialog_, text, Text(strings::kProgramName));
     Reopen(root_);
 }
 

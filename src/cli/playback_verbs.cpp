@@ -28,8 +28,8 @@ class StderrMessageSink final : public MessageSink {
     explicit StderrMessageSink(std::string path) : path_(std::move(path)) {}
     void Explain(const WaveFile& file) { file_ = &file; }
 
-    void ShowMessage(int id) override {
-        const char* text = strings::PlaybackMessageText(id);
+    void ShowMessage(PlaybackMessage message) override {
+        const char* text = strings::PlaybackMessageText(message);
         std::string line = path_ + ": " + (text != nullptr ? text : "?");
         if (file_ != nullptr && !file_->openFailure().empty()) {
             line += ": " + file_->openFailure();

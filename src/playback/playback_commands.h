@@ -45,19 +45,9 @@ struct PlaybackProgress {
 // The playback commands of the main window, over the wave file reader and the output
 // streamer, which it owns. `messages` shows their failures; `window` receives the device's
 // buffer-done notices and hands them back to OnWaveOutDone. Everything is called on the UI
-// thread.
-//
-// How the dialog uses it:
-//   OnInitDialog, step 4:  SetUpEngine(); then FillDeviceList from OutputDeviceList(),
-//                          select item 0, m_nDeviceId = -1.
-//   OnListen:              if (Start(m_strPlayFile, m_nDeviceId) != StartOutcome::kRefused)
-//                              arm the capture (after a start and after a failed start alike).
-//   OnListenRhythm:        Start(m_strMixPath, m_nDeviceId).
-//   OnStop (and the display, paging and creation commands first): Stop().
-//   Buffer-done notice:    OnWaveOutDone(device, header), through the Qt back end's
-//                          PlaybackPump.
-//   OnClose:               after SaveSettings, ShutDownEngine().
-//   OnSelchangeDevice:     m_nDeviceId = the selected item's data (nothing to call here).
+// thread. A front end sets the engine up once, starts and stops playbacks, passes every
+// buffer-done notice to OnWaveOutDone (the Qt back end's PlaybackPump does) and shuts the
+// engine down when it closes.
 class PlaybackCommands {
   public:
     // `opener` replaces the file system for the reader (tests); empty: files.

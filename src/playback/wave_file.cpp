@@ -30,14 +30,14 @@ WaveFile::WaveFile(MessageSink& messages, WaveFileOpener opener)
 
 int WaveFile::Open(const std::string& path) {
     if (walker_) {
-        messages_.ShowMessage(124);
+        messages_.ShowMessage(PlaybackMessage::kFileAlreadyOpen);
         return kWaveErrorCannotOpen;
     }
     dataBytes_ = 0;
     bytesRead_ = 0;
     openFailure_.clear();
     if (path.empty()) {
-        messages_.ShowMessage(120);
+        messages_.ShowMessage(PlaybackMessage::kNoFileName);
         return kWaveErrorFileNotFound;
     }
 
@@ -46,32 +46,32 @@ int WaveFile::Open(const std::string& path) {
         source = opener_ ? opener_(path) : std::make_unique<FileByteSource>(path);
     } catch (const FileError& error) {
         openFailure_ = error.cause();
-        messages_.ShowMessage(121);
+        messages_.ShowMessage(PlaybackMessage::kFileOpenFailed);
         return OpenErrorCode(error);
     }
     walker_ = std::make_unique<RiffWalker>(std::move(source));
 
     RiffChunk riff;
     if (!walker_->FindRiff(FourCc("WAVE"), riff)) {
-        messages_.ShowMessage(125);
+        messages_.ShowMessage(PlaybackMessage::kNoRiffChunk);
         return kWaveErrorChunkNotFound;
     }
     RiffChunk format;
     if (!walker_->FindChunk(FourCc("fmt "), riff, format)) {
-        messages_.ShowMessage(126);
+        messages_.ShowMessage(PlaybackMessage::kNoFormatChunk);
         return kWaveErrorChunkNotFound;
     }
     format_ = WaveFormat{};
     const std::size_t wanted = std::min<std::size_t>(format.size, WaveFormat::kBytes);
     if (walker_->Read(std::span(format_.bytes).first(wanted)) != wanted) {
-        messages_.ShowMessage(123);
+        messages_.ShowMessage(PlaybackMessage::kFileReadFailed);
         return kWaveErrorCannotRead;
     }
     walker_->Ascend(format);
     // The search goes on from the end of "fmt ": a "data" chunk before it is not found.
     RiffChunk data;
     if (!walker_->FindChunk(FourCc("data"), riff, data)) {
-        messages_.ShowMessage(127);
+        messages_.ShowMessage(PlaybackMessage::kNoDataChunk);
         return kWaveErrorChunkNotFound;
     }
     dataBytes_ = data.size;
@@ -88,7 +88,7 @@ bool WaveFile::ReadBlock(WaveHeader& header) {
     const std::size_t got = walker_->Read(std::span(header.data, wanted));
     bytesRead_ += static_cast<std::uint32_t>(got);
     if (got != wanted) {
-        messages_.ShowMessage(123);
+        messages_.ShowMessage(PlaybackMessage::kFileReadFailed);
         return false;
     }
     header.bufferLength = wanted;
@@ -103,7 +103,7 @@ int WaveFile::Close() {
     try {
         walker->Close();
     } catch (const FileError&) {
-        messages_.ShowMessage(122);
+        messages_.ShowMessage(PlaybackMessage::kFileCloseFailed);
         return kWaveErrorCannotClose;
     }
     return 0;

@@ -14,9 +14,7 @@ inline constexpr std::uint32_t WHDR_PREPARED = 2;
 struct WaveHeader {
     std::uint8_t* data = nullptr;    // the buffer
     std::uint32_t bufferLength = 0;  // bytes of sound in data
-    std::uintptr_t user = 0;
-    std::uint32_t flags = 0;  // WHDR_DONE, WHDR_PREPARED
-    std::uint32_t loops = 0;
+    std::uint32_t flags = 0;         // WHDR_DONE, WHDR_PREPARED
 };
 
 }  // namespace voxmelo

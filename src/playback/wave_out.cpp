@@ -23,7 +23,7 @@ bool WaveOutStreamer::IsPoolHeader(const WaveHeader* header) const {
 bool WaveOutStreamer::CreatePool() {
     pool_.reset(new (std::nothrow) Pool);
     if (pool_ == nullptr) {
-        messages_.ShowMessage(110);
+        messages_.ShowMessage(PlaybackMessage::kHeapCreateFailed);
         return false;
     }
     return true;
@@ -31,13 +31,13 @@ bool WaveOutStreamer::CreatePool() {
 
 bool WaveOutStreamer::AllocBuffers() {
     if (pool_ == nullptr) {
-        messages_.ShowMessage(111);
+        messages_.ShowMessage(PlaybackMessage::kAllocationFailed);
         return false;
     }
     for (auto& buffer : pool_->buffers) {
         buffer.reset(new (std::nothrow) std::uint8_t[WAVE_BUFFER_SIZE]());
         if (buffer == nullptr) {
-            messages_.ShowMessage(111);
+            messages_.ShowMessage(PlaybackMessage::kAllocationFailed);
             return false;
         }
     }
@@ -46,7 +46,7 @@ bool WaveOutStreamer::AllocBuffers() {
 
 bool WaveOutStreamer::Query(unsigned int deviceId) {
     if (!device_.Query(deviceId, file_.format())) {
-        messages_.ShowMessage(112);
+        messages_.ShowMessage(PlaybackMessage::kDeviceQueryFailed);
         return false;
     }
     return true;
@@ -54,12 +54,12 @@ bool WaveOutStreamer::Query(unsigned int deviceId) {
 
 bool WaveOutStreamer::Open(unsigned int deviceId, WaveOutWindow& window) {
     if (handle_ != 0) {
-        messages_.ShowMessage(115);
+        messages_.ShowMessage(PlaybackMessage::kDeviceAlreadyOpen);
         return false;
     }
     handle_ = device_.Open(deviceId, file_.format(), window);
     if (handle_ == 0) {
-        messages_.ShowMessage(113);
+        messages_.ShowMessage(PlaybackMessage::kDeviceOpenFailed);
         return false;
     }
     lastHandle_ = handle_;
@@ -74,24 +74,22 @@ bool WaveOutStreamer::Start() {
     // Start-up carries on after a failed allocation; playing without the pool would write
     // through null pointers.
     if (!PoolComplete()) {
-        messages_.ShowMessage(111);
+        messages_.ShowMessage(PlaybackMessage::kAllocationFailed);
         return false;
     }
     for (int i = 0; i < WAVE_BUFFER_COUNT; ++i) {
         WaveHeader& header = pool_->headers[i];
         header.data = pool_->buffers[i].get();
-        header.user = 0;
         header.flags = 0;
-        header.loops = 0;
         if (!file_.ReadBlock(header)) {
             return true;
         }
         if (!device_.Prepare(handle_, header)) {
-            messages_.ShowMessage(116);
+            messages_.ShowMessage(PlaybackMessage::kBufferPrepareFailed);
             return false;
         }
         if (!device_.Write(handle_, header)) {
-            messages_.ShowMessage(118);
+            messages_.ShowMessage(PlaybackMessage::kBufferWriteFailed);
             return false;
         }
         ++queued_;
@@ -114,18 +112,18 @@ bool WaveOutStreamer::Refill(WaveOutHandle device, WaveHeader* header) {
     if (device_.Unprepare(device, *header)) {
         --queued_;
     } else {
-        messages_.ShowMessage(117);
+        messages_.ShowMessage(PlaybackMessage::kBufferUnprepareFailed);
     }
     if (!file_.ReadBlock(*header)) {
         return false;  // the data is used up: the buffer stays out
     }
     header->flags = 0;
     if (!device_.Prepare(handle_, *header)) {
-        messages_.ShowMessage(116);
+        messages_.ShowMessage(PlaybackMessage::kBufferPrepareFailed);
     }
     const bool written = device_.Write(handle_, *header);
     if (!written) {
-        messages_.ShowMessage(118);
+        messages_.ShowMessage(PlaybackMessage::kBufferWriteFailed);
     }
     ++queued_;
     return written;
@@ -136,13 +134,13 @@ void WaveOutStreamer::Reset() {
         return;
     }
     if (!device_.Reset(handle_)) {
-        messages_.ShowMessage(119);
+        messages_.ShowMessage(PlaybackMessage::kStopFailed);
     }
     if (pool_ != nullptr) {
         for (WaveHeader& header : pool_->headers) {
             if ((header.flags & WHDR_PREPARED) != 0 && (header.flags & WHDR_DONE) != 0 &&
                 !device_.Unprepare(handle_, header)) {
-                messages_.ShowMessage(117);
+                messages_.ShowMessage(PlaybackMessage::kBufferUnprepareFailed);
             }
         }
     }
@@ -156,7 +154,7 @@ bool WaveOutStreamer::Close() {
     const WaveOutHandle handle = handle_;
     handle_ = 0;
     if (!device_.Close(handle)) {
-        messages_.ShowMessage(114);
+        messages_.ShowMessage(PlaybackMessage::kDeviceCloseFailed);
         return false;
     }
     return true;

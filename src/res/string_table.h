@@ -1,53 +1,50 @@
 #pragma once
 
-// The playback messages 110 to 127, in UTF-8, exactly as the user sees them.
+#include "playback/message_sink.h"
+
+// The playback messages, in UTF-8, exactly as the user sees them.
 namespace voxmelo::strings {
 
-inline constexpr int kFirstPlaybackMessage = 110;
-inline constexpr int kLastPlaybackMessage = 127;
-
-// The text of playback message `id`, or nullptr when there is no such message.
-inline constexpr const char* PlaybackMessageText(int id) {
-    switch (id) {
-        case 110:
+inline constexpr const char* PlaybackMessageText(PlaybackMessage message) {
+    switch (message) {
+        case PlaybackMessage::kHeapCreateFailed:
             return "ヒープの作成に失敗しました";
-        case 111:
+        case PlaybackMessage::kAllocationFailed:
             return "メモリーのアロケートに失敗しました";
-        case 112:
+        case PlaybackMessage::kDeviceQueryFailed:
             return "再生デバイスのクエリーに失敗しました";
-        case 113:
+        case PlaybackMessage::kDeviceOpenFailed:
             return "再生デバイスのオープンに失敗しました";
-        case 114:
+        case PlaybackMessage::kDeviceCloseFailed:
             return "再生デバイスのクローズに失敗しました";
-        case 115:
+        case PlaybackMessage::kDeviceAlreadyOpen:
             return "すでに再生デバイスは開かれています";
-        case 116:
+        case PlaybackMessage::kBufferPrepareFailed:
             return "再生バッファの準備に失敗しました";
-        case 117:
+        case PlaybackMessage::kBufferUnprepareFailed:
             return "再生バッファの後処理に失敗しました";
-        case 118:
+        case PlaybackMessage::kBufferWriteFailed:
             return "再生バッファの書き込みに失敗しました";
-        case 119:
+        case PlaybackMessage::kStopFailed:
             return "再生の停止に失敗しました";
-        case 120:
+        case PlaybackMessage::kNoFileName:
             return "ファイル名が指定されていません";
-        case 121:
+        case PlaybackMessage::kFileOpenFailed:
             return "ウェーブファイルのオープンに失敗しました";
-        case 122:
+        case PlaybackMessage::kFileCloseFailed:
             return "ウェーブファイルのクローズに失敗しました";
-        case 123:
+        case PlaybackMessage::kFileReadFailed:
             return "ウェーブファイルの読み込みに失敗しました";
-        case 124:
+        case PlaybackMessage::kFileAlreadyOpen:
             return "ウェーブファイルはすでに開かれています";
-        case 125:
+        case PlaybackMessage::kNoRiffChunk:
             return "リフチャンクが見つかりませんでした";
-        case 126:
+        case PlaybackMessage::kNoFormatChunk:
             return "フォーマットチャンクが見つかりませんでした";
-        case 127:
+        case PlaybackMessage::kNoDataChunk:
             return "データチャンクが見つかりませんでした";
-        default:
-            return nullptr;
     }
+    return nullptr;
 }
 
 }  // namespace voxmelo::strings

@@ -10,7 +10,8 @@ inline constexpr const char* kExportMidiItem = "Export MIDI...";
 
 inline constexpr const char* kImportSongTitle = "Import a song";
 inline constexpr const char* kRecordingFilter =
-    "Recordings (*.wav *.flac *.ogg *.oga *.opus *.mp3 *.WAV *.FLAC *.OGG *.MP3);;All files (*)";
+    "Recordings (*.wav *.flac *.ogg *.oga *.opus *.mp3 *.mp2 *.m4a *.aac *.mp4 *.3gp *.aif *.aiff "
+    "*.au *.caf *.wma *.ac3 *.webm *.mka *.WAV *.FLAC *.OGG *.MP3 *.M4A);;All files (*)";
 inline constexpr const char* kOpenWorkFolderTitle = "Open work folder";
 inline constexpr const char* kNewWorkFolderTitle = "Create a new work folder";
 inline constexpr const char* kExportMidiTitle = "Export MIDI";

@@ -20,6 +20,15 @@ inline constexpr const char* kCloseAction = "Close";
 inline constexpr const char* kExitAction = "Exit";
 inline constexpr const char* kOpenFolderAction = "Open work folder";
 inline constexpr const char* kImportAction = "Import a song";
+inline constexpr const char* kUndoCreationItem = "Undo the last creation";
+inline constexpr const char* kUndoAction = "Undo the last creation";
+inline constexpr const char* kCreationUndone =
+    "The music data is back as it was before the last creation (count.bin, voice1.bin, "
+    "voice2.bin, s_wave3.wav); undo again to bring the newer one back";
+inline constexpr const char* kThinCaption = "Delete rhythm";
+inline constexpr const char* kThinQuestion =
+    "Keep every other tap and create again?\n\nThe music data it replaces is kept: File > "
+    "Undo the last creation brings it back.";
 inline constexpr const char* kTapRemoved = "Last tap taken back; %1 taps";
 inline constexpr const char* kNotesPracticeFailed = "No notes to listen to: %1";
 

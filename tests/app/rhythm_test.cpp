@@ -283,6 +283,9 @@ class RhythmTest : public QObject {
         QVERIFY(Feedback().contains("has 7"));
         QCOMPARE(Taps(), 7);
         QVERIFY(!ItemEnabled(*dialog_, IDC_LISTEN_RHYTHM));
+        // Nothing to ask about, and the song plays on.
+        QVERIFY(answerer_->boxes.empty());
+        QVERIFY(SilentDevice().IsOpen());
     }
 
     void thinningKeepsEveryOtherTapAndCreates() {
@@ -291,7 +294,11 @@ class RhythmTest : public QObject {
             TapAt(100000 + 1000 * tap);
         }
         ClickItem(*dialog_, IDC_DELETE_RHYTHM);
-        QVERIFY(answerer_->boxes.empty());
+        // Asked first, saying that it can be undone.
+        QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+        QCOMPARE(answerer_->boxes[0].caption, QString("Delete rhythm"));
+        QVERIFY(answerer_->boxes[0].text.startsWith("Keep every other tap and create again?"));
+        QVERIFY(answerer_->boxes[0].text.contains("Undo the last creation"));
         const BeatTable thinned = Table({0, 1000, 3000, 5000, 7000, 9000});
         QCOMPARE(Saved(), thinned);
         QCOMPARE(root_->Read(root_->paths.notesPath).size(), std::size_t{5 * 200});
@@ -317,7 +324,8 @@ class RhythmTest : public QObject {
         const auto meter = root_->Read(root_->paths.meterPath);
         std::filesystem::remove(root_->paths.meterPath);
         ClickItem(*dialog_, IDC_DELETE_RHYTHM);
-        QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+        // The question, then the failure.
+        QCOMPARE(answerer_->boxes.size(), std::size_t{2});
         QCOMPARE(Taps(), 9);
         QCOMPARE(root_->Read(root_->paths.beatPath), countBefore);
 

@@ -201,13 +201,16 @@ class StartupTest : public QObject {
         QVERIFY(sizes.contains(QSize(16, 16)));
         QVERIFY(sizes.contains(QSize(32, 32)));
 
-        // File > Exit is the menu.
+        // The File menu: undoing the last creation, then Exit.
         auto* menuBar = dialog->findChild<QMenuBar*>();
         QVERIFY(menuBar != nullptr);
         QCOMPARE(menuBar->actions().size(), 1);
         QCOMPARE(menuBar->actions()[0]->text(), QString("&File"));
-        QCOMPARE(menuBar->actions()[0]->menu()->actions().size(), 1);
-        QCOMPARE(menuBar->actions()[0]->menu()->actions()[0]->text(), QString("&Exit"));
+        const QList<QAction*> items = menuBar->actions()[0]->menu()->actions();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[0]->text(), QString("Undo the last creation"));
+        QVERIFY(items[1]->isSeparator());
+        QCOMPARE(items[2]->text(), QString("&Exit"));
     }
 
     void startUpShowsTheRhythmStatus_data() {

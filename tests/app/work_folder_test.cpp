@@ -77,6 +77,30 @@ class WorkFolderTest : public QObject {
         answers_ = {};
     }
 
+    // A recording above full scale is lowered to fit; the dialog says so with the news.
+    void importedRecordingThatWasLoweredSaysSo() {
+        WorkRoot root;
+        TempDir files;
+        const std::string hot = files.File("hot.wav");
+        QCOMPARE(std::system(("ffmpeg -nostdin -loglevel error -f lavfi -i "
+                              "'aevalsrc=2*sin(440*2*PI*t):s=44100:d=2' -c:a pcm_f32le " +
+                              hot)
+                                 .c_str()),
+                 0);
+        answers_.recording = [&](QWidget*) { return QString::fromStdString(hot); };
+        auto dialog = StartDialog(root, clock_);
+        WorkFolderMenu menu(*dialog, root.root(), *recent_, answers_);
+        ModalAnswerer answerer;
+        FileItem(*dialog, strings::kImportSongItem)->trigger();
+
+        QCOMPARE(answerer.boxes.size(), std::size_t(1));
+        QVERIFY(answerer.boxes[0].text.contains("still belong to the previous song"));
+        QVERIFY(
+            answerer.boxes[0].text.contains(QString::fromStdString(
+                hot + ": peaks 6.02 dB above full scale; lowered by 6.02 dB so that nothing is "
+                      "clipped")));
+    }
+
     void importedRecordingBecomesTheSongAndTheDialogReopens() {
         WorkRoot root;
         TempDir files;
@@ -111,9 +135,10 @@ class WorkFolderTest : public QObject {
         FileItem(*dialog, strings::kImportSongItem)->trigger();
 
         QCOMPARE(answerer.boxes.size(), std::size_t(1));
-        QCOMPARE(answerer.boxes[0].text,
-                 QString::fromStdString(text + ": not a recording this program can read (it reads " +
-                                        voxmelo::kFormatsRead + ")"));
+        QCOMPARE(
+            answerer.boxes[0].text,
+            QString::fromStdString(text + ": not a recording this program can read (it reads " +
+                                   voxmelo::kFormatsRead + ")"));
         QCOMPARE(root.Read(root.paths.songPath), song);
         QVERIFY(!menu.NextRoot());
         QVERIFY(dialog->isVisible());

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "creation_request.h"
 #include "literal_creation.h"
 #include "musicfiles/demo_work_folder.h"
 #include "rhythm/thinning.h"
@@ -30,15 +31,9 @@ class CreateMusicTest : public ::testing::Test {
 
     CreationResult Create(CreationSettings settings = {1, 0, 0, 10}, bool capturing = false,
                           int tapCount = 0, int threads = 0) {
-        CreationRequest request;
-        request.paths = paths;
-        request.songPath = paths.songPath;
-        request.songDataOffset = 44;
-        request.beats = beats;
+        CreationRequest request = testing::RequestWithInputs(paths, 44, beats, click, settings);
         request.capturing = capturing;
         request.tapCount = tapCount;
-        request.click = click;
-        request.settings = settings;
         request.threads = threads;
         CreationObserver observer;
         const CreationResult result = CreateMusicData(request, observer);
@@ -80,14 +75,8 @@ TEST_F(CreateMusicTest, WritesTheSameFilesAsTheLiteralReading) {
         const auto octaves = ReadBytes(paths.octavePath);
 
         beats = taps;
-        CreationRequest request;
-        request.paths = paths;
-        request.songPath = paths.songPath;
-        request.songDataOffset = 44;
-        request.beats = beats;
-        request.click = click;
-        request.settings = settings;
-        testing::CreateMusicDataLiterally(request);
+        testing::CreateMusicDataLiterally(
+            testing::RequestWithInputs(paths, 44, beats, click, settings));
         EXPECT_EQ(ReadBytes(paths.mixPath), mix);
         EXPECT_EQ(ReadBytes(paths.notesPath), text);
         EXPECT_EQ(ReadBytes(paths.octavePath), octaves);

@@ -153,8 +153,10 @@ TEST(MalformedFiles, TheDisplaysCheck) {
 
 class RecordingMessages final : public MessageSink {
   public:
-    void ShowMessage(int id) override { shown.push_back(id); }
-    std::vector<int> shown;
+    void ShowMessage(PlaybackMessage message) override {
+        shown.push_back(static_cast<int>(message));
+    }
+    std::vector<int> shown;  // message numbers
 };
 
 TEST(MalformedFiles, ThePlaybackReader) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "creation_request.h"
 #include "musicdata/create_music.h"
 #include "musicfiles/click_sound.h"
 #include "musicfiles/count_file.h"
@@ -67,15 +68,8 @@ class SmallWorkFolder {
     }
 
     CreationResult Create(std::uint32_t songDataOffset) {
-        BeatTable table = beats;
-        const ClickSample click{};
-        CreationRequest request;
-        request.paths = paths;
-        request.songPath = paths.songPath;
-        request.songDataOffset = songDataOffset;
-        request.beats = table;
-        request.click = click;
-        request.settings = {1, 0, 0, 0};
+        CreationRequest request =
+            RequestWithInputs(paths, songDataOffset, beats, ClickSample{}, {1, 0, 0, 0});
         request.threads = 2;
         CreationObserver observer;
         return CreateMusicData(request, observer);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 
+#include "creation_request.h"
 #include "creationundo/creation_undo.h"
 #include "merge/merge_channels.h"
 #include "musicdata/create_music.h"
@@ -15,6 +16,8 @@
 #include "musicfiles/count_file.h"
 #include "musicfiles/demo_work_folder.h"
 #include "musicfiles/settings_file.h"
+#include "notemodel/music_data_files.h"
+#include "notemodel/note_edits.h"
 #include "rhythm/thinning.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
@@ -192,15 +195,9 @@ class CreationUnderFaults : public ::testing::Test {
     }
 
     void Create(CreationSettings settings, BeatTable beats, bool capturing) {
-        CreationRequest request;
-        request.paths = paths;
-        request.songPath = paths.songPath;
-        request.songDataOffset = 44;
-        request.beats = beats;
+        CreationRequest request = testing::RequestWithInputs(paths, 44, beats, click, settings);
         request.capturing = capturing;
         request.tapCount = tapCount;
-        request.click = click;
-        request.settings = settings;
         request.threads = 2;
         CreationObserver observer;
         CreateMusicData(request, observer);
@@ -320,6 +317,26 @@ TEST_F(CreationUnderFaults, AFailedUndoChangesNothing) {
         }
     }
     EXPECT_GE(runs, 8);
+}
+
+// Saving edited notes writes voice1.bin and voice2.bin together: a save that fails at any call
+// leaves both as they were.
+TEST_F(CreationUnderFaults, AFailedNoteSaveChangesNothing) {
+    const auto save = [&] {
+        MusicDataFiles files(paths);
+        NoteModel model = files.Load();
+        // Over an octave: other letters and other octave digits.
+        std::optional<NoteEdit> edit;
+        for (int semitones : {13, -13, 11, -11}) {
+            if (!edit) {
+                edit = Transpose(model, 0, model.notes().size(), semitones);
+            }
+        }
+        edit->Do(model);
+        files.Save(model);
+    };
+    const int runs = ExpectAllOrNothingWhateverFails(save, {paths.notesPath, paths.octavePath});
+    EXPECT_GE(runs, 10);
 }
 
 }  // namespace

@@ -31,8 +31,10 @@ class NoticeQueue final : public WaveOutWindow {
 
 class RecordingMessages final : public MessageSink {
   public:
-    void ShowMessage(int id) override { shown.push_back(id); }
-    std::vector<int> shown;
+    void ShowMessage(PlaybackMessage message) override {
+        shown.push_back(static_cast<int>(message));
+    }
+    std::vector<int> shown;  // message numbers
 };
 
 // A wave-output device that records every call and plays nothing until a test finishes a

@@ -68,8 +68,8 @@ ToolRun RunTool(const QString& program, const QStringList& arguments) {
 }
 
 std::string MessageLine(const std::string& path, int id, const std::string& cause = "") {
-    return path + ": " + strings::PlaybackMessageText(id) + (cause.empty() ? "" : ": " + cause) +
-           "\n";
+    return path + ": " + strings::PlaybackMessageText(static_cast<PlaybackMessage>(id)) +
+           (cause.empty() ? "" : ": " + cause) + "\n";
 }
 
 TEST(NoSoundServer, TheCommandLineToolNamesTheFileWithTheMessageAndFails) {

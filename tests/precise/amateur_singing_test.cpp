@@ -78,6 +78,19 @@ TEST(AmateurSinging, FindsTheMeantNotesOfHardSinging) {
                              60, 62, 64, 65, 67, 65, 64, 62, 60, 62, 64, 65, 67, 65, 64, 60},
                             0.5, 0.42),
                      21.0});
+    Voice consonants = plain;
+    consonants.consonantSeconds = 0.07;
+    consonants.breathIn = true;
+    cases.push_back({"consonants and breaths before the vowels",
+                     consonants,
+                     {{0.6, 0.4, 60},
+                      {1.1, 0.4, 64},
+                      {1.6, 0.4, 62},
+                      {2.1, 0.8, 59},
+                      {3.6, 0.4, 57},
+                      {4.1, 0.4, 60},
+                      {4.6, 1.0, 64}},
+                     6.5});
     for (const Case& c : cases) {
         EXPECT_EQ(Mismatch(Transcribe(c.notes, c.voice, c.seconds), c.notes), "") << c.name;
     }

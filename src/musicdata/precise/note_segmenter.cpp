@@ -29,6 +29,22 @@ constexpr std::ptrdiff_t kDipReach = 15;
 // ... and it lies this far below the note's median loudness.
 constexpr float kDipBelowUsualDb = 4.0f;
 
+// Where a note starts after silence or a dip, it is heard to begin where its loudness has
+// risen to within kRiseDb of the level its vowel reaches in its first kVowelFrames: a
+// consonant or a hum before the vowel is part of the note but not its beginning, and the pitch
+// of a soft start shows a little after the sound. The onset moves at most kOnsetBack frames
+// earlier and kOnsetForward frames later than the pitch began, and never past a third of the
+// note.
+constexpr float kRiseDb = 8.0f;
+constexpr std::size_t kVowelFrames = 15;
+constexpr std::size_t kOnsetBack = 4;
+constexpr std::size_t kOnsetForward = 12;
+// ... and where its sound is as bright as the vowel's, within kDullerDb: a hummed consonant
+// can be nearly as loud as the vowel, but holds only the fundamental.
+constexpr float kDullerDb = 9.0f;
+// A rise within this many frames is the vowel's own attack.
+constexpr std::size_t kAttackFrames = 3;
+
 struct Piece {
     std::size_t first;
     std::size_t end;
@@ -216,6 +232,37 @@ void SplitAtDips(const std::vector<float>& loudness, const Piece& piece, std::ve
     out.push_back({start, piece.end, piece.semitone});
 }
 
+std::size_t HeardOnset(const PitchTrack& track, std::size_t first, std::size_t end,
+                       std::size_t earliest) {
+    const std::vector<float>& loudness = track.loudnessDb;
+    const std::size_t reach = std::min(end, first + kVowelFrames);
+    const auto loudest = std::max_element(loudness.begin() + std::ptrdiff_t(first),
+                                          loudness.begin() + std::ptrdiff_t(reach));
+    const float heard = *loudest - kRiseDb;
+    const float bright =
+        track.brightnessDb.empty()
+            ? 0.0f
+            : track.brightnessDb[std::size_t(loudest - loudness.begin())] - kDullerDb;
+    const auto vowelAt = [&](std::size_t t) {
+        return loudness[t] >= heard &&
+               (track.brightnessDb.empty() || track.brightnessDb[t] >= bright);
+    };
+    std::size_t at = first;
+    if (vowelAt(at)) {
+        while (at > earliest && first - at < kOnsetBack && vowelAt(at - 1)) {
+            --at;
+        }
+        return at;
+    }
+    const std::size_t latest = std::min(first + kOnsetForward, first + (end - first) / 3);
+    while (at < latest && !vowelAt(at)) {
+        ++at;
+    }
+    // A quick rise is the vowel's own attack, heard from its start; only a softer stretch that
+    // lasts, as a consonant does, comes before the note is heard.
+    return at - first <= kAttackFrames || at == latest ? first : at;
+}
+
 }  // namespace
 
 std::vector<SungNote> SegmentNotes(const PitchTrack& track, const Tuning& tuning) {
@@ -243,7 +290,14 @@ std::vector<SungNote> SegmentNotes(const PitchTrack& track, const Tuning& tuning
         for (const Piece& piece : pieces) {
             SplitAtDips(loudness, piece, split);
         }
-        for (const Piece& piece : split) {
+        std::size_t earliest = first > 0 ? first - 1 : 0;
+        for (std::size_t i = 0; i < split.size(); ++i) {
+            Piece piece = split[i];
+            // After silence or a dip parting syllables the onset may move either way; after a
+            // change of pitch only later, past a consonant sung at the new pitch.
+            const bool anew = i == 0 || split[i - 1].semitone == piece.semitone;
+            piece.first = HeardOnset(track, piece.first, piece.end, anew ? earliest : piece.first);
+            earliest = piece.end;
             // The pitch as sung: the median of the note's middle, away from scoops and tails.
             const std::size_t trim = piece.length() / 5;
             std::vector<float> middle(midi.begin() + std::ptrdiff_t(piece.first + trim),

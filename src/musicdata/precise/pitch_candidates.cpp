@@ -55,9 +55,14 @@ PitchFrame PitchCandidateFinder::Analyse(std::span<const float> frame) {
     PitchFrame out;
     Plans& p = *plans_;
     double power = 0.0;
+    double slope = 0.0;
     for (int j = 0; j < kSumSamples; ++j) {
         power += double(frame[j]) * frame[j];
+        const double d = j > 0 ? double(frame[j]) - frame[j - 1] : 0.0;
+        slope += d * d;
     }
+    out.brightnessDb =
+        static_cast<float>(10.0 * std::log10(std::max(slope, 1e-20) / std::max(power, 1e-20)));
     out.loudnessDb = static_cast<float>(
         10.0 * std::log10(std::max(power / kSumSamples, 1e-20) / kFullScalePower));
     if (power / kSumSamples < kSilentPower) {

@@ -29,7 +29,10 @@ struct PitchCandidate {
 
 struct PitchFrame {
     float loudnessDb = -200.0f;  // mean power of the frame, dB below a full-scale square wave
-    std::uint8_t count = 0;      // most probable first
+    // Power of the frame's slope against its own, in dB: high where formants ring (a vowel),
+    // low where the fundamental alone sounds (a hummed nasal).
+    float brightnessDb = -200.0f;
+    std::uint8_t count = 0;  // most probable first
     std::array<PitchCandidate, kMaxCandidates> candidates{};
 };
 

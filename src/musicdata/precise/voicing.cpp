@@ -123,6 +123,7 @@ PitchTrack DecodePitchTrack(const std::vector<PitchFrame>& frames, const Voicing
     PitchTrack track;
     track.midi.assign(count, kUnvoiced);
     track.loudnessDb.resize(count);
+    track.brightnessDb.resize(count);
     if (count == 0) {
         return track;
     }
@@ -137,6 +138,7 @@ PitchTrack DecodePitchTrack(const std::vector<PitchFrame>& frames, const Voicing
     for (std::size_t t = 0; t < count; ++t) {
         const PitchFrame& frame = frames[t];
         track.loudnessDb[t] = frame.loudnessDb;
+        track.brightnessDb[t] = frame.brightnessDb;
         const double opening = GateOpening(frame.loudnessDb, gate);
         double voiced = 0.0;
         for (int c = 0; c < frame.count; ++c) {

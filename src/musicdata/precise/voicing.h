@@ -11,6 +11,7 @@ inline constexpr float kUnvoiced = 0.0f;
 struct PitchTrack {
     std::vector<float> midi;
     std::vector<float> loudnessDb;
+    std::vector<float> brightnessDb;
 };
 
 // Frames quieter than this count as silence whatever their pitch.
