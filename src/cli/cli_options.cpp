@@ -131,6 +131,21 @@ void ApplyOption(const OptionUse& use, CliOptions& options) {
         case kQuietOption:
             options.quiet = true;
             break;
+        case kFindOption:
+            options.find = true;
+            break;
+        case kFollowOption: {
+            const std::string& text = use.value;
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), options.follow);
+            if (error != std::errc() || end != text.data() + text.size() || options.follow < 2) {
+                throw UsageError("--follow needs a number of taps, at least 2", options.verb);
+            }
+            break;
+        }
+        case kWriteOption:
+            options.write = true;
+            break;
     }
 }
 

@@ -12,6 +12,7 @@ namespace voxmelo {
 
 // The runners of the verbs voxmelo-cli runs itself, each defined in the verb's own file. A
 // helper program's verbs have no runner here: the helper's main() holds theirs.
+int RunBars(const CliOptions& options);
 int RunCheck(const CliOptions& options);
 int RunCreate(const CliOptions& options);
 int RunDemo(const CliOptions& options);
@@ -49,6 +50,12 @@ constexpr std::array kOptions = {
                "No progress line and no closing report on standard error."},
     OptionSpec{kSetOption, "--set", "", "FILE.csv", Completion::kCsvFile,
                "Replace the notes of the music data with the table's (bar,step,steps,midi)."},
+    OptionSpec{kFindOption, "--find", "", "", Completion::kNothing,
+               "Find the bars from the singing alone."},
+    OptionSpec{kFollowOption, "--follow", "", "N", Completion::kNothing,
+               "Follow the singing from the first N taps of count.bin (at least 2)."},
+    OptionSpec{kWriteOption, "--write", "", "", Completion::kNothing,
+               "Replace count.bin with taps that the analysis places at the bar starts."},
 };
 
 constexpr std::array kVerbs = {
@@ -179,6 +186,29 @@ constexpr std::array kVerbs = {
                 "file stay). A line outside the bars of the music data or its bar's steps, "
                 "notes that overlap, or a midi outside 36 to 83 (octave digits 3 to 6) is "
                 "refused with its line number, and nothing is written.",
+    },
+    VerbSpec{
+        .name = "bars",
+        .arguments = "",
+        .minArguments = 0,
+        .maxArguments = 0,
+        .argumentCompletion = Completion::kNothing,
+        .options = kRootOption | kFindOption | kFollowOption | kWriteOption | kQuietOption,
+        .required = 0,
+        .outputValue = "",
+        .outputCompletion = Completion::kNothing,
+        .helper = "",
+        .run = RunBars,
+        .summary = "find the bars in the singing, or follow them from a few taps",
+        .help = "Print the bar starts of the whole song, one a line, in seconds from the song's "
+                "first sample, in the meter of sta.pmt (12 steps a bar as 3/4, 16 as 4/4). With "
+                "--find they are found from the singing alone; with --follow N the first N taps "
+                "of count.bin give the first bars and the singing's tempo carries the grid "
+                "before and after them. One of the two is needed. "
+                "With --write count.bin is replaced, whole and under the work folder's lock, by "
+                "taps that the analysis places at those bar starts (at most 95), so that create "
+                "uses them; the capture's start stays. Nothing is written when too few bars are "
+                "found.",
     },
     VerbSpec{
         .name = "render-notes",

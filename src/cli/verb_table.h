@@ -31,6 +31,9 @@ enum CliOption : std::uint32_t {
     kDeviceOption = 1u << 5,
     kQuietOption = 1u << 6,
     kSetOption = 1u << 7,
+    kFindOption = 1u << 8,
+    kFollowOption = 1u << 9,
+    kWriteOption = 1u << 10,
 };
 using OptionSet = std::uint32_t;
 

@@ -45,7 +45,7 @@ while IFS=';' read -r words want; do
     [ "$got" = "$want" ] || fail "completing [$words] gave '$got', not '$want'"
 done <<'TABLE'
 re;render-notes
-'';check|create|demo|devices|help|import|init|merge|midi|music|notes|play|render-notes|thin|undo
+'';bars|check|create|demo|devices|help|import|init|merge|midi|music|notes|play|render-notes|thin|undo
 --root sub cr;create
 --root = sub cr;create
 render-notes -o '';my song.wav|my takes|sub|take.WAV
@@ -63,6 +63,7 @@ create --analysis p;precise
 create --threads '';
 midi -;--as-sung|--output|--quiet|--root|-o|-q|--help
 play f --d;--device
+bars --f;--find|--follow
 help r;render-notes
 demo '';my takes|sub
 TABLE

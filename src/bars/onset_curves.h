@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "musicdata/precise/precise_analysis.h"
+
+namespace voxmelo::bars {
+
+// How strongly a note marks a beat, 0.3 to 1.8: long notes, the song's last note and notes that
+// leap start where a singer leans on the beat; short passing notes hardly do.
+double NoteAccent(const std::vector<precise::NoteAsSung>& notes, std::size_t i);
+
+// The sung onsets as curves on a time grid of kFrameSeconds, for scoring bar grids quickly:
+// each onset a bump as wide as a singer's timing wobbles.
+struct OnsetCurves {
+    static constexpr double kFrameSeconds = 0.02;
+    double firstSeconds = 0.0;   // the time of frame 0
+    std::vector<float> onsets;   // every onset, peak 1
+    std::vector<float> accents;  // every onset, peak its accent
+
+    std::size_t Frames() const { return onsets.size(); }
+    double SecondsOf(double frame) const { return firstSeconds + frame * kFrameSeconds; }
+    double FrameOf(double seconds) const { return (seconds - firstSeconds) / kFrameSeconds; }
+};
+
+// Curves from firstSeconds to endSeconds.
+OnsetCurves MakeOnsetCurves(const std::vector<precise::NoteAsSung>& notes, double firstSeconds,
+                            double endSeconds);
+
+}  // namespace voxmelo::bars
