@@ -54,6 +54,9 @@ SongOnDisplay CVoiceEditDlg::ShownSong() const {
 }
 
 void CVoiceEditDlg::OnCreateMusic() {
+    if (!MayReplaceNoteEdits()) {
+        return;
+    }
     OnStop();
     DialogCreationObserver observer([this] { EnableItem(ids::IDC_LISTEN_RHYTHM, true); });
     ShowCreationStatus(m_creation.Create(ShownSong(), m_options.ForCreation(), observer));
@@ -62,6 +65,9 @@ void CVoiceEditDlg::OnCreateMusic() {
 void CVoiceEditDlg::OnDeleteRhythm() {
     // A thinning refused for too few taps asks nothing and leaves the playback alone.
     if (m_taps.Thinned()) {
+        if (!MayReplaceNoteEdits()) {
+            return;
+        }
         if (!AskYesNo(this, QString::fromUtf8(strings::kThinQuestion),
                       QString::fromUtf8(strings::kThinCaption))) {
             return;

@@ -9,6 +9,9 @@
 #include "app/song_view.h"
 #include "app/voice_edit_dlg.h"
 #include "app/workbench_panel.h"
+#include "noteeditor/note_editor.h"
+#include "noteeditor/note_editor_view.h"
+#include "notemodel/placed_model.h"
 #include "playback/playback_commands.h"
 #include "playback/qt/playback_pump.h"
 #include "practice/notes_practice.h"
@@ -16,6 +19,8 @@
 #include "res/workbench_texts.h"
 #include "rhythm/tap_clock.h"
 #include "songpages/play_time.h"
+#include "workfiles/atomic_file.h"
+#include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 
 // The dialog's side of playback: start-up and shutdown of the engine, the device list, the
@@ -73,6 +78,8 @@ void CVoiceEditDlg::OnStop() {
 }
 
 StartOutcome CVoiceEditDlg::StartPlayback(const std::string& path) {
+    // A playback from a point (OnPlayFrom) counts from there.
+    m_playOffsetSamples = double(m_playFromSample);
     if (!IsPlaying()) {
         m_playbackMessages.BeginPlayback(path);
     }
@@ -108,7 +115,15 @@ void CVoiceEditDlg::OnListenNotes() {
     // The cache folder may not exist yet on a fresh account.
     QDir().mkpath(QFileInfo(QString::fromStdString(m_notesPracticePath)).absolutePath());
     try {
-        RenderNotesPractice(m_paths, m_notesPracticePath);
+        // The notes as they are now, edits included.
+        if (const NoteModel* model = m_noteEditor->model()) {
+            const FileByteSource song(m_paths.songPath);
+            AtomicFileWriter out(m_notesPracticePath);
+            WriteNotesPractice(song, PlaceModelNotes(*model), out);
+            out.Commit(AtomicFileWriter::Flush::kNone);
+        } else {
+            RenderNotesPractice(m_paths, m_notesPracticePath);
+        }
     } catch (const InputError& error) {
         ShowFeedback(
             QString::fromUtf8(strings::kNotesPracticeFailed).arg(QString::fromUtf8(error.what())));
@@ -136,10 +151,13 @@ void CVoiceEditDlg::UpdatePlayPosition() {
     if (m_bListeningToSong && playing) {
         m_taps.HearPlayback(progress.playedSeconds() * 1000.0);
     }
-    // Every file played here has one frame per sample of the song.
-    const auto sample = static_cast<double>(progress.playedFrames());
+    // Every file played here has one frame per sample of the song, from the point it was
+    // played from.
+    const auto sample = static_cast<double>(progress.playedFrames()) + m_playOffsetSamples;
     m_songView->SetCursor(sample);
-    ShowPlayTime(progress.playedSeconds(), progress.totalSeconds());
+    m_noteView->SetCursor(sample / 44100.0);
+    const double offset = m_playOffsetSamples / 44100.0;
+    ShowPlayTime(progress.playedSeconds() + offset, progress.totalSeconds() + offset);
     const int page = SongView::PageOfSample(sample);
     if (m_readBackTimer->isActive() && page != m_songView->page() && sample < m_songSamples) {
         ShowPage(page);

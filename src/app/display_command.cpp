@@ -7,6 +7,7 @@
 #include "app/song_view.h"
 #include "app/voice_edit_dlg.h"
 #include "musicfiles/song_check.h"
+#include "noteeditor/note_editor_view.h"
 #include "res/control_ids.h"
 #include "res/song_check_texts.h"
 #include "res/strings.h"
@@ -50,6 +51,7 @@ void CVoiceEditDlg::OnDisplayWave() {
         ShowMessageBox(this, refusal, QString::fromUtf8(strings::kErrorCaption));
         EnableItem(IDC_LISTEN_RHYTHM, false);
         m_songView->Clear();
+        m_noteView->CloseSong();
         return;
     }
 
@@ -62,6 +64,7 @@ void CVoiceEditDlg::OnDisplayWave() {
     m_songView->SetLastPage(
         static_cast<int>(std::max<std::int64_t>(0, PageLimit(m_songView->SongFileLength()) - 1)));
     m_songView->LoadOverview(dataBytes);
+    OpenSongInNoteView(dataBytes);
     m_songView->Draw(0);
     if (!IsPlaying()) {
         ShowPlayTime(0, m_songSamples / 44100.0);

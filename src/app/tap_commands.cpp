@@ -7,6 +7,7 @@
 #include "app/voice_edit_dlg.h"
 #include "app/workbench_panel.h"
 #include "musicdata/music_timing.h"
+#include "noteeditor/note_editor_view.h"
 #include "res/control_ids.h"
 #include "res/strings.h"
 #include "res/workbench_texts.h"
@@ -77,6 +78,11 @@ void CVoiceEditDlg::ShowTaps() {
     for (const std::int64_t ms : m_taps.BarTimes()) {
         samples.push_back(static_cast<double>(ms) * kSamplesPerMs);
     }
+    std::vector<double> seconds;
+    for (const double sample : samples) {
+        seconds.push_back(sample / 44100.0);
+    }
+    m_noteView->SetBarLines(std::move(seconds));
     m_songView->SetBarLines(samples);
     QLabel& counter = m_workbench->tapCounter();
     counter.setVisible(m_taps.Capturing());

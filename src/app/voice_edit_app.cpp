@@ -90,6 +90,7 @@ int CVoiceEditApp::InitInstance(const AppOptions& options) {
         CVoiceEditDlg dialog(root, clock, device);
         WorkFolderMenu menu(dialog, root, recent, FileDialogChoosers());
         AnalysisMenu analysis(dialog, settings);
+        dialog.UseWindowSettings(settings);
         dialog.DoModal();
         if (!menu.NextRoot()) {
             return 0;

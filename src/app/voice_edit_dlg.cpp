@@ -26,6 +26,9 @@
 #include "app/message_boxes.h"
 #include "app/workbench_panel.h"
 #include "creationundo/creation_undo.h"
+#include "noteeditor/note_editor.h"
+#include "noteeditor/note_editor_view.h"
+#include "noteeditor/note_sounder.h"
 #include "playback/playback_commands.h"
 #include "playback/qt/playback_pump.h"
 #include "res/control_ids.h"
@@ -57,7 +60,9 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
       m_exitProcess([](int code) { std::exit(code); }),
       m_taps(tapClock),
       m_creation(m_paths, m_taps),
-      m_playback(std::make_unique<PlaybackPump>(device, m_playbackMessages)) {
+      m_playback(std::make_unique<PlaybackPump>(
+          device, m_playbackMessages,
+          [this](const std::string& path) { return OpenForPlayback(path); })) {
     m_hIcon.addFile(":/voxmelo/icons/voxmelo-16.xpm");
     const DialogTemplate& dialog = MainDialogTemplate();
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -66,16 +71,16 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
     setFont(DialogFont(dialog.fontPoints));
     const DialogUnits units(font());
 
-    // The original dialog keeps its size and place at the top left; the window grows below it
-    // and may be resized, which only the parts below use.
+    // The original dialog keeps its size and place at the top left; the window may be resized,
+    // which only the added parts use.
     m_pSurface = new QWidget(this);
     m_pSurface->setFixedSize(units.X(dialog.width), units.Y(dialog.height));
     m_workbench = new WorkbenchPanel(this);
+    m_noteView = new NoteEditorView(PitchCurveCache(DefaultPitchCurveCache()), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_pSurface, 0, Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(m_workbench, 1);
+    ArrangeParts(*layout);
 
     m_controls = std::make_unique<DialogControls>(*m_pSurface, dialog, units, m_hIcon);
     m_songView = std::make_unique<SongView>(*static_cast<WaveFrame*>(GetDlgItem(IDC_WAVE_FRAME)),
@@ -96,6 +101,7 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
     });
     AddCounterLabels();
     BuildMenus();
+    SetUpNoteEditor();
     ConnectCommands();
     ApplyDialogColours(*this);
     layout->activate();
@@ -286,7 +292,9 @@ bool CVoiceEditDlg::OnInitDialog() {
 }
 
 void CVoiceEditDlg::CenterOnAvailableArea() {
-    // Shown first: the window's frame, which counts in its size, exists only once it is shown.
+    // Sized first, then shown: the window's frame, which counts in its size, exists only once
+    // it is shown.
+    SizeForScreen();
     show();
     // Showing makes the first push button the default one; the template names none, so only
     // the button holding the focus answers Enter.
@@ -296,7 +304,9 @@ void CVoiceEditDlg::CenterOnAvailableArea() {
     const QRect window = frameGeometry();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
-    move((area.width() - window.width()) / 2, (area.height() - window.height()) / 2);
+    // Centred; a window larger than the screen keeps its title bar and close box on it.
+    move(area.left() + std::max(0, (area.width() - window.width()) / 2),
+         area.top() + std::max(0, (area.height() - window.height()) / 2));
 }
 
 void CVoiceEditDlg::LoadWorkFiles() {
@@ -323,6 +333,7 @@ void CVoiceEditDlg::SaveSettings() {
 }
 
 void CVoiceEditDlg::SaveSettingsForClosing() {
+    RememberSize();
     try {
         SaveSettings();
     } catch (const FileError& error) {

@@ -21,14 +21,21 @@
 #include "rhythm/tap_recorder.h"
 #include "workfiles/work_paths.h"
 
+class QAction;
 class QComboBox;
+class QSettings;
+class QVBoxLayout;
 class QLabel;
 class QMenu;
 class QTimer;
 
 namespace voxmelo {
 
+class ByteSource;
 class DialogControls;
+class NoteEditor;
+class NoteEditorView;
+class NoteSounder;
 class DialogScrollBar;
 class SongOverviewStrip;
 class WorkbenchPanel;
@@ -89,6 +96,13 @@ class CVoiceEditDlg : public QDialog {
     // cache folder unless set.
     void SetNotesPracticePath(std::string path) { m_notesPracticePath = std::move(path); }
 
+    // Where the window's size is remembered; nothing when not set (tests).
+    void UseWindowSettings(QSettings& settings) { m_windowSettings = &settings; }
+    // What sounds a changed note (a tone on the default output unless set), and the folder of
+    // the cached pitch curves (the user's cache unless set).
+    void SetNoteSounder(std::unique_ptr<NoteSounder> sounder);
+    void SetPitchCurveCache(const std::string& folder);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -99,6 +113,24 @@ class CVoiceEditDlg : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The song view and its note editor (note_editing.cpp).
+    static bool WideScreen(int surfaceWidth);
+    static std::string DefaultPitchCurveCache();
+    void ArrangeParts(QVBoxLayout& layout);
+    void SetUpNoteEditor();
+    void OpenSongInNoteView(std::uint64_t dataBytes);
+    void LoadNoteEditor();
+    // The lane and "Listen ... with notes" follow the notes as edited.
+    void ShowEditedMusic();
+    void OnSaveMusic();
+    void OnPlayFrom(double seconds);
+    // Whether a creation may replace unsaved note edits (asked, No the default).
+    bool MayReplaceNoteEdits();
+    std::unique_ptr<ByteSource> OpenForPlayback(const std::string& path) const;
+    // The opening size: the one remembered, else most of the screen; always on the screen.
+    void SizeForScreen();
+    void RememberSize();
+
     // What the value boxes and the status line show; UpdateData exchanges it with them.
     struct ShownValues {
         int songLength = 0;
@@ -230,6 +262,16 @@ class CVoiceEditDlg : public QDialog {
     WorkbenchPanel* m_workbench = nullptr;
     QTimer* m_positionTimer = nullptr;
     QLabel* m_counterLabels[3] = {};
+
+    NoteEditorView* m_noteView = nullptr;
+    std::unique_ptr<NoteSounder> m_noteSounder;
+    NoteEditor* m_noteEditor = nullptr;
+    QAction* m_saveMusic = nullptr;
+    QSettings* m_windowSettings = nullptr;
+    // Set while a playback from a point opens the song; the cursor and the time played then
+    // count from that sample.
+    std::uint64_t m_playFromSample = 0;
+    double m_playOffsetSamples = 0;
 
     DialogMessageSink m_playbackMessages{this};
     std::unique_ptr<PlaybackPump> m_playback;

@@ -36,14 +36,8 @@ void CVoiceEditDlg::OnOverviewPage(int page) {
 }
 
 void CVoiceEditDlg::LoadLaneMusic() {
-    std::optional<PlacedMusic> music;
-    try {
-        music = LoadPlacedMusic(m_paths);
-    } catch (const std::exception&) {
-        // No music data yet, or none that belongs to count.bin: no lane, and nothing to say.
-    }
-    m_workbench->listenWithNotes().setEnabled(music.has_value() && !music->notes.empty());
-    m_songView->SetMusic(std::move(music));
+    // The lane shows the note editor's notes, edits included.
+    LoadNoteEditor();
 }
 
 void CVoiceEditDlg::ShowFeedback(const QString& text) {

@@ -38,6 +38,9 @@ DetailLevels::Range DetailLevels::Over(std::size_t first, std::size_t end,
     }
     level = std::min(level, levels_.size() - 1);
     const std::vector<Range>& runs = levels_[level];
+    if (runs.empty()) {
+        return range;
+    }
     const std::size_t run = RunLength(level);
     const std::size_t last = std::min((end - 1) / run, runs.size() - 1);
     for (std::size_t i = first / run; i <= last; ++i) {

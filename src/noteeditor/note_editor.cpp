@@ -9,14 +9,13 @@
 namespace voxmelo {
 
 NoteEditor::NoteEditor(NoteEditorView& view, NoteSounder& sounder, QObject* parent)
-    : QObject(parent), view_(view), sounder_(sounder) {
+    : QObject(parent), view_(view), sounder_(&sounder) {
     view_.installEventFilter(this);
     view_.viewport()->installEventFilter(this);
 }
 
 NoteEditor::~NoteEditor() {
-    view_.removeEventFilter(this);
-    view_.viewport()->removeEventFilter(this);
+    // The commands refer to the model.
     undo_.clear();
 }
 
@@ -118,7 +117,7 @@ bool NoteEditor::Apply(std::optional<NoteEdit> edit, const QString& text) {
 void NoteEditor::Applied(std::size_t first, std::size_t count) {
     Select(first, first + count);
     if (count > 0) {
-        sounder_.Sound(model_->notes()[first].key);
+        sounder_->Sound(model_->notes()[first].key);
     }
 }
 

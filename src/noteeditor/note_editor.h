@@ -50,6 +50,7 @@ class NoteEditor : public QObject, private NoteModelObserver {
     void Save();
 
     QUndoStack& undoStack() { return undo_; }
+    void SetSounder(NoteSounder& sounder) { sounder_ = &sounder; }
 
     // Notes [first, end) are selected; the anchor is where Shift extends from.
     std::size_t selectionFirst() const { return selectedFirst_; }
@@ -103,7 +104,7 @@ class NoteEditor : public QObject, private NoteModelObserver {
     bool OnDoubleClick(QMouseEvent& event);
 
     NoteEditorView& view_;
-    NoteSounder& sounder_;
+    NoteSounder* sounder_;
     std::optional<MusicDataFiles> files_;
     std::optional<NoteModel> model_;
     QUndoStack undo_;

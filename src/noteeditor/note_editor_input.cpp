@@ -79,7 +79,7 @@ bool NoteEditor::OnKey(QKeyEvent& event) {
             const Note& note = model_->notes()[active];
             view_.axis().BringIntoView(view_.grid().StepTime(note.bar, note.step));
             view_.ScrollToSeconds(view_.axis().start());
-            sounder_.Sound(note.key);
+            sounder_->Sound(note.key);
             return true;
         }
         case Qt::Key_Up:
@@ -138,7 +138,7 @@ bool NoteEditor::OnPress(QMouseEvent& event) {
     }
     const Note& note = model_->notes()[*hit];
     drag_ = {ZoneAt(*hit, at), *hit, at, 0, note.step, note.steps};
-    sounder_.Sound(note.key);
+    sounder_->Sound(note.key);
     return true;
 }
 
@@ -157,7 +157,7 @@ bool NoteEditor::OnMove(QMouseEvent& event) {
         const int keys = view_.KeyAt(mouse_.y()) - view_.KeyAt(drag_.from.y());
         if (keys != drag_.keys) {
             drag_.keys = keys;
-            sounder_.Sound(std::clamp(note.key + keys, kLowestKey, kHighestKey));
+            sounder_->Sound(std::clamp(note.key + keys, kLowestKey, kHighestKey));
         }
     } else {
         const int end = note.step + note.steps;

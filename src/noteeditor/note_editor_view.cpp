@@ -23,9 +23,9 @@ NoteEditorView::NoteEditorView(PitchCurveCache cache, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
-    // Rows of at least 4 px, a few bars across.
-    setMinimumSize(kKeyboardWidth + 200,
-                   kRulerHeight + kEnvelopeHeight + 4 * (kHighestKey - kLowestKey + 1));
+    // Rows of at least 3 px, a few bars across.
+    setMinimumSize(kKeyboardWidth + 160,
+                   kRulerHeight + kEnvelopeHeight + 3 * (kHighestKey - kLowestKey + 1));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &NoteEditorView::OnScrollBar);
     connect(&loader_, &SongLayerLoader::envelopeReady, this,
             [this](std::shared_ptr<const SongEnvelopeLayer> layer) {
@@ -75,7 +75,6 @@ void NoteEditorView::CloseSong() {
     failure_.clear();
     cursor_.reset();
     axis_.SetSong(0.0);
-    UpdateScrollBar();
     viewport()->update();
 }
 

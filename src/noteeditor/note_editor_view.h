@@ -47,6 +47,8 @@ class NoteEditorView : public QAbstractScrollArea {
     explicit NoteEditorView(PitchCurveCache cache, QWidget* parent = nullptr);
     ~NoteEditorView() override;
 
+    // Where the pitch curves are cached, from the next OpenSong on.
+    void SetCache(PitchCurveCache cache) { loader_.SetCache(std::move(cache)); }
     // Shows the song, `seconds` long, at once and starts reading its layers.
     void OpenSong(const SongSource& song, double seconds);
     // Shows nothing.

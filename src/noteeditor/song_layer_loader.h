@@ -31,6 +31,10 @@ class SongLayerLoader : public QObject {
     ~SongLayerLoader() override;
 
     void Load(const SongSource& song);
+    void SetCache(PitchCurveCache cache) {
+        Stop();
+        cache_ = std::move(cache);
+    }
     void Stop();
 
   signals:

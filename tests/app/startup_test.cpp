@@ -194,23 +194,30 @@ class StartupTest : public QObject {
 
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         const QRect window = dialog->frameGeometry();
-        QCOMPARE(window.topLeft(), QPoint((area.width() - window.width()) / 2,
-                                          (area.height() - window.height()) / 2));
+        QCOMPARE(window.topLeft(), QPoint(std::max(0, (area.width() - window.width()) / 2),
+                                          std::max(0, (area.height() - window.height()) / 2)));
 
         const auto sizes = dialog->windowIcon().availableSizes();
         QVERIFY(sizes.contains(QSize(16, 16)));
         QVERIFY(sizes.contains(QSize(32, 32)));
 
-        // The File menu: undoing the last creation, then Exit.
+        // The File menu: undoing the last creation, then Exit; the Edit menu of the note editor.
         auto* menuBar = dialog->findChild<QMenuBar*>();
         QVERIFY(menuBar != nullptr);
-        QCOMPARE(menuBar->actions().size(), 1);
+        QCOMPARE(menuBar->actions().size(), 2);
         QCOMPARE(menuBar->actions()[0]->text(), QString("&File"));
         const QList<QAction*> items = menuBar->actions()[0]->menu()->actions();
         QCOMPARE(items.size(), 3);
         QCOMPARE(items[0]->text(), QString("Undo the last creation"));
         QVERIFY(items[1]->isSeparator());
         QCOMPARE(items[2]->text(), QString("&Exit"));
+        QCOMPARE(menuBar->actions()[1]->text(), QString("&Edit"));
+        QStringList edit;
+        for (const QAction* item : menuBar->actions()[1]->menu()->actions()) {
+            edit << item->text() + " " + item->shortcut().toString();
+        }
+        QCOMPARE(edit, QStringList({"&Undo Ctrl+Z", "&Redo Ctrl+Shift+Z", " ",
+                                    "&Save the music data Ctrl+S"}));
     }
 
     void startUpShowsTheRhythmStatus_data() {
@@ -495,7 +502,8 @@ class StartupTest : public QObject {
         QCOMPARE(program.exitCode(), 0);
         const QImage shot(png);
         QVERIFY(!shot.isNull());
-        QCOMPARE(shot.pixelColor(shot.width() - 3, shot.height() - 3), kDialogGreen);
+        // The original dialog's margin, left of its controls.
+        QCOMPARE(shot.pixelColor(3, shot.height() * 3 / 10), kDialogGreen);
         int blue = 0;
         for (int y = 0; y < shot.height(); ++y) {
             for (int x = 0; x < shot.width(); ++x) {

@@ -63,6 +63,8 @@ TEST(DetailLevels, PicksTheCoarsestRunsNoLongerThanAPixelAndRoundsEdgesOut) {
     EXPECT_TRUE(sparse.Over(8, 64, 1).empty());
     EXPECT_TRUE(sparse.Over(10, 10, 0).empty());
     EXPECT_TRUE(DetailLevels().Over(0, 10, 0).empty());
+    // A song without a voiced frame.
+    EXPECT_TRUE(DetailLevels({}, kAbsent).Over(0, 10, 3).empty());
 }
 
 }  // namespace

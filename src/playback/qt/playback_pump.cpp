@@ -29,8 +29,9 @@ class WaveOutDoneEvent final : public QEvent {
 
 }  // namespace
 
-PlaybackPump::PlaybackPump(WaveOutDevice& device, MessageSink& messages, QObject* parent)
-    : QObject(parent), commands_(device, messages, *this) {}
+PlaybackPump::PlaybackPump(WaveOutDevice& device, MessageSink& messages, WaveFileOpener opener,
+                           QObject* parent)
+    : QObject(parent), commands_(device, messages, *this, std::move(opener)) {}
 
 void PlaybackPump::PostWaveOutDone(WaveOutHandle device, WaveHeader* header) {
     // Notices still queued when the pump goes are dropped with it.

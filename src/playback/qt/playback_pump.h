@@ -14,7 +14,9 @@ class PlaybackPump final : public QObject, private WaveOutWindow {
     Q_OBJECT
 
   public:
-    PlaybackPump(WaveOutDevice& device, MessageSink& messages, QObject* parent = nullptr);
+    // `opener` is the wave file reader's (PlaybackCommands); empty: files.
+    PlaybackPump(WaveOutDevice& device, MessageSink& messages, WaveFileOpener opener = {},
+                 QObject* parent = nullptr);
 
     PlaybackCommands& commands() { return commands_; }
     const PlaybackCommands& commands() const { return commands_; }
