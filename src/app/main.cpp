@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: voxmelo [--root DIR] [--screenshot FILE.png [--page N]]\n";
+constexpr const char* kUsage =
+    "usage: voxmelo [--root DIR] [RECORDING] [--screenshot FILE.png [--page N]]\n";
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "app/dialog_kit/dialog_units.h"
 #include "app/message_boxes.h"
 #include "app/recent_work_folders.h"
+#include "app/startup_import.h"
 #include "app/startup_work_folder.h"
 #include "app/voice_edit_dlg.h"
 #include "app/work_folder_menu.h"
@@ -29,6 +30,12 @@ AppOptions ParseAppOptions(const QStringList& arguments) {
     AppOptions options;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
+        if (!argument.startsWith("-")) {
+            if (!options.recording) {
+                options.recording = argument.toStdString();
+            }
+            continue;
+        }
         if (argument != "--root" && argument != "--screenshot" && argument != "--page") {
             throw std::invalid_argument("unknown argument " + argument.toStdString());
         }
@@ -73,6 +80,9 @@ int CVoiceEditApp::InitInstance(const AppOptions& options) {
             return 0;
         }
         root = *chosen;
+    }
+    if (options.recording) {
+        ImportRecordingAtStartup(*options.recording, root);
     }
     SystemTapClock clock;
     QtWaveOutDevice device;

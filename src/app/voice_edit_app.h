@@ -10,9 +10,11 @@ struct AppOptions {
     std::string root;                       // the folder holding mftemp976/ and mftemp977/
     std::optional<std::string> screenshot;  // render the displayed dialog to this PNG and exit
     int screenshotPage = 0;                 // the page shown in the screenshot
+    std::optional<std::string> recording;   // to import at start-up, as the desktop opens one
 };
 
-// Reads --root DIR, --screenshot FILE.png and --page N; throws std::invalid_argument with a message
+// Reads --root DIR, --screenshot FILE.png, --page N and a recording (the first of the files a
+// desktop hands over; the others are left); throws std::invalid_argument with a message
 // for the user.
 AppOptions ParseAppOptions(const QStringList& arguments);
 

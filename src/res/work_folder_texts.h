@@ -17,6 +17,10 @@ inline constexpr const char* kNewWorkFolderTitle = "Create a new work folder";
 inline constexpr const char* kExportMidiTitle = "Export MIDI";
 inline constexpr const char* kMidiFilter = "MIDI files (*.mid *.midi)";
 
+// %1: the recording handed over at start-up, %2: the song it would replace.
+inline constexpr const char* kImportRecordingQuestion =
+    "Make %1 the song of this work folder?\n\n%2 is replaced; its rhythm and music data stay "
+    "until you tap the new song and create.";
 // %1: the recording, %2: the song file, %3: the folder of the rhythm and music data.
 inline constexpr const char* kSongImported =
     "%1 is now the song (%2).\n\nThe rhythm and the music data in %3 still belong to the "

@@ -17,6 +17,7 @@
 
 #include "app/dialog_kit/dialog_colours.h"
 #include "app/dialog_kit/dialog_units.h"
+#include "app/startup_import.h"
 #include "app_harness.h"
 #include "res/control_ids.h"
 #include "res/dialog_layout.h"
@@ -24,6 +25,8 @@
 #include "res/strings.h"
 #include "songview/wave_frame.h"
 #include "temp_dir.h"
+#include "wav_builder.h"
+#include "workfiles/work_paths.h"
 
 using namespace voxmelo;
 using namespace voxmelo::testing;
@@ -438,6 +441,39 @@ class StartupTest : public QObject {
         QCOMPARE(answerer.boxes.size(), std::size_t{2});
         for (const auto& box : answerer.boxes) {
             QVERIFY(box.text.contains(QString::fromStdString(root.paths.settingsPath)));
+        }
+    }
+
+    // A recording opened from the desktop becomes the song only on the user's word.
+    void recordingFromTheDesktopIsImportedOnlyOnTheUsersWord() {
+        WorkRoot root;
+        const WorkPaths paths = BuildWorkPaths(root.root());
+        const auto song = testing::ReadBytes(paths.songPath);
+        const std::string recording = root.root() + "/take 3.wav";
+        testing::WriteBytes(recording, testing::MonoWav(testing::PatternBytes(120000)));
+        {
+            ModalAnswerer answerer;
+            answerer.answerNo = true;
+            QVERIFY(!ImportRecordingAtStartup(recording, root.root()));
+            QCOMPARE(answerer.boxes.size(), std::size_t{1});
+            QVERIFY(answerer.boxes[0].text.contains("take 3.wav"));
+            QVERIFY(answerer.boxes[0].text.contains(QString::fromStdString(paths.songPath)));
+            QVERIFY(testing::ReadBytes(paths.songPath) == song);
+        }
+        {
+            ModalAnswerer answerer;
+            QVERIFY(ImportRecordingAtStartup(recording, root.root()));
+            QCOMPARE(answerer.boxes.size(), std::size_t{2});
+            QCOMPARE(testing::ReadBytes(paths.songPath).size(), std::size_t{44 + 120000});
+        }
+        {
+            // A recording that cannot be read is reported and loses nothing.
+            const auto imported = testing::ReadBytes(paths.songPath);
+            ModalAnswerer answerer;
+            QVERIFY(!ImportRecordingAtStartup(root.root() + "/missing.wav", root.root()));
+            QCOMPARE(answerer.boxes.size(), std::size_t{2});
+            QVERIFY(answerer.boxes[1].text.contains("missing.wav"));
+            QVERIFY(testing::ReadBytes(paths.songPath) == imported);
         }
     }
 

@@ -33,10 +33,19 @@ for size in 16 32 48 128 256; do
 done
 grep -q "<svg" "$root/share/icons/hicolor/scalable/apps/$id.svg" || fail "no scalable icon"
 
+# Manual pages are compressed, as Debian's policy asks; man reads them so.
 for page in voxmelo voxmelo-cli; do
-    warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z "$root/share/man/man1/$page.1" 2>&1)
+    gzip -t "$root/share/man/man1/$page.1.gz" || fail "man page $page is not compressed"
+    warnings=$(zcat "$root/share/man/man1/$page.1.gz" | LC_ALL=C.UTF-8 groff -man -ww -z 2>&1)
     [ -z "$warnings" ] || fail "man page $page: $warnings"
 done
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$root/share/doc/voxmelo/copyright" || fail "no DEP-5 copyright file"
+zcat "$root/share/doc/voxmelo/changelog.gz" | head -1 | grep -q "^voxmelo ($version) " ||
+    fail "the changelog does not start with version $version"
+# The desktop opens recordings with the program.
+grep -q '^Exec=voxmelo %F$' "$root/share/applications/$id.desktop" || fail "Exec takes no files"
+grep -q '^MimeType=.*audio/flac;' "$root/share/applications/$id.desktop" || fail "no MimeType"
 
 completion="$root/share/bash-completion/completions/voxmelo-cli"
 bash -n "$completion"
@@ -77,6 +86,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6widgets6 libqt6multimedia6 libsndfile1 libsoxr0 libc6; do
     [[ "$depends" == *"$library"* ]] || fail "the package does not depend on $library: $depends"
 done
+# lintian, as pedantic as it gets, finds neither errors nor warnings.
+tags=$(lintian --pedantic --tag-display-limit 0 "$deb" 2>&1 | grep -E '^(E|W):' || true)
+[ -z "$tags" ] || fail "lintian: $tags"
 mkdir "$scratch/unpacked"
 dpkg-deb -x "$deb" "$scratch/unpacked"
 diff <(cd "$scratch/root" && find . -type f | sort) <(cd "$scratch/unpacked" && find . -type f | sort) ||
