@@ -13,7 +13,7 @@ namespace {
 
 // An option as the user wrote it, its value taken along.
 struct OptionUse {
-    const OptionSpec* spec;
+    const OptionSpec* option;
     std::string spelled;
     std::string value;
 };
@@ -88,7 +88,7 @@ Tokens Tokenize(const std::vector<std::string>& args) {
 }
 
 void ApplyOption(const OptionUse& use, CliOptions& options) {
-    switch (use.spec->id) {
+    switch (use.option->id) {
         case kRootOption:
             if (use.value.empty()) {
                 throw UsageError("--root needs a folder, not an empty name", options.verb);
@@ -183,11 +183,11 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     }
     OptionSet given = 0;
     for (const OptionUse& use : tokens.options) {
-        if ((verb->options & use.spec->id) == 0) {
+        if ((verb->options & use.option->id) == 0) {
             throw UsageError(options.verb + " does not take " + use.spelled, options.verb);
         }
         ApplyOption(use, options);
-        given |= use.spec->id;
+        given |= use.option->id;
     }
     for (const OptionSpec& option : Options()) {
         if ((verb->required & option.id) != 0 && (given & option.id) == 0) {

@@ -107,8 +107,8 @@ std::string GeneralHelp() {
 }
 
 std::string UsageHint(const std::string& verb) {
-    if (const VerbSpec* spec = FindVerb(verb)) {
-        return "usage: " + UsageLine(*spec) + "\n";
+    if (const VerbSpec* found = FindVerb(verb)) {
+        return "usage: " + UsageLine(*found) + "\n";
     }
     return "usage: voxmelo-cli VERB [ARGUMENTS] [options] (voxmelo-cli --help lists the verbs)\n";
 }
