@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png: the dialog on a fresh demo work folder with its music data created,
-# after "Display the song's wave" and three pages on, where the bar line of bar 2 and the notes
-# of bars 1 and 2 stand over the song; rendered without a display.
+# after "Display the song's wave" and three pages on, with the song view beside it showing the
+# sung pitch and the notes; rendered without a display, on a 1366x768 laptop screen, with fresh
+# settings and cache so that nothing of the user's shows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -12,5 +13,7 @@ trap 'rm -rf "$root"' EXIT
 build/bin/voxmelo-cli demo --quiet "$root"
 build/bin/voxmelo-cli create --quiet --root "$root" >/dev/null
 mkdir -p docs
-QT_QPA_PLATFORM=offscreen build/bin/voxmelo --root "$root" --screenshot docs/screenshot.png --page 3
+QT_QPA_PLATFORM="offscreen:configfile=$PWD/tests/app/screens/laptop.json" \
+    XDG_CONFIG_HOME="$root/config" XDG_CACHE_HOME="$root/cache" \
+    build/bin/voxmelo --root "$root" --screenshot docs/screenshot.png --page 3
 echo "wrote docs/screenshot.png"
