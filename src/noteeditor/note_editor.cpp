@@ -9,9 +9,9 @@
 namespace voxmelo {
 
 NoteEditor::NoteEditor(NoteEditorView& view, NoteSounder& sounder, QObject* parent)
-    : QObject(parent), view_(view), sounder_(&sounder) {
+    : QObject(parent), view_(view), viewport_(view.viewport()), sounder_(&sounder) {
     view_.installEventFilter(this);
-    view_.viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 NoteEditor::~NoteEditor() {

@@ -104,6 +104,9 @@ class NoteEditor : public QObject, private NoteModelObserver {
     bool OnDoubleClick(QMouseEvent& event);
 
     NoteEditorView& view_;
+    // Kept apart from view_: while the view is being destroyed its viewport still sends events
+    // here, and the view may no longer be asked for it.
+    QWidget* viewport_;
     NoteSounder* sounder_;
     std::optional<MusicDataFiles> files_;
     std::optional<NoteModel> model_;

@@ -23,7 +23,7 @@ bool NoteEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &view_ && event->type() == QEvent::KeyPress) {
         return OnKey(*static_cast<QKeyEvent*>(event));
     }
-    if (watched != view_.viewport()) {
+    if (watched != viewport_) {
         return false;
     }
     switch (event->type()) {
