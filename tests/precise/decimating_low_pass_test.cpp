@@ -11,12 +11,12 @@
 namespace voxmelo::precise {
 namespace {
 
-// The outputs are summed in groups; every count of outputs, whole groups or not, must give
-// the plain sum of each output taken tap by tap, to the bit.
+// The outputs are summed side by side in chunks; every count of outputs, whole chunks or not,
+// must give the plain sum of each output taken tap by tap, to the bit.
 TEST(DecimatingLowPass, EveryOutputIsThePlainSumOfItsTaps) {
     std::mt19937 random(7);
     std::normal_distribution<float> sample(0.0f, 3000.0f);
-    for (const std::size_t count : {0, 1, 15, 16, 17, 31, 32, 33, 100}) {
+    for (const std::size_t count : {0, 1, 3, 4, 5, 255, 256, 257, 600}) {
         DecimatingLowPass filter;
         std::vector<float> input(DecimatingLowPass::kStep * count + DecimatingLowPass::kTaps);
         for (float& x : input) {

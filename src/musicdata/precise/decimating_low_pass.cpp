@@ -36,32 +36,43 @@ std::array<float, DecimatingLowPass::kTaps> LowPassTaps() {
 
 DecimatingLowPass::DecimatingLowPass() : taps_(LowPassTaps()) {}
 
-void DecimatingLowPass::Filter(const float* input, std::span<float> out) {
-    std::size_t k = 0;
-    // A group of outputs at once, one partial sum each: the sums are independent, so they
-    // run side by side in vector registers instead of waiting on one another.
-    for (; k + kGroup <= out.size(); k += kGroup) {
-        const float* x = input + kStep * k;
-        for (int n = 0; n < kStep * (kGroup - 1) + kTaps; ++n) {
-            phases_[n % kStep][n / kStep] = x[n];
+void DecimatingLowPass::SplitPhases(const float* input, std::size_t count) {
+    // The last output's last tap starts a row of its own.
+    const std::size_t lastRow = count - 1 + (kTaps - 1) / kStep;
+    for (std::size_t m = 0; m < lastRow; ++m) {
+        for (int p = 0; p < kStep; ++p) {
+            phases_[p][m] = input[kStep * m + p];
         }
-        std::array<float, kGroup> sums{};
-        for (int i = 0; i < kTaps; ++i) {
-            const float tap = taps_[i];
-            const float* phase = phases_[i % kStep].data() + i / kStep;
-            for (int j = 0; j < kGroup; ++j) {
-                sums[j] += tap * phase[j];
+    }
+    phases_[0][lastRow] = input[kStep * lastRow];
+}
+
+void DecimatingLowPass::Filter(const float* input, std::span<float> out) {
+    static_assert(kStep == 4 && kTaps % kStep == 1, "rows of four taps, and the last tap alone");
+    constexpr int kRows = kTaps / kStep;
+    for (std::size_t k = 0; k < out.size(); k += kChunk) {
+        const std::span<float> sums = out.subspan(k, std::min(kChunk, out.size() - k));
+        SplitPhases(input + kStep * k, sums.size());
+        // Over all outputs of the chunk, kStep taps at a time: the sums do not wait on one
+        // another, so they run side by side in vector registers, each still taken in the
+        // order of the taps.
+        std::fill(sums.begin(), sums.end(), 0.0f);
+        for (int r = 0; r < kRows; ++r) {
+            const float* tap = taps_.data() + kStep * r;
+            const float* x0 = phases_[0].data() + r;
+            const float* x1 = phases_[1].data() + r;
+            const float* x2 = phases_[2].data() + r;
+            const float* x3 = phases_[3].data() + r;
+            for (std::size_t j = 0; j < sums.size(); ++j) {
+                sums[j] =
+                    sums[j] + tap[0] * x0[j] + tap[1] * x1[j] + tap[2] * x2[j] + tap[3] * x3[j];
             }
         }
-        std::copy(sums.begin(), sums.end(), out.begin() + std::ptrdiff_t(k));
-    }
-    for (; k < out.size(); ++k) {
-        const float* x = input + kStep * k;
-        float sum = 0.0f;
-        for (int i = 0; i < kTaps; ++i) {
-            sum += taps_[i] * x[i];
+        const float lastTap = taps_[kTaps - 1];
+        const float* x0 = phases_[0].data() + kRows;
+        for (std::size_t j = 0; j < sums.size(); ++j) {
+            sums[j] += lastTap * x0[j];
         }
-        out[k] = sum;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <span>
 
 namespace voxmelo::precise {
@@ -23,10 +24,14 @@ class DecimatingLowPass {
     const std::array<float, kTaps>& taps() const { return taps_; }
 
   private:
-    static constexpr int kGroup = 16;  // outputs summed side by side
+    static constexpr std::size_t kChunk = 256;  // outputs whose input is split at once
+    // Splits the input of count outputs (at most kChunk) into its phases.
+    void SplitPhases(const float* input, std::size_t count);
+
     std::array<float, kTaps> taps_;
-    // Each phase of the input of one group: phases_[p][m] = input[kStep * m + p].
-    std::array<std::array<float, kGroup + kTaps / kStep>, kStep> phases_{};
+    // phases_[p][m] = input[kStep * m + p]: the inputs of neighbouring outputs for each tap lie
+    // side by side.
+    std::array<std::array<float, kChunk + kTaps / kStep>, kStep> phases_{};
 };
 
 }  // namespace voxmelo::precise
