@@ -129,7 +129,10 @@ void CVoiceEditDlg::LoadRhythm() {
 }
 
 void CVoiceEditDlg::ShowCreationStatus(const CreationStatus& status) {
-    const QString written = QString::fromUtf8(strings::kBarsWritten).arg(status.bars);
+    QString written = QString::fromUtf8(strings::kBarsWritten).arg(status.bars);
+    if (status.barsWithNotes < status.bars) {
+        written += QString::fromUtf8(strings::kLastBarWithoutNotes);
+    }
     switch (status.outcome) {
         case CreationStatus::Outcome::kCreated:
             ShowTaps();

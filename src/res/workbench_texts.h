@@ -7,6 +7,8 @@ inline constexpr const char* kListenWithNotes = "Listen ... with notes";
 inline constexpr const char* kTapCounter = "Taps: %1";
 inline constexpr const char* kTapHint = "Space or a click taps a bar; Backspace takes one back";
 inline constexpr const char* kBarsWritten = "%1 bars written";
+inline constexpr const char* kLastBarWithoutNotes =
+    "; the last bar has no notes: bars are written in pairs, tap one more bar";
 inline constexpr const char* kTapsRemain = "%1 taps remain";
 inline constexpr const char* kThinningNeedsEight =
     "Delete rhythm keeps every other tap and needs at least 8 taps; the rhythm has %1";
