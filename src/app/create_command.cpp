@@ -55,7 +55,8 @@ SongOnDisplay CVoiceEditDlg::ShownSong() const {
 }
 
 void CVoiceEditDlg::OnCreateMusic() {
-    if (!MayReplaceNoteEdits()) {
+    // Refused before anything is asked or stopped: the singer may tap on.
+    if (!RoundMayBeCreated() || !MayReplaceNoteEdits()) {
         return;
     }
     OnStop();
@@ -117,6 +118,9 @@ void CVoiceEditDlg::ShowCreationStatus(const CreationStatus& status) {
             ShowTaps();
             LoadLaneMusic();
             ShowFeedback(Tr(strings::kTapsRemain).arg(status.tapsKept) + "; " + written);
+            break;
+        case CreationStatus::Outcome::kRoundTooShort:
+            RoundMayBeCreated();
             break;
         case CreationStatus::Outcome::kTooFewTapsToThin:
             ShowFeedback(Tr(strings::kThinningNeedsEight).arg(status.tapsBefore));
