@@ -31,7 +31,7 @@ void CVoiceEditDlg::OnTapBars() {
     }
     // As "Listen to the song": only a song on display is tapped.
     if (!GetDlgItem(IDC_LISTEN)->isEnabled()) {
-        ShowFeedback(QString::fromUtf8(strings::kTapNeedsShownSong));
+        ShowFeedback(Tr(strings::kTapNeedsShownSong));
         return;
     }
     if (!AskToDiscardTaps()) {
@@ -124,9 +124,8 @@ bool CVoiceEditDlg::RoundMayBeCreated() {
     if (m_taps.RoundComplete()) {
         return true;
     }
-    ShowFeedback(QString::fromUtf8(strings::kRoundNeedsFourTaps)
-                     .arg(kTapCountWithRhythm - 1)
-                     .arg(m_taps.TapsHeld()));
+    ShowFeedback(
+        Tr(strings::kRoundNeedsFourTaps).arg(kTapCountWithRhythm - 1).arg(m_taps.TapsHeld()));
     return false;
 }
 
