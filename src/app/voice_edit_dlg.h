@@ -52,12 +52,14 @@ struct DataExchange;
 class DialogMessageSink final : public MessageSink {
   public:
     explicit DialogMessageSink(QWidget* owner) : owner_(owner) {}
-    void BeginPlayback(std::string path);
+    // fileNote: what follows a message about the file (res/string_table.h); %1 is the path.
+    void BeginPlayback(std::string path, const char* fileNote);
     void ShowMessage(PlaybackMessage message) override;
 
   private:
     QWidget* owner_;
     std::string path_;
+    const char* fileNote_ = "";
     std::set<PlaybackMessage> shown_;
 };
 
