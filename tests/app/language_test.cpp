@@ -2,6 +2,8 @@
 // byte, every other locale reads English; LC_ALL, then LC_MESSAGES, then LANG choose.
 #include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 #include <cstdlib>
 #include <filesystem>
@@ -170,6 +172,40 @@ class LanguageTest : public QObject {
         QCOMPARE(answerer.boxes[0].caption, QString("Voxmelo"));
         QCOMPARE(answerer.boxes[0].text, expected.arg(QString::fromStdString(played)));
         QVERIFY(!failing.IsOpen());
+    }
+
+    // Every text of the window, its menus and its tips, after a display and a creation: an
+    // English locale shows no Japanese anywhere.
+    void anEnglishLocaleShowsNoJapanese() {
+        SetLocale("en_US.UTF-8", {}, "ja_JP.UTF-8", "ja");
+        const Translation translation(MessagesLanguage());
+        WorkRoot root;
+        FakeTapClock clock;
+        auto dialog = StartDialog(root, clock);
+        ClickItem(*dialog, IDC_DISPLAY_WAVE);
+        ClickItem(*dialog, IDC_CREATE_MUSIC);
+        QStringList texts{dialog->windowTitle()};
+        for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+            texts << widget->toolTip() << widget->windowTitle();
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                texts << button->text();
+            } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+                texts << label->text();
+            } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+                texts << edit->text();
+            }
+        }
+        for (QAction* action : dialog->findChildren<QAction*>()) {
+            texts << action->text() << action->toolTip();
+        }
+        QVERIFY(texts.contains("The song has rhythm."));
+        for (const QString& text : texts) {
+            for (const QChar c : text) {
+                const bool japanese = (c.unicode() >= 0x3000 && c.unicode() <= 0x9FFF) ||
+                                      (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF);
+                QVERIFY2(!japanese, qPrintable(text));
+            }
+        }
     }
 
     // lrelease and the command line's table read the catalogues alike: every Japanese text the
