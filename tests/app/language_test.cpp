@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -134,6 +136,14 @@ class LanguageTest : public QObject {
             << en << "broken mix"
             << "This is not a WAVE file (it has no RIFF header)\n\nFile: %1\nCreate the music "
                "data again to make a new practice mix.";
+        QTest::newRow("no song to display, ja")
+            << ja << "no song to display"
+            << "%1\n\nThe file could not be used: %2.";
+        QTest::newRow("no song to display, en")
+            << en << "no song to display"
+            << "%1\n\nThe file could not be used: %2.\n\nThere is no "
+               "song yet: import one with File > Import a song… (or drop a recording on the "
+               "window)";
         QTest::newRow("song gone, en") << en << "no song"
                                        << "The file could not be opened\n\nFile: %1\n" + kOldAdvice;
     }
@@ -149,8 +159,20 @@ class LanguageTest : public QObject {
         FakeWaveOutDevice failing;
         failing.failOpen = failure == "device";
         FakeTapClock clock;
+        if (failure == "no song to display") {
+            std::filesystem::remove(root.paths.songPath);
+        }
         auto dialog = StartDialog(root, clock, failing);
+        ModalAnswerer answerer;
         ClickItem(*dialog, IDC_DISPLAY_WAVE);
+        if (failure == "no song to display") {
+            QCOMPARE(answerer.boxes.size(), std::size_t{1});
+            // The system's words for the cause follow the C library's own catalogues.
+            QCOMPARE(answerer.boxes[0].text,
+                     expected.arg(QString::fromStdString(root.paths.songPath),
+                                  QString::fromLocal8Bit(std::strerror(ENOENT))));
+            return;
+        }
         // A creation makes the mix and lets it be listened to; then it goes or breaks.
         ClickItem(*dialog, IDC_CREATE_MUSIC);
         QVERIFY(ItemEnabled(*dialog, IDC_LISTEN_RHYTHM));
@@ -165,7 +187,6 @@ class LanguageTest : public QObject {
                 std::filesystem::remove(root.paths.songPath);
             }
         }
-        ModalAnswerer answerer;
         ClickItem(*dialog, played == root.paths.mixPath ? IDC_LISTEN_RHYTHM : IDC_LISTEN);
 
         QCOMPARE(answerer.boxes.size(), std::size_t{1});
