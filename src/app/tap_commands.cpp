@@ -4,6 +4,7 @@
 
 #include "app/message_boxes.h"
 #include "app/song_view.h"
+#include "app/translation.h"
 #include "app/voice_edit_dlg.h"
 #include "app/workbench_panel.h"
 #include "musicdata/music_timing.h"
@@ -45,8 +46,34 @@ std::vector<double> BarLineSamples(const TapRecorder& taps, const WorkPaths& pat
 
 }  // namespace
 
-void CVoiceEditDlg::ArmRhythmCapture() {
-    if (!m_options.needRhythm) {
+void CVoiceEditDlg::TapTheBars() {
+    Dispatch([this] { OnTapBars(); });
+}
+
+void CVoiceEditDlg::OnTapBars() {
+    // A round under way goes on: pressing T again must not drop its taps.
+    if (TakingTaps()) {
+        return;
+    }
+    // As "Listen to the song": only a song on display is tapped.
+    if (!GetDlgItem(IDC_LISTEN)->isEnabled()) {
+        ShowFeedback(Tr(strings::kTapNeedsShownSong));
+        return;
+    }
+    if (!AskToDiscardTaps()) {
+        return;
+    }
+    OnStop();
+    const StartOutcome outcome = StartPlayback(m_paths.songPath);
+    if (outcome == StartOutcome::kRefused) {
+        return;
+    }
+    ArmRhythmCapture(true);
+    m_bListeningToSong = outcome == StartOutcome::kStarted;
+}
+
+void CVoiceEditDlg::ArmRhythmCapture(bool overStoredRhythm) {
+    if (!m_options.needRhythm && !overStoredRhythm) {
         return;
     }
     m_taps.StartCapture();
@@ -54,7 +81,7 @@ void CVoiceEditDlg::ArmRhythmCapture() {
     m_songView->SetMusic(std::nullopt);
     m_workbench->listenWithNotes().setEnabled(false);
     ShowTaps();
-    ShowFeedback(QString::fromUtf8(strings::kTapHint));
+    ShowFeedback(Tr(strings::kTapHint));
 }
 
 bool CVoiceEditDlg::TakingTaps() const {
@@ -71,11 +98,11 @@ void CVoiceEditDlg::RecordTap() {
     }
     ShowTaps();
     // The line describes the taps as they are now, not the last one taken back.
-    ShowFeedback(QString::fromUtf8(strings::kTapHint));
+    ShowFeedback(Tr(strings::kTapHint));
     if (result == TapResult::kRhythmEntered) {
         EnableItem(IDC_CREATE_MUSIC, true);
         EnableItem(IDC_DELETE_RHYTHM, true);
-        m_shown.status = strings::kBarsEntered;
+        m_shown.status = Tr(strings::kBarsEntered).toStdString();
         UpdateData(false);
     }
 }
@@ -93,11 +120,11 @@ void CVoiceEditDlg::OnRemoveTap() {
         return;
     }
     ShowTaps();
-    ShowFeedback(QString::fromUtf8(strings::kTapRemoved).arg(m_taps.TapsHeld()));
+    ShowFeedback(Tr(strings::kTapRemoved).arg(m_taps.TapsHeld()));
     if (result == TakeBackResult::kRhythmLeft) {
         EnableItem(IDC_CREATE_MUSIC, false);
         EnableItem(IDC_DELETE_RHYTHM, false);
-        m_shown.status = strings::kNoRhythm;
+        m_shown.status = Tr(strings::kNoRhythm).toStdString();
         UpdateData(false);
     }
 }
@@ -112,16 +139,29 @@ void CVoiceEditDlg::ShowTaps() {
     m_songView->SetBarLines(samples);
     QLabel& counter = m_workbench->tapCounter();
     counter.setVisible(m_taps.Capturing());
-    counter.setText(QString::fromUtf8(strings::kTapCounter).arg(m_taps.TapsHeld()));
+    counter.setText(Tr(strings::kTapCounter).arg(m_taps.TapsHeld()));
     ShowTitle();
 }
 
-bool CVoiceEditDlg::MayDiscardTaps() {
-    if (!m_taps.HoldsUnusedTaps() || IsPlaying()) {
+bool CVoiceEditDlg::RoundMayBeCreated() {
+    if (m_taps.RoundComplete()) {
         return true;
     }
-    return AskYesNo(this, QString::fromUtf8(strings::kDiscardTapsQuestion).arg(m_taps.TapsHeld()),
-                    QString::fromUtf8(strings::kDiscardTapsCaption));
+    ShowFeedback(
+        Tr(strings::kRoundNeedsFourTaps).arg(kTapCountWithRhythm - 1).arg(m_taps.TapsHeld()));
+    return false;
+}
+
+bool CVoiceEditDlg::MayDiscardTaps() {
+    return IsPlaying() || AskToDiscardTaps();
+}
+
+bool CVoiceEditDlg::AskToDiscardTaps() {
+    if (!m_taps.HoldsUnusedTaps()) {
+        return true;
+    }
+    return AskYesNo(this, Tr(strings::kDiscardTapsQuestion).arg(m_taps.TapsHeld()),
+                    Tr(strings::kDiscardTapsCaption));
 }
 
 }  // namespace voxmelo

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "app/analysis_menu.h"
+#include "app/bars_menu.h"
 #include "app/dialog_kit/dialog_colours.h"
 #include "app/dialog_kit/dialog_units.h"
 #include "app/message_boxes.h"
@@ -20,6 +21,7 @@
 #include "app/work_folder_menu.h"
 #include "noteeditor/note_editor_view.h"
 #include "playback/qt/qt_wave_out_device.h"
+#include "res/catalogue.h"
 #include "res/control_ids.h"
 #include "rhythm/tap_clock.h"
 #include "workfiles/work_paths.h"
@@ -61,7 +63,8 @@ AppOptions ParseAppOptions(const QStringList& arguments) {
     return options;
 }
 
-CVoiceEditApp::CVoiceEditApp(int& argc, char** argv) : QApplication(argc, argv) {}
+CVoiceEditApp::CVoiceEditApp(int& argc, char** argv)
+    : QApplication(argc, argv), m_translation(MessagesLanguage()) {}
 
 int CVoiceEditApp::InitInstance(const AppOptions& options) {
     SetDialogBkColor(QColor(80, 200, 0), QColor(0, 0, 0));
@@ -94,6 +97,7 @@ int CVoiceEditApp::InitInstance(const AppOptions& options) {
         CVoiceEditDlg dialog(root, clock, device);
         WorkFolderMenu menu(dialog, root, recent, FileDialogChoosers());
         AnalysisMenu analysis(dialog, settings);
+        BarsMenu bars(dialog, settings);
         dialog.UseWindowSettings(settings);
         dialog.DoModal();
         if (!menu.NextRoot()) {
@@ -113,6 +117,7 @@ int CVoiceEditApp::TakeScreenshot(const AppOptions& options) {
     RecentWorkFolders recent(settings);
     WorkFolderMenu menu(dialog, options.root, recent, FileDialogChoosers());
     AnalysisMenu analysis(dialog, settings);
+    BarsMenu bars(dialog, settings);
     dialog.InitDialog();
     static_cast<QPushButton*>(dialog.GetDlgItem(ids::IDC_DISPLAY_WAVE))->click();
     for (int page = 0; page < options.screenshotPage; ++page) {

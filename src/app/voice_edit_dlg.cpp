@@ -1,5 +1,6 @@
 #include "app/voice_edit_dlg.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -25,6 +26,7 @@
 #include "app/dialog_kit/dialog_scroll_bar.h"
 #include "app/dialog_kit/dialog_units.h"
 #include "app/message_boxes.h"
+#include "app/translation.h"
 #include "app/workbench_panel.h"
 #include "creationundo/creation_undo.h"
 #include "noteeditor/note_editor.h"
@@ -98,9 +100,8 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
     m_readBackTimer->setObjectName("readBack");
     connect(m_readBackTimer, &QTimer::timeout, this, [this] { Dispatch([this] { OnTimer(1); }); });
     m_unsavedWork.Add([this] {
-        return m_taps.HoldsUnusedTaps()
-                   ? QString::fromUtf8(strings::kUnusedTaps).arg(m_taps.TapsHeld())
-                   : QString();
+        return m_taps.HoldsUnusedTaps() ? Tr(strings::kUnusedTaps).arg(m_taps.TapsHeld())
+                                        : QString();
     });
     AddCounterLabels();
     BuildMenus();
@@ -125,22 +126,22 @@ bool CVoiceEditDlg::IsPlaying() const {
 
 void CVoiceEditDlg::BuildMenus() {
     auto* menuBar = new QMenuBar(this);
-    QMenu* file = menuBar->addMenu(QString::fromUtf8(strings::kFileMenu));
-    QAction* undo = file->addAction(QString::fromUtf8(strings::kUndoCreationItem));
+    QMenu* file = menuBar->addMenu(Tr(strings::kFileMenu));
+    QAction* undo = file->addAction(Tr(strings::kUndoCreationItem));
     undo->setObjectName("undoCreation");
     connect(undo, &QAction::triggered, this, [this] { Dispatch([this] { OnUndoCreation(); }); });
     connect(file, &QMenu::aboutToShow, this,
             [this, undo] { undo->setEnabled(CanUndoCreation(m_paths)); });
     file->addSeparator();
-    connect(file->addAction(QString::fromUtf8(strings::kExitItem)), &QAction::triggered, this,
+    connect(file->addAction(Tr(strings::kExitItem)), &QAction::triggered, this,
             [this] { Dispatch([this] { OnAppExit(); }); });
     layout()->setMenuBar(menuBar);
 
     // The window manager keeps its window menu to itself; this menu stands in for it, on the
     // right button and on Alt+Space.
     m_pSystemMenu = new QMenu(this);
-    connect(m_pSystemMenu->addAction(QString::fromUtf8(strings::kWindowMenuClose)),
-            &QAction::triggered, this, [this] { OnSysCommand(SC_CLOSE); });
+    connect(m_pSystemMenu->addAction(Tr(strings::kWindowMenuClose)), &QAction::triggered, this,
+            [this] { OnSysCommand(SC_CLOSE); });
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(shortcut, &QShortcut::activated, this,
             [this] { m_pSystemMenu->popup(m_pSurface->mapToGlobal(QPoint(0, 0))); });
@@ -155,16 +156,23 @@ bool CVoiceEditDlg::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     }
     const auto* key = static_cast<QKeyEvent*>(event);
+    // Space is the tapping key: a tap too early or too late must never press the focused
+    // button (start or stop a playback, create, thin), so buttons never see it.
+    const bool onButton = qobject_cast<QAbstractButton*>(watched) != nullptr;
+    if (key->key() == Qt::Key_Space && onButton &&
+        (key->modifiers() != Qt::NoModifier || key->isAutoRepeat())) {
+        return true;
+    }
     if (key->modifiers() != Qt::NoModifier || key->isAutoRepeat()) {
         return QDialog::eventFilter(watched, event);
     }
     // Space taps only while the song of a listening plays, and Backspace takes a tap back only
-    // while taps are held; otherwise both keep their usual meaning (Space presses the focused
-    // button).
-    // After the song of a listening has ended, a late Space is neither a tap nor a press of the
-    // focused button (most often "Listen to the song" itself).
+    // while taps are held.
     if (key->key() == Qt::Key_Space && m_bListeningToSong && m_taps.Armed()) {
         Dispatch([this] { OnLButtonDown(); });
+        return true;
+    }
+    if (key->key() == Qt::Key_Space && onButton) {
         return true;
     }
     if (key->key() == Qt::Key_Backspace && m_taps.Capturing() && m_taps.TapsHeld() > 0) {
@@ -211,8 +219,7 @@ void CVoiceEditDlg::Dispatch(const std::function<void()>& handler) {
     } catch (const FileError& error) {
         ReportFileError(this, error);
     } catch (const std::exception& error) {
-        ShowMessageBox(this, QString::fromUtf8(error.what()),
-                       QString::fromUtf8(strings::kErrorCaption));
+        ShowMessageBox(this, QString::fromUtf8(error.what()), Tr(strings::kErrorCaption));
     }
 }
 
@@ -227,10 +234,9 @@ void CVoiceEditDlg::InitDialog() {
         focusFirst = OnInitDialog();
     } catch (const FileError& error) {
         // Most often there is no work folder at all yet.
-        ReportFileError(this, error, QString::fromUtf8(strings::kChooseWorkFolder));
+        ReportFileError(this, error, Tr(strings::kChooseWorkFolder));
     } catch (const std::exception& error) {
-        ShowMessageBox(this, QString::fromUtf8(error.what()),
-                       QString::fromUtf8(strings::kErrorCaption));
+        ShowMessageBox(this, QString::fromUtf8(error.what()), Tr(strings::kErrorCaption));
     }
     if (focusFirst) {
         // The first control in template order that the Tab key reaches.
@@ -263,7 +269,7 @@ QComboBox& CVoiceEditDlg::DeviceList() const {
 bool CVoiceEditDlg::OnInitDialog() {
     UpdateData(false);
 
-    const QString aboutItem = QString::fromUtf8(strings::kAboutMenuItem);
+    const QString aboutItem = Tr(strings::kAboutMenuItem);
     if (m_pSystemMenu != nullptr && !aboutItem.isEmpty()) {
         m_pSystemMenu->addSeparator();
         connect(m_pSystemMenu->addAction(aboutItem), &QAction::triggered, this,
@@ -321,14 +327,14 @@ void CVoiceEditDlg::LoadWorkFiles() {
     const bool noRhythm = beats[4] == 0;
     m_options = CreationOptions::FromSettings(LoadSettings(m_paths.settingsPath), noRhythm);
     m_bSettingsLoaded = true;
-    m_shown.status = noRhythm ? strings::kNoRhythm : strings::kHasRhythm;
+    m_shown.status = Tr(noRhythm ? strings::kNoRhythm : strings::kHasRhythm).toStdString();
     m_bNoRhythmAtStart = noRhythm;
     m_shown.clickTiming = m_options.clickTiming;
     m_shown.noiseLevel = m_options.noiseLevel;
     ShowTaps();
     LoadLaneMusic();
-    ShowFeedback(QString::fromUtf8(
-        std::filesystem::exists(m_paths.songPath) ? strings::kInstructions : strings::kNoSongYet));
+    ShowFeedback(Tr(std::filesystem::exists(m_paths.songPath) ? strings::kInstructions
+                                                              : strings::kNoSongYet));
 }
 
 void CVoiceEditDlg::SaveSettings() {
@@ -368,7 +374,7 @@ void CVoiceEditDlg::OnPaint() {
 }
 
 bool CVoiceEditDlg::OnClose() {
-    if (!m_bDropAgreed && !m_unsavedWork.MayDrop(this, QString::fromUtf8(strings::kCloseAction))) {
+    if (!m_bDropAgreed && !m_unsavedWork.MayDrop(this, Tr(strings::kCloseAction))) {
         return false;
     }
     m_bDropAgreed = false;
@@ -382,7 +388,7 @@ void CVoiceEditDlg::OnTimer(int /*id*/) {
 }
 
 void CVoiceEditDlg::ShowTitle() {
-    const QString title = QString::fromUtf8(strings::kWindowTitle).arg(m_caption, m_root);
+    const QString title = Tr(strings::kWindowTitle).arg(m_caption, m_root);
     setWindowTitle(m_unsavedWork.AtRisk().isEmpty() ? title : "* " + title);
 }
 
@@ -392,7 +398,7 @@ void CVoiceEditDlg::CloseAfterAsking() {
 }
 
 void CVoiceEditDlg::OnAppExit() {
-    if (!m_unsavedWork.MayDrop(this, QString::fromUtf8(strings::kExitAction))) {
+    if (!m_unsavedWork.MayDrop(this, Tr(strings::kExitAction))) {
         return;
     }
     SaveSettingsForClosing();

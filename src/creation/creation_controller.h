@@ -15,14 +15,15 @@ namespace voxmelo {
 // What a creation or a thinning came to, for a front end to put into words.
 struct CreationStatus {
     enum class Outcome {
-        kCreated,          // the music data was written from the taps
-        kThinned,          // every other tap was kept and the music data written from them
-        kTooFewTapsToThin  // nothing changed: thinning needs eight taps
+        kCreated,           // the music data was written from the taps
+        kThinned,           // every other tap was kept and the music data written from them
+        kTooFewTapsToThin,  // nothing changed: thinning needs eight taps
+        kRoundTooShort      // nothing changed: a round of taps needs four before a creation
     };
     Outcome outcome = Outcome::kCreated;
     int bars = 0;        // bars written
     int tapsKept = 0;    // taps left after a thinning
-    int tapsBefore = 0;  // taps the table held when a thinning was refused
+    int tapsBefore = 0;  // taps the table held when a thinning or a creation was refused
 };
 
 // The song a creation reads: the file shown and where the display found its samples.
@@ -43,8 +44,15 @@ class CreationController {
     // The analysis the next creation uses.
     void SetAnalysis(Analysis analysis) { analysis_ = analysis; }
     Analysis GetAnalysis() const { return analysis_; }
+    // Whether a creation moves the taps of a new round onto where the bars start in the
+    // singing; off, the taps are stored as tapped.
+    void SetSnapTaps(bool snap) { snapTaps_ = snap; }
+    bool SnapsTaps() const { return snapTaps_; }
+    // Whether the next creation transcribes the song to snap the taps (it takes a while).
+    bool WillSnap() const { return snapTaps_ && taps_.ForCreation().capturing; }
 
-    // Writes the music data from the recorder's taps. Throws InputError or FileError naming the
+    // Writes the music data from the recorder's taps; a round of fewer than four taps writes
+    // nothing. Throws InputError or FileError naming the
     // file; a failure changes no file and leaves the recorder as it was.
     CreationStatus Create(const SongOnDisplay& song, const CreationSettings& settings,
                           CreationObserver& observer);
@@ -64,6 +72,7 @@ class CreationController {
     TapRecorder& taps_;
     ClickSample click_{};
     Analysis analysis_ = Analysis::kClassic;
+    bool snapTaps_ = false;
     std::optional<CreationResult> last_;
 };
 
