@@ -52,12 +52,14 @@ struct DataExchange;
 class DialogMessageSink final : public MessageSink {
   public:
     explicit DialogMessageSink(QWidget* owner) : owner_(owner) {}
-    void BeginPlayback(std::string path);
+    // fileNote: what follows a message about the file (res/string_table.h); %1 is the path.
+    void BeginPlayback(std::string path, const char* fileNote);
     void ShowMessage(PlaybackMessage message) override;
 
   private:
     QWidget* owner_;
     std::string path_;
+    const char* fileNote_ = "";
     std::set<PlaybackMessage> shown_;
 };
 
@@ -93,6 +95,9 @@ class CVoiceEditDlg : public QDialog {
 
     // The analysis the next creation uses (the Analysis menu sets it).
     void SetAnalysis(Analysis analysis) { m_creation.SetAnalysis(analysis); }
+    // Whether a creation moves new taps onto the bar starts of the singing (the Bars menu sets
+    // it; off until then).
+    void SetSnapTaps(bool snap) { m_creation.SetSnapTaps(snap); }
     // "Tap the bars": plays the song and takes taps whatever count.bin holds; count.bin keeps
     // the old rhythm until a creation uses the new taps.
     void TapTheBars();
