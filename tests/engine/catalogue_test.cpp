@@ -73,6 +73,7 @@ TEST(Catalogue, JapaneseLocalesKeepTheClassicTexts) {
         {kPlaybackSongNote, "", "File: %1\n" + advice},
         {kPlaybackMixNote, "", "File: %1\n" + advice},
         {kNoPracticeMix, "", "ウェーブファイルのオープンに失敗しました\n\nFile: %1\n" + advice},
+        {kSongMissing, "", "%1\n\nThe file could not be used: %2."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TranslateText("ja", c.source, c.disambiguation), c.japanese) << c.source;
