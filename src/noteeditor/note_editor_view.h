@@ -43,6 +43,8 @@ class NoteEditorView : public QAbstractScrollArea {
     static const QColor kCurveColour;
     static const QColor kCursorColour;
     static const QColor kTapLineColour;
+    // The hatching and label of a bar the note text cannot hold.
+    static const QColor kUnwrittenColour;
 
     explicit NoteEditorView(PitchCurveCache cache, QWidget* parent = nullptr);
     ~NoteEditorView() override;
@@ -58,6 +60,9 @@ class NoteEditorView : public QAbstractScrollArea {
     // The bar lines of count.bin, in seconds.
     void SetBarLines(std::vector<double> seconds);
     void SetGrid(BarGrid grid);
+    // The bars of the grid that the note text holds; those after them are drawn as not written.
+    void SetWrittenBars(int bars);
+    int WrittenBars() const { return writtenBars_; }
     const BarGrid& grid() const { return grid_; }
     // Notes in time order.
     void SetNotes(std::vector<ViewNote> notes);
@@ -112,6 +117,7 @@ class NoteEditorView : public QAbstractScrollArea {
     void PaintRows(QPainter& painter) const;
     void PaintGrid(QPainter& painter) const;
     void PaintTapLines(QPainter& painter) const;
+    void PaintUnwrittenBars(QPainter& painter) const;
     void PaintNotes(QPainter& painter) const;
     void PaintCurve(QPainter& painter) const;
     void PaintEnvelope(QPainter& painter) const;
@@ -134,6 +140,7 @@ class NoteEditorView : public QAbstractScrollArea {
     std::size_t selectedEnd_ = 0;
     std::optional<double> cursor_;
     bool followCursor_ = true;
+    int writtenBars_ = 0;
 };
 
 }  // namespace voxmelo
