@@ -97,7 +97,8 @@ bool CVoiceEditDlg::MayDiscardTaps() {
     if (!m_taps.HoldsUnusedTaps() || IsPlaying()) {
         return true;
     }
-    return AskYesNo(this, QString::fromUtf8(strings::kDiscardTapsQuestion).arg(m_taps.TapsHeld()),
+    return AskYesNo(this,
+                    QString::fromUtf8(strings::kDiscardTapsQuestion).arg(m_taps.TapsInTable()),
                     QString::fromUtf8(strings::kDiscardTapsCaption));
 }
 

@@ -99,12 +99,13 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
     connect(m_readBackTimer, &QTimer::timeout, this, [this] { Dispatch([this] { OnTimer(1); }); });
     m_unsavedWork.Add([this] {
         return m_taps.HoldsUnusedTaps()
-                   ? QString::fromUtf8(strings::kUnusedTaps).arg(m_taps.TapsHeld())
+                   ? QString::fromUtf8(strings::kUnusedTaps).arg(m_taps.TapsInTable())
                    : QString();
     });
     AddCounterLabels();
     BuildMenus();
     SetUpNoteEditor();
+    SetUpBarProposal(*qobject_cast<QMenuBar*>(layout->menuBar())->addMenu(tr("&Bars")));
     ConnectCommands();
     ApplyDialogColours(*this);
     layout->activate();

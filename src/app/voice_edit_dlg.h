@@ -28,9 +28,12 @@ class QVBoxLayout;
 class QLabel;
 class QMenu;
 class QTimer;
+class QUndoGroup;
 
 namespace voxmelo {
 
+class BarProposalEditor;
+class BarSearch;
 class ByteSource;
 class DialogControls;
 class NoteEditor;
@@ -129,6 +132,17 @@ class CVoiceEditDlg : public QDialog {
     // Whether a creation may replace unsaved note edits (asked, No the default).
     bool MayReplaceNoteEdits();
     std::unique_ptr<ByteSource> OpenForPlayback(const std::string& path) const;
+    // Bars proposed for the whole song, found from the singing or carried on from the taps,
+    // edited in the song view and accepted as the taps of a round (bar_proposal_commands.cpp).
+    void SetUpBarProposal(QMenu& menu);
+    void OnCompleteBars();
+    void OnFindBars();
+    void OnAcceptBars();
+    void OnDiscardBars();
+    void SearchBars(std::vector<double> tapped);
+    void ShowProposedBars(std::vector<double> starts);
+    void EndBarProposal();
+    void EnableBarCommands();
     // The opening size: the one remembered, else most of the screen; always on the screen.
     void SizeForScreen();
     void RememberSize();
@@ -274,6 +288,16 @@ class CVoiceEditDlg : public QDialog {
     NoteEditor* m_noteEditor = nullptr;
     QAction* m_saveMusic = nullptr;
     QSettings* m_windowSettings = nullptr;
+    // The Edit menu's undo follows the note edits, or the proposed bars while they are shown.
+    QUndoGroup* m_undoGroup = nullptr;
+    BarProposalEditor* m_barProposal = nullptr;
+    BarSearch* m_barSearch = nullptr;
+    // The song the proposed bars belong to (its samples' offset and size).
+    std::pair<std::uint64_t, std::uint64_t> m_proposedSong;
+    QAction* m_completeBars = nullptr;
+    QAction* m_findBars = nullptr;
+    QAction* m_acceptBars = nullptr;
+    QAction* m_discardBars = nullptr;
     // Set while a playback from a point opens the song; the cursor and the time played then
     // count from that sample.
     std::uint64_t m_playFromSample = 0;

@@ -51,6 +51,7 @@ void NoteEditorView::paintEvent(QPaintEvent*) {
     PaintGrid(painter);
     PaintTapLines(painter);
     PaintNotes(painter);
+    PaintProposedLines(painter);
     PaintCurve(painter);
     PaintEnvelope(painter);
     PaintKeyboard(painter);

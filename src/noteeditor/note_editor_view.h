@@ -43,6 +43,7 @@ class NoteEditorView : public QAbstractScrollArea {
     static const QColor kCurveColour;
     static const QColor kCursorColour;
     static const QColor kTapLineColour;
+    static const QColor kProposedLineColour;
 
     explicit NoteEditorView(PitchCurveCache cache, QWidget* parent = nullptr);
     ~NoteEditorView() override;
@@ -57,6 +58,11 @@ class NoteEditorView : public QAbstractScrollArea {
 
     // The bar lines of count.bin, in seconds.
     void SetBarLines(std::vector<double> seconds);
+    // The bar lines proposed for the whole song, in seconds, drawn dashed until the singer
+    // accepts them; `selected` drawn bold.
+    void SetProposedBarLines(std::vector<double> seconds, std::optional<std::size_t> selected);
+    const std::vector<double>& proposedBarLines() const { return proposed_; }
+    std::optional<std::size_t> selectedProposedLine() const { return proposedSelected_; }
     void SetGrid(BarGrid grid);
     const BarGrid& grid() const { return grid_; }
     // Notes in time order.
@@ -112,6 +118,7 @@ class NoteEditorView : public QAbstractScrollArea {
     void PaintRows(QPainter& painter) const;
     void PaintGrid(QPainter& painter) const;
     void PaintTapLines(QPainter& painter) const;
+    void PaintProposedLines(QPainter& painter) const;
     void PaintNotes(QPainter& painter) const;
     void PaintCurve(QPainter& painter) const;
     void PaintEnvelope(QPainter& painter) const;
@@ -129,6 +136,8 @@ class NoteEditorView : public QAbstractScrollArea {
     QString failure_;
     BarGrid grid_;
     std::vector<double> barLines_;
+    std::vector<double> proposed_;
+    std::optional<std::size_t> proposedSelected_;
     std::vector<ViewNote> notes_;
     std::size_t selectedFirst_ = 0;
     std::size_t selectedEnd_ = 0;

@@ -1,0 +1,195 @@
+// "Complete the bars" and "Find the bars": the bars of the whole song proposed from the singing
+// (carried on from the taps, or found alone), searched on a thread of their own, shown dashed
+// in the song view for the singer to correct, and accepted as the taps of a round that the next
+// "Create a music data" uses. count.bin and the rhythm in use stay as they are until then.
+#include <QMenu>
+#include <QPushButton>
+#include <QUndoGroup>
+#include <algorithm>
+
+#include "app/bar_search.h"
+#include "app/song_view.h"
+#include "app/voice_edit_dlg.h"
+#include "app/workbench_panel.h"
+#include "bars/tap_values.h"
+#include "musicfiles/meter_file.h"
+#include "noteeditor/bar_proposal_editor.h"
+#include "noteeditor/note_editor.h"
+#include "noteeditor/note_editor_view.h"
+#include "res/control_ids.h"
+#include "res/strings.h"
+
+namespace voxmelo {
+
+namespace {
+
+constexpr double kSongRate = 44100.0;
+// A rhythm needs four taps.
+constexpr int kFewestBars = kTapCountWithRhythm - 1;
+
+}  // namespace
+
+void CVoiceEditDlg::SetUpBarProposal(QMenu& menu) {
+    m_barProposal = new BarProposalEditor(*m_noteView, m_noteView);
+    m_barProposal->setObjectName("barProposal");
+    m_undoGroup->addStack(&m_barProposal->undoStack());
+    m_barSearch = new BarSearch(this);
+
+    m_completeBars = menu.addAction(tr("&Complete the bars"));
+    m_completeBars->setObjectName("completeBars");
+    m_findBars = menu.addAction(tr("&Find the bars"));
+    m_findBars->setObjectName("findBars");
+    m_acceptBars = menu.addAction(tr("&Accept the proposed bars"));
+    m_acceptBars->setObjectName("acceptBars");
+    m_discardBars = menu.addAction(tr("&Discard the proposed bars"));
+    m_discardBars->setObjectName("discardBars");
+    connect(m_completeBars, &QAction::triggered, this,
+            [this] { Dispatch([this] { OnCompleteBars(); }); });
+    connect(m_findBars, &QAction::triggered, this, [this] { Dispatch([this] { OnFindBars(); }); });
+    connect(m_acceptBars, &QAction::triggered, this,
+            [this] { Dispatch([this] { OnAcceptBars(); }); });
+    connect(m_discardBars, &QAction::triggered, this,
+            [this] { Dispatch([this] { OnDiscardBars(); }); });
+    connect(m_barProposal, &BarProposalEditor::acceptRequested, this,
+            [this] { Dispatch([this] { OnAcceptBars(); }); });
+    connect(m_barProposal, &BarProposalEditor::discardRequested, this,
+            [this] { Dispatch([this] { OnDiscardBars(); }); });
+    connect(m_barProposal, &BarProposalEditor::changed, this, [this] {
+        EnableBarCommands();
+        ShowTitle();
+    });
+
+    connect(m_barSearch, &BarSearch::progress, this, [this](double share) {
+        ShowFeedback(tr("Listening for the bars in the singing... %1 %").arg(int(share * 100)));
+    });
+    connect(m_barSearch, &BarSearch::found, this,
+            [this](std::vector<double> starts) { ShowProposedBars(std::move(starts)); });
+    connect(m_barSearch, &BarSearch::failed, this, [this](const QString& message) {
+        EnableBarCommands();
+        ShowFeedback(tr("The bars could not be found: %1").arg(message));
+    });
+
+    m_unsavedWork.Add([this] {
+        return m_barProposal->Pending() ? tr("%n proposed bars not accepted yet", nullptr,
+                                             int(m_barProposal->starts().size()))
+                                        : QString();
+    });
+    EnableBarCommands();
+}
+
+void CVoiceEditDlg::EnableBarCommands() {
+    const bool searching = m_barSearch->Running();
+    const bool pending = m_barProposal->Pending();
+    m_completeBars->setEnabled(!searching);
+    m_findBars->setEnabled(!searching);
+    m_acceptBars->setEnabled(pending);
+    m_discardBars->setEnabled(pending);
+}
+
+void CVoiceEditDlg::OnCompleteBars() {
+    // The taps of the round under way, else those count.bin holds.
+    std::vector<double> tapped;
+    for (const std::int64_t ms : m_taps.BarTimes()) {
+        tapped.push_back(bars::BarStartOfTap(static_cast<std::int32_t>(ms), m_options.clickTiming));
+    }
+    if (tapped.size() < 2) {
+        ShowFeedback(
+            tr("Tap at least two bars first (four are better): the bars are completed "
+               "from the tempo you tap."));
+        return;
+    }
+    SearchBars(std::move(tapped));
+}
+
+void CVoiceEditDlg::OnFindBars() {
+    SearchBars({});
+}
+
+void CVoiceEditDlg::SearchBars(std::vector<double> tapped) {
+    if (!m_noteView->HasSong()) {
+        ShowFeedback(tr("Display the song first: the bars are found in its singing."));
+        return;
+    }
+    const int stepsPerBar = StepsPerBar(LoadMeterByte(m_paths.meterPath));
+    const std::uint64_t dataBytes = std::uint64_t(m_songSamples) * 2;
+    m_proposedSong = {m_songView->dataOffset(), dataBytes};
+    m_barSearch->Start(
+        {m_paths.songPath, m_songView->dataOffset(), dataBytes, m_options.noiseLevel}, stepsPerBar,
+        std::move(tapped));
+    EnableBarCommands();
+    ShowFeedback(tr("Listening for the bars in the singing... %1 %").arg(0));
+}
+
+void CVoiceEditDlg::ShowProposedBars(std::vector<double> starts) {
+    EnableBarCommands();
+    if (int(starts.size()) < kFewestBars) {
+        ShowFeedback(tr("Too few bars were found in the singing to make a rhythm."));
+        return;
+    }
+    const int count = int(starts.size());
+    m_barProposal->Propose(std::move(starts), m_songSamples / kSongRate);
+    m_undoGroup->setActiveStack(&m_barProposal->undoStack());
+    QString text = tr("%1 bars proposed, drawn dashed: drag a bar line by its handle above the "
+                      "notes, right-click to delete or add one, Enter accepts them.")
+                       .arg(count);
+    if (count > kMaxTaps) {
+        text += " " + tr("Only the first %1 can be written.").arg(kMaxTaps);
+    }
+    ShowFeedback(text);
+}
+
+void CVoiceEditDlg::OnAcceptBars() {
+    if (!m_barProposal->Pending()) {
+        return;
+    }
+    // Stored as the analysis places a bar start, so that both analyses start the bars there.
+    BeatTable beats{};
+    int taps = 0;
+    for (const double start : m_barProposal->starts()) {
+        const std::int32_t tap = bars::TapForBarStart(start, m_options.clickTiming);
+        if (tap > 0 && taps < kMaxTaps) {
+            beats[std::size_t(++taps)] = tap;
+        }
+    }
+    if (taps < kFewestBars) {
+        ShowFeedback(tr("A rhythm needs at least %1 bars; the proposal holds %2.")
+                         .arg(kFewestBars)
+                         .arg(taps));
+        return;
+    }
+    OnStop();
+    const int proposed = int(m_barProposal->starts().size());
+    m_taps.TakeRound(beats);
+    EndBarProposal();
+    // The music data belongs to the rhythm that these bars replace.
+    m_songView->SetMusic(std::nullopt);
+    m_workbench->listenWithNotes().setEnabled(false);
+    ShowTaps();
+    EnableItem(ids::IDC_CREATE_MUSIC, true);
+    EnableItem(ids::IDC_DELETE_RHYTHM, true);
+    m_shown.status = strings::kBarsEntered;
+    UpdateData(false);
+    QString text = tr("%1 bars taken as your taps; \"Create a music data\" uses them.").arg(taps);
+    if (proposed > taps) {
+        text +=
+            " " + tr("Only the first %1 of the %2 proposed are written.").arg(taps).arg(proposed);
+    }
+    ShowFeedback(text);
+}
+
+void CVoiceEditDlg::OnDiscardBars() {
+    if (!m_barProposal->Pending()) {
+        return;
+    }
+    EndBarProposal();
+    ShowFeedback(tr("The proposed bars are discarded."));
+}
+
+void CVoiceEditDlg::EndBarProposal() {
+    m_barSearch->Stop();
+    m_barProposal->Clear();
+    m_undoGroup->setActiveStack(&m_noteEditor->undoStack());
+    EnableBarCommands();
+}
+
+}  // namespace voxmelo
