@@ -2,7 +2,6 @@
 // (carried on from the taps, or found alone), searched on a thread of their own, shown dashed
 // in the song view for the singer to correct, and accepted as the taps of a round that the next
 // "Create a music data" uses. count.bin and the rhythm in use stay as they are until then.
-#include <QMenu>
 #include <QPushButton>
 #include <QUndoGroup>
 #include <algorithm>
@@ -29,19 +28,19 @@ constexpr int kFewestBars = kTapCountWithRhythm - 1;
 
 }  // namespace
 
-void CVoiceEditDlg::SetUpBarProposal(QMenu& menu) {
+void CVoiceEditDlg::SetUpBarProposal() {
     m_barProposal = new BarProposalEditor(*m_noteView, m_noteView);
     m_barProposal->setObjectName("barProposal");
     m_undoGroup->addStack(&m_barProposal->undoStack());
     m_barSearch = new BarSearch(this);
 
-    m_completeBars = menu.addAction(tr("&Complete the bars"));
+    m_completeBars = new QAction(tr("&Complete the bars"), this);
     m_completeBars->setObjectName("completeBars");
-    m_findBars = menu.addAction(tr("&Find the bars"));
+    m_findBars = new QAction(tr("&Find the bars"), this);
     m_findBars->setObjectName("findBars");
-    m_acceptBars = menu.addAction(tr("&Accept the proposed bars"));
+    m_acceptBars = new QAction(tr("&Accept the proposed bars"), this);
     m_acceptBars->setObjectName("acceptBars");
-    m_discardBars = menu.addAction(tr("&Discard the proposed bars"));
+    m_discardBars = new QAction(tr("&Discard the proposed bars"), this);
     m_discardBars->setObjectName("discardBars");
     connect(m_completeBars, &QAction::triggered, this,
             [this] { Dispatch([this] { OnCompleteBars(); }); });
@@ -75,6 +74,10 @@ void CVoiceEditDlg::SetUpBarProposal(QMenu& menu) {
                                         : QString();
     });
     EnableBarCommands();
+}
+
+QList<QAction*> CVoiceEditDlg::BarProposalItems() const {
+    return {m_completeBars, m_findBars, m_acceptBars, m_discardBars};
 }
 
 void CVoiceEditDlg::EnableBarCommands() {

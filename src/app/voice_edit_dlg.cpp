@@ -105,7 +105,7 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
     AddCounterLabels();
     BuildMenus();
     SetUpNoteEditor();
-    SetUpBarProposal(*qobject_cast<QMenuBar*>(layout->menuBar())->addMenu(tr("&Bars")));
+    SetUpBarProposal();
     ConnectCommands();
     ApplyDialogColours(*this);
     layout->activate();

@@ -107,6 +107,9 @@ class CVoiceEditDlg : public QDialog {
     // the cached pitch curves (the user's cache unless set).
     void SetNoteSounder(std::unique_ptr<NoteSounder> sounder);
     void SetPitchCurveCache(const std::string& folder);
+    // "Complete the bars", "Find the bars", "Accept the proposed bars" and "Discard the proposed
+    // bars", for the Bars menu.
+    QList<QAction*> BarProposalItems() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -134,7 +137,7 @@ class CVoiceEditDlg : public QDialog {
     std::unique_ptr<ByteSource> OpenForPlayback(const std::string& path) const;
     // Bars proposed for the whole song, found from the singing or carried on from the taps,
     // edited in the song view and accepted as the taps of a round (bar_proposal_commands.cpp).
-    void SetUpBarProposal(QMenu& menu);
+    void SetUpBarProposal();
     void OnCompleteBars();
     void OnFindBars();
     void OnAcceptBars();

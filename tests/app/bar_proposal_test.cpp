@@ -14,6 +14,7 @@
 #include "noteeditor/note_editor_view.h"
 #include "precise/barred_song.h"
 #include "res/control_ids.h"
+#include "rhythm/tap_recorder.h"
 
 using namespace voxmelo;
 using namespace voxmelo::testing;
@@ -94,6 +95,8 @@ class BarProposalTest : public QObject {
 
     void Propose(const char* item) {
         Item(item).trigger();
+        // The window goes on while the singing is transcribed.
+        QVERIFY(!Proposal().Pending());
         QVERIFY(!Item("completeBars").isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(Proposal().Pending(), 30000);
         QVERIFY(Item("completeBars").isEnabled());
@@ -213,20 +216,44 @@ class BarProposalTest : public QObject {
         QCOMPARE(Proposed()[3], found[3] + dragged);
     }
 
+    void acceptingThenCreatingWritesTheProposedBars_data() {
+        QTest::addColumn<int>("bars");
+        QTest::newRow("16 bars found, one deleted") << 16;
+        QTest::newRow("100 bars completed, 95 written") << 100;
+    }
     void acceptingThenCreatingWritesTheProposedBars() {
-        Start(Shape(16, 1.0, 1.0), 96.0, 0);
+        QFETCH(int, bars);
+        const bool overFull = bars > kMaxTaps;
+        SongShape shape = Shape(overFull ? 12 : 16, 1.0, 1.0);
+        shape.bars = bars;
+        Start(shape, overFull ? 180.0 : 96.0, overFull ? 4 : 0);
         const auto countFile = CountFile();
-        QVERIFY(!ItemEnabled(*dialog_, IDC_CREATE_MUSIC));
-        Propose("findBars");
-        QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, Handle(2));
-        QTest::keyClick(&View(), Qt::Key_Delete);
-        const std::vector<double> accepted = Proposed();
+        QCOMPARE(ItemEnabled(*dialog_, IDC_CREATE_MUSIC), overFull);
+        if (overFull) {
+            Propose("completeBars");
+            QVERIFY(Proposed().size() > std::size_t(kMaxTaps));
+            QVERIFY2(Feedback(*dialog_).contains("Only the first 95 can be written"),
+                     qPrintable(Feedback(*dialog_)));
+        } else {
+            Propose("findBars");
+            QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, Handle(2));
+            QTest::keyClick(&View(), Qt::Key_Delete);
+        }
+        const std::vector<double> proposed = Proposed();
+        const std::vector<double> accepted(
+            proposed.begin(),
+            proposed.begin() + std::min<std::ptrdiff_t>(kMaxTaps, std::ptrdiff_t(proposed.size())));
 
         View().setFocus();
         QTest::keyClick(&View(), Qt::Key_Return);
         QVERIFY(!Proposal().Pending());
         QVERIFY(Proposed().empty());
         QVERIFY(dialog_->isVisible());
+        if (overFull) {
+            QVERIFY2(Feedback(*dialog_).contains(
+                         QString("Only the first 95 of the %1 proposed").arg(proposed.size())),
+                     qPrintable(Feedback(*dialog_)));
+        }
         // The taps of a round now: the rhythm on disk stays until a creation uses them.
         QCOMPARE(CountFile(), countFile);
         QVERIFY(ItemEnabled(*dialog_, IDC_CREATE_MUSIC));
