@@ -54,7 +54,8 @@ SongOnDisplay CVoiceEditDlg::ShownSong() const {
 }
 
 void CVoiceEditDlg::OnCreateMusic() {
-    if (!MayReplaceNoteEdits()) {
+    // Refused before anything is asked or stopped: the singer may tap on.
+    if (!RoundMayBeCreated() || !MayReplaceNoteEdits()) {
         return;
     }
     OnStop();
@@ -118,6 +119,9 @@ void CVoiceEditDlg::ShowCreationStatus(const CreationStatus& status) {
             LoadLaneMusic();
             ShowFeedback(QString::fromUtf8(strings::kTapsRemain).arg(status.tapsKept) + "; " +
                          written);
+            break;
+        case CreationStatus::Outcome::kRoundTooShort:
+            RoundMayBeCreated();
             break;
         case CreationStatus::Outcome::kTooFewTapsToThin:
             ShowFeedback(QString::fromUtf8(strings::kThinningNeedsEight).arg(status.tapsBefore));

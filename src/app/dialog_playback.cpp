@@ -93,12 +93,17 @@ StartOutcome CVoiceEditDlg::StartPlayback(const std::string& path) {
 }
 
 void CVoiceEditDlg::OnListen() {
+    const bool dropsTaps = !IsPlaying() && m_taps.HoldsUnusedTaps();
     if (!MayDiscardTaps()) {
         return;
     }
     const StartOutcome outcome = StartPlayback(m_paths.songPath);
     if (outcome == StartOutcome::kRefused) {
         return;
+    }
+    // Dropped taps of "Tap the bars" give the rhythm of count.bin back.
+    if (dropsTaps && !m_options.needRhythm) {
+        LoadRhythm();
     }
     ArmRhythmCapture();
     m_bListeningToSong = outcome == StartOutcome::kStarted;

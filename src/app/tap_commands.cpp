@@ -19,8 +19,34 @@ namespace voxmelo {
 
 using namespace ids;
 
-void CVoiceEditDlg::ArmRhythmCapture() {
-    if (!m_options.needRhythm) {
+void CVoiceEditDlg::TapTheBars() {
+    Dispatch([this] { OnTapBars(); });
+}
+
+void CVoiceEditDlg::OnTapBars() {
+    // A round under way goes on: pressing T again must not drop its taps.
+    if (TakingTaps()) {
+        return;
+    }
+    // As "Listen to the song": only a song on display is tapped.
+    if (!GetDlgItem(IDC_LISTEN)->isEnabled()) {
+        ShowFeedback(QString::fromUtf8(strings::kTapNeedsShownSong));
+        return;
+    }
+    if (!AskToDiscardTaps()) {
+        return;
+    }
+    OnStop();
+    const StartOutcome outcome = StartPlayback(m_paths.songPath);
+    if (outcome == StartOutcome::kRefused) {
+        return;
+    }
+    ArmRhythmCapture(true);
+    m_bListeningToSong = outcome == StartOutcome::kStarted;
+}
+
+void CVoiceEditDlg::ArmRhythmCapture(bool overStoredRhythm) {
+    if (!m_options.needRhythm && !overStoredRhythm) {
         return;
     }
     m_taps.StartCapture();
@@ -93,8 +119,22 @@ void CVoiceEditDlg::ShowTaps() {
     ShowTitle();
 }
 
+bool CVoiceEditDlg::RoundMayBeCreated() {
+    if (m_taps.RoundComplete()) {
+        return true;
+    }
+    ShowFeedback(QString::fromUtf8(strings::kRoundNeedsFourTaps)
+                     .arg(kTapCountWithRhythm - 1)
+                     .arg(m_taps.TapsHeld()));
+    return false;
+}
+
 bool CVoiceEditDlg::MayDiscardTaps() {
-    if (!m_taps.HoldsUnusedTaps() || IsPlaying()) {
+    return IsPlaying() || AskToDiscardTaps();
+}
+
+bool CVoiceEditDlg::AskToDiscardTaps() {
+    if (!m_taps.HoldsUnusedTaps()) {
         return true;
     }
     return AskYesNo(this,

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "app/analysis_menu.h"
+#include "app/bars_menu.h"
 #include "app/dialog_kit/dialog_colours.h"
 #include "app/dialog_kit/dialog_units.h"
 #include "app/message_boxes.h"
@@ -94,6 +95,7 @@ int CVoiceEditApp::InitInstance(const AppOptions& options) {
         CVoiceEditDlg dialog(root, clock, device);
         WorkFolderMenu menu(dialog, root, recent, FileDialogChoosers());
         AnalysisMenu analysis(dialog, settings);
+        BarsMenu bars(dialog, settings);
         dialog.UseWindowSettings(settings);
         dialog.DoModal();
         if (!menu.NextRoot()) {
@@ -113,6 +115,7 @@ int CVoiceEditApp::TakeScreenshot(const AppOptions& options) {
     RecentWorkFolders recent(settings);
     WorkFolderMenu menu(dialog, options.root, recent, FileDialogChoosers());
     AnalysisMenu analysis(dialog, settings);
+    BarsMenu bars(dialog, settings);
     dialog.InitDialog();
     static_cast<QPushButton*>(dialog.GetDlgItem(ids::IDC_DISPLAY_WAVE))->click();
     for (int page = 0; page < options.screenshotPage; ++page) {

@@ -1,5 +1,6 @@
 #include "app/voice_edit_dlg.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -156,16 +157,23 @@ bool CVoiceEditDlg::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     }
     const auto* key = static_cast<QKeyEvent*>(event);
+    // Space is the tapping key: a tap too early or too late must never press the focused
+    // button (start or stop a playback, create, thin), so buttons never see it.
+    const bool onButton = qobject_cast<QAbstractButton*>(watched) != nullptr;
+    if (key->key() == Qt::Key_Space && onButton &&
+        (key->modifiers() != Qt::NoModifier || key->isAutoRepeat())) {
+        return true;
+    }
     if (key->modifiers() != Qt::NoModifier || key->isAutoRepeat()) {
         return QDialog::eventFilter(watched, event);
     }
     // Space taps only while the song of a listening plays, and Backspace takes a tap back only
-    // while taps are held; otherwise both keep their usual meaning (Space presses the focused
-    // button).
-    // After the song of a listening has ended, a late Space is neither a tap nor a press of the
-    // focused button (most often "Listen to the song" itself).
+    // while taps are held.
     if (key->key() == Qt::Key_Space && m_bListeningToSong && m_taps.Armed()) {
         Dispatch([this] { OnLButtonDown(); });
+        return true;
+    }
+    if (key->key() == Qt::Key_Space && onButton) {
         return true;
     }
     if (key->key() == Qt::Key_Backspace && m_taps.Capturing() && m_taps.TapsHeld() > 0) {

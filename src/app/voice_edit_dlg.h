@@ -96,6 +96,9 @@ class CVoiceEditDlg : public QDialog {
 
     // The analysis the next creation uses (the Analysis menu sets it).
     void SetAnalysis(Analysis analysis) { m_creation.SetAnalysis(analysis); }
+    // "Tap the bars": plays the song and takes taps whatever count.bin holds; count.bin keeps
+    // the old rhythm until a creation uses the new taps.
+    void TapTheBars();
 
     // The file "Listen ... with notes" writes and plays: notes-practice.wav in the user's
     // cache folder unless set.
@@ -194,8 +197,12 @@ class CVoiceEditDlg : public QDialog {
 
     // Whether a song or the mix is playing.
     bool IsPlaying() const;
+    void OnTapBars();
     void RecordTap();
-    void ArmRhythmCapture();
+    // Arms a capture when the song has no rhythm yet, or always for "Tap the bars".
+    void ArmRhythmCapture(bool overStoredRhythm = false);
+    // Whether a creation from the taps held may go ahead; says why not on the feedback line.
+    bool RoundMayBeCreated();
     // Whether a press or the Space bar is a tap now: the song is heard from the "Listen to the
     // song" that armed the capture.
     bool TakingTaps() const;
@@ -205,6 +212,7 @@ class CVoiceEditDlg : public QDialog {
     void ShowTitle();
     // Whether the user agrees to drop the taps that no creation has used yet.
     bool MayDiscardTaps();
+    bool AskToDiscardTaps();
 
     // Plays `path`, naming it in any message, and follows the playback with the cursor.
     StartOutcome StartPlayback(const std::string& path);

@@ -12,11 +12,13 @@ void CreationController::LoadClickSound() {
 CreationStatus CreationController::Create(const SongOnDisplay& song,
                                           const CreationSettings& settings,
                                           CreationObserver& observer) {
+    if (!taps_.RoundComplete()) {
+        return {CreationStatus::Outcome::kRoundTooShort, 0, 0, taps_.TapsHeld()};
+    }
     return CreateFrom(taps_.ForCreation(), song, settings, observer);
 }
 
-CreationStatus CreationController::Thin(const SongOnDisplay& song,
-                                        const CreationSettings& settings,
+CreationStatus CreationController::Thin(const SongOnDisplay& song, const CreationSettings& settings,
                                         CreationObserver& observer) {
     const std::optional<TapsForCreation> thinned = taps_.Thinned();
     if (!thinned) {

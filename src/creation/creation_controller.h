@@ -15,14 +15,15 @@ namespace voxmelo {
 // What a creation or a thinning came to, for a front end to put into words.
 struct CreationStatus {
     enum class Outcome {
-        kCreated,          // the music data was written from the taps
-        kThinned,          // every other tap was kept and the music data written from them
-        kTooFewTapsToThin  // nothing changed: thinning needs eight taps
+        kCreated,           // the music data was written from the taps
+        kThinned,           // every other tap was kept and the music data written from them
+        kTooFewTapsToThin,  // nothing changed: thinning needs eight taps
+        kRoundTooShort      // nothing changed: a round of taps needs four before a creation
     };
     Outcome outcome = Outcome::kCreated;
     int bars = 0;        // bars written
     int tapsKept = 0;    // taps left after a thinning
-    int tapsBefore = 0;  // taps the table held when a thinning was refused
+    int tapsBefore = 0;  // taps the table held when a thinning or a creation was refused
 };
 
 // The song a creation reads: the file shown and where the display found its samples.
@@ -44,7 +45,8 @@ class CreationController {
     void SetAnalysis(Analysis analysis) { analysis_ = analysis; }
     Analysis GetAnalysis() const { return analysis_; }
 
-    // Writes the music data from the recorder's taps. Throws InputError or FileError naming the
+    // Writes the music data from the recorder's taps; a round of fewer than four taps writes
+    // nothing. Throws InputError or FileError naming the
     // file; a failure changes no file and leaves the recorder as it was.
     CreationStatus Create(const SongOnDisplay& song, const CreationSettings& settings,
                           CreationObserver& observer);

@@ -38,6 +38,11 @@ inline constexpr const char* kInstructions =
 // %1: the window's caption, %2: the work root.
 inline constexpr const char* kWindowTitle = "%1 — %2";
 inline constexpr const char* kTapRemoved = "Last tap taken back; %1 taps";
+inline constexpr const char* kTapNeedsShownSong =
+    "Display the song's wave first, then tap the bars";
+inline constexpr const char* kRoundNeedsFourTaps =
+    "Nothing created: a round of taps needs at least %1 taps, this one has %2. Tap on, or Bars > "
+    "Tap the bars (T) to start again";
 inline constexpr const char* kNotesPracticeFailed = "No notes to listen to: %1";
 
 inline constexpr const char* kLengthLabel = "length";

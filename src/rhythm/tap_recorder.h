@@ -70,6 +70,9 @@ class TapRecorder {
     int TapsHeld() const { return taps_.tapCount > 1 ? taps_.tapCount - 1 : 0; }
     // Taps in the table, captured or loaded: the entries before the first empty one.
     int TapsInTable() const;
+    // Whether a creation may use the table: a round of taps needs its rhythm (four taps); a
+    // table loaded from count.bin is complete as it is.
+    bool RoundComplete() const { return !taps_.capturing || taps_.tapCount >= kTapCountWithRhythm; }
     // Taps were added or taken back since the last creation used the table.
     bool HoldsUnusedTaps() const { return unused_ && TapsInTable() > 0; }
     // The delay taps are corrected by in this listening, in milliseconds.

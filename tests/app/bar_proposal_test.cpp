@@ -5,9 +5,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QSettings>
 #include <QtTest/QTest>
 #include <random>
 
+#include "app/bars_menu.h"
 #include "app_harness.h"
 #include "bars/tap_values.h"
 #include "noteeditor/bar_proposal_editor.h"
@@ -43,9 +45,12 @@ class BarProposalTest : public QObject {
 
   private:
     FakeTapClock clock_;
+    TempDir config_;
+    std::unique_ptr<QSettings> settings_;
     std::unique_ptr<WorkRoot> root_;
     std::unique_ptr<ModalAnswerer> answerer_;
     std::unique_ptr<CVoiceEditDlg> dialog_;
+    std::unique_ptr<BarsMenu> menu_;
     BarredSong song_;
     int clickTiming_ = 0;
 
@@ -68,10 +73,23 @@ class BarProposalTest : public QObject {
         root_->WriteBeats(beats);
         answerer_ = std::make_unique<ModalAnswerer>();
         dialog_ = StartDialog(*root_, clock_);
+        settings_ = std::make_unique<QSettings>(QString::fromStdString(config_.File("voxmelo.ini")),
+                                                QSettings::IniFormat);
+        menu_ = std::make_unique<BarsMenu>(*dialog_, *settings_);
         ClickItem(*dialog_, IDC_DISPLAY_WAVE);
     }
 
-    QAction& Item(const char* name) { return *dialog_->findChild<QAction*>(name); }
+    // An item of the Bars menu.
+    QAction& Item(const char* name) {
+        const QList<QAction*> items = menu_->menu().actions();
+        const auto item = std::find_if(items.begin(), items.end(), [&](QAction* action) {
+            return action->objectName() == name;
+        });
+        if (item == items.end()) {
+            qFatal("no item %s in the Bars menu", name);
+        }
+        return **item;
+    }
     NoteEditorView& View() { return *dialog_->findChild<NoteEditorView*>(); }
     BarProposalEditor& Proposal() { return *dialog_->findChild<BarProposalEditor*>(); }
     const std::vector<double>& Proposed() { return View().proposedBarLines(); }
@@ -104,6 +122,7 @@ class BarProposalTest : public QObject {
 
   private slots:
     void cleanup() {
+        menu_.reset();
         dialog_.reset();
         answerer_.reset();
         root_.reset();

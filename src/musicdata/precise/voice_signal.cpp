@@ -1,9 +1,6 @@
 #include "musicdata/precise/voice_signal.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <numbers>
 
 #include "workfiles/byte_source.h"
 
@@ -11,32 +8,11 @@ namespace voxmelo::precise {
 
 namespace {
 
-constexpr int kHalfTaps = 24;
-constexpr int kTaps = 2 * kHalfTaps + 1;
+constexpr int kHalfTaps = DecimatingLowPass::kHalfTaps;
+static_assert(DecimatingLowPass::kStep == kDecimation);
 constexpr std::size_t kBlockSamples = 16384;
 // A DC blocker pole: the offset is gone within a few milliseconds, C2 passes untouched.
 constexpr double kDcPole = 0.995;
-
-// A windowed-sinc low-pass at 4.8 kHz, unity gain at DC.
-std::vector<float> LowPassTaps() {
-    std::array<double, kTaps> taps{};
-    const double cutoff = 4800.0 / kSongRate;
-    double sum = 0.0;
-    for (int i = 0; i < kTaps; ++i) {
-        const int n = i - kHalfTaps;
-        const double sinc =
-            n == 0 ? 2.0 * cutoff
-                   : std::sin(2.0 * std::numbers::pi * cutoff * n) / (std::numbers::pi * n);
-        const double window = 0.54 - 0.46 * std::cos(2.0 * std::numbers::pi * i / (kTaps - 1));
-        taps[i] = sinc * window;
-        sum += taps[i];
-    }
-    std::vector<float> out(kTaps);
-    for (int i = 0; i < kTaps; ++i) {
-        out[i] = static_cast<float>(taps[i] / sum);
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -47,8 +23,7 @@ VoiceSignal::VoiceSignal(const ByteSource& song, std::uint64_t firstByte, std::u
       nextByte_(firstByte),
       input_(kHalfTaps, 0.0f),
       inputBase_(-kHalfTaps),
-      bytes_(2 * kBlockSamples),
-      taps_(LowPassTaps()) {}
+      bytes_(2 * kBlockSamples) {}
 
 double VoiceSignal::ShareRead() const {
     if (endByte_ == firstByte_ || inputEnded_) {
@@ -57,58 +32,65 @@ double VoiceSignal::ShareRead() const {
     return static_cast<double>(nextByte_ - firstByte_) / static_cast<double>(endByte_ - firstByte_);
 }
 
-bool VoiceSignal::ReadMoreInput() {
-    if (inputEnded_) {
-        return false;
-    }
+void VoiceSignal::ReadMoreInput() {
     const std::uint64_t wanted = std::min<std::uint64_t>(bytes_.size(), endByte_ - nextByte_);
     const std::size_t got =
         wanted == 0 ? 0 : song_.ReadAt(nextByte_, std::span(bytes_).first(wanted));
     const std::size_t samples = got / 2;
     nextByte_ += 2 * samples;
+    const std::size_t had = input_.size();
+    input_.resize(had + samples);
+    float* filtered = input_.data() + had;
+    double previousIn = previousIn_;
+    double previousOut = previousOut_;
     for (std::size_t n = 0; n < samples; ++n) {
         const double x = static_cast<std::int16_t>(bytes_[2 * n] | bytes_[2 * n + 1] << 8);
-        const double y = x - previousIn_ + kDcPole * previousOut_;
-        previousIn_ = x;
-        previousOut_ = y;
-        input_.push_back(static_cast<float>(y));
+        const double y = x - previousIn + kDcPole * previousOut;
+        previousIn = x;
+        previousOut = y;
+        filtered[n] = static_cast<float>(y);
     }
+    previousIn_ = previousIn;
+    previousOut_ = previousOut;
     inputSamples_ += static_cast<std::int64_t>(samples);
     if (samples < kBlockSamples) {
         // The filter needs as much silence after the end as before the start.
         inputEnded_ = true;
         input_.insert(input_.end(), kHalfTaps, 0.0f);
     }
-    return true;
 }
 
 std::size_t VoiceSignal::Read(std::span<float> out) {
     std::size_t written = 0;
     while (written < out.size()) {
         const std::int64_t centre = kDecimation * nextOutput_;
-        if (inputEnded_ && centre >= inputSamples_) {
-            break;
+        const std::int64_t held = inputBase_ + std::int64_t(input_.size());
+        // Outputs whose taps all lie in what is held, and none past the song's end.
+        std::int64_t ready =
+            std::max<std::int64_t>(0, held - kHalfTaps - centre + kDecimation - 1) / kDecimation;
+        if (inputEnded_) {
+            ready =
+                std::min(ready, std::max<std::int64_t>(
+                                    0, (inputSamples_ - centre + kDecimation - 1) / kDecimation));
+            if (ready == 0) {
+                break;
+            }
         }
-        const std::int64_t last = centre + kHalfTaps - inputBase_;
-        if (last >= static_cast<std::int64_t>(input_.size())) {
+        if (ready == 0) {
             // Drop what no later output needs before reading on.
             const std::int64_t keep = centre - kHalfTaps - inputBase_;
             if (keep > 0) {
                 input_.erase(input_.begin(), input_.begin() + keep);
                 inputBase_ += keep;
             }
-            if (!ReadMoreInput()) {
-                break;
-            }
+            ReadMoreInput();
             continue;
         }
-        const float* x = input_.data() + (centre - kHalfTaps - inputBase_);
-        float sum = 0.0f;
-        for (int i = 0; i < kTaps; ++i) {
-            sum += taps_[i] * x[i];
-        }
-        out[written++] = sum;
-        ++nextOutput_;
+        const std::size_t count = std::min(out.size() - written, std::size_t(ready));
+        lowPass_.Filter(input_.data() + (centre - kHalfTaps - inputBase_),
+                        out.subspan(written, count));
+        written += count;
+        nextOutput_ += std::int64_t(count);
     }
     return written;
 }

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "musicdata/precise/decimating_low_pass.h"
+
 namespace voxmelo {
 
 class ByteSource;
@@ -33,7 +35,7 @@ class VoiceSignal {
     double ShareRead() const;
 
   private:
-    bool ReadMoreInput();
+    void ReadMoreInput();
 
     const ByteSource& song_;
     std::uint64_t firstByte_;
@@ -47,7 +49,7 @@ class VoiceSignal {
     double previousIn_ = 0.0;
     double previousOut_ = 0.0;
     std::vector<std::uint8_t> bytes_;
-    std::vector<float> taps_;
+    DecimatingLowPass lowPass_;
 };
 
 }  // namespace precise

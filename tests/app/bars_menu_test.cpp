@@ -1,0 +1,290 @@
+// The Bars menu: tapping again over a stored rhythm, Space as the tapping key only, and a round
+// of taps that needs four before it is created.
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+#include "app/bars_menu.h"
+#include "app_harness.h"
+#include "res/control_ids.h"
+
+using namespace voxmelo;
+using namespace voxmelo::testing;
+using namespace voxmelo::ids;
+
+namespace {
+
+BeatTable Table(std::initializer_list<std::int32_t> entries) {
+    BeatTable table{};
+    std::copy(entries.begin(), entries.end(), table.begin());
+    return table;
+}
+
+}  // namespace
+
+class BarsMenuTest : public QObject {
+    Q_OBJECT
+
+  private:
+    TempDir configDir_;
+    FakeTapClock clock_;
+    std::unique_ptr<WorkRoot> root_;
+    std::unique_ptr<ModalAnswerer> answerer_;
+    std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<CVoiceEditDlg> dialog_;
+    std::unique_ptr<BarsMenu> menu_;
+
+    // The dialog on the demo folder, whose count.bin holds a rhythm, with its song displayed.
+    void Start() {
+        dialog_ = StartDialog(*root_, clock_);
+        menu_ = std::make_unique<BarsMenu>(*dialog_, *settings_);
+        HoldReadBack(*dialog_);
+        ClickItem(*dialog_, IDC_DISPLAY_WAVE);
+        dialog_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+    }
+    QAction* Item(const char* name) { return menu_->menu().findChild<QAction*>(name); }
+    // T, wherever the focus is.
+    void PressT(std::int32_t clock) {
+        clock_.now = clock;
+        QWidget* focus = dialog_->focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : dialog_.get(), Qt::Key_T);
+    }
+    void SpaceAt(std::int32_t clock) {
+        clock_.now = clock;
+        QWidget* focus = dialog_->focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : dialog_.get(), Qt::Key_Space);
+    }
+    BeatTable Saved() { return LoadBeatTable(root_->paths.beatPath); }
+    std::optional<int> Taps() { return TapsShown(*dialog_); }
+
+  private slots:
+    void initTestCase() {
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(configDir_.path().string()));
+    }
+    void init() {
+        settings_ = std::make_unique<QSettings>(
+            QString::fromStdString(configDir_.File("voxmelo.ini")), QSettings::IniFormat);
+        settings_->clear();
+        root_ = std::make_unique<WorkRoot>();
+        answerer_ = std::make_unique<ModalAnswerer>();
+    }
+    void cleanup() {
+        menu_.reset();
+        dialog_.reset();
+        answerer_.reset();
+        root_.reset();
+        settings_.reset();
+    }
+
+    void theMenuHoldsTapTheBarsOnT() {
+        Start();
+        QAction* tap = Item("tapTheBars");
+        QVERIFY(tap != nullptr);
+        QCOMPARE(tap->text().remove('&'), QString("Tap the bars"));
+        QCOMPARE(tap->shortcut(), QKeySequence(Qt::Key_T));
+        bool inMenuBar = false;
+        for (QAction* menu : dialog_->findChild<QMenuBar*>()->actions()) {
+            inMenuBar = inMenuBar || menu->menu() == &menu_->menu();
+        }
+        QVERIFY(inMenuBar);
+        QCOMPARE(menu_->menu().title().remove('&'), QString("Bars"));
+    }
+
+    // The old rhythm is what count.bin holds until a creation uses the new taps.
+    void tappingAgainReplacesAStoredRhythmOnlyWhenCreated() {
+        const BeatTable stored = Saved();
+        QVERIFY(stored[4] != 0);
+        Start();
+        // Listening alone takes no taps over a stored rhythm.
+        ClickItem(*dialog_, IDC_LISTEN);
+        SpaceAt(2000);
+        QCOMPARE(Taps(), std::nullopt);
+        ClickItem(*dialog_, IDC_STOP);
+
+        PressT(10000);
+        QVERIFY(SilentDevice().IsOpen());
+        QCOMPARE(Taps(), 0);
+        for (std::int32_t clock : {10700, 12700, 14700, 16700, 18700}) {
+            SpaceAt(clock);
+        }
+        QCOMPARE(Taps(), 5);
+        QCOMPARE(Saved(), stored);
+        QVERIFY(dialog_->windowTitle().startsWith("* "));
+
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QVERIFY(answerer_->boxes.empty());
+        QCOMPARE(Saved(), Table({0, 700, 2700, 4700, 6700, 8700}));
+        QVERIFY(!dialog_->windowTitle().startsWith("* "));
+    }
+
+    // Unused taps of a new round are asked about before anything drops them; dropped, the
+    // stored rhythm comes back.
+    void unusedTapsOfANewRoundAreProtected() {
+        const BeatTable stored = Saved();
+        Start();
+        PressT(1000);
+        for (std::int32_t clock : {1500, 2500, 3500}) {
+            SpaceAt(clock);
+        }
+        ClickItem(*dialog_, IDC_STOP);
+
+        answerer_->answerNo = true;
+        PressT(5000);
+        QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+        QVERIFY(answerer_->boxes[0].text.contains("3 taps"));
+        QVERIFY(!SilentDevice().IsOpen());
+        QCOMPARE(Taps(), 3);
+
+        answerer_->answerNo = false;
+        ClickItem(*dialog_, IDC_LISTEN);
+        QCOMPARE(answerer_->boxes.size(), std::size_t{2});
+        QVERIFY(SilentDevice().IsOpen());
+        QCOMPARE(Taps(), std::nullopt);
+        QVERIFY(!dialog_->windowTitle().startsWith("* "));
+        ClickItem(*dialog_, IDC_STOP);
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QCOMPARE(Saved(), stored);
+    }
+
+    // Pressing T while a round is under way keeps its taps.
+    void tapTheBarsDuringARoundGoesOn() {
+        Start();
+        PressT(1000);
+        SpaceAt(1500);
+        PressT(2000);
+        QVERIFY(answerer_->boxes.empty());
+        QCOMPARE(Taps(), 1);
+    }
+
+    void tapTheBarsNeedsTheSongOnDisplay() {
+        dialog_ = StartDialog(*root_, clock_);
+        menu_ = std::make_unique<BarsMenu>(*dialog_, *settings_);
+        Item("tapTheBars")->trigger();
+        QVERIFY(!SilentDevice().IsOpen());
+        QCOMPARE(Taps(), std::nullopt);
+        QVERIFY(Feedback(*dialog_).contains("Display the song's wave first"));
+    }
+
+    void aRoundOfFewerThanFourTapsIsNotCreated_data() {
+        QTest::addColumn<bool>("storedRhythm");
+        QTest::addColumn<int>("taps");
+        for (int taps = 0; taps <= 3; ++taps) {
+            QTest::addRow("tapping again, %d taps", taps) << true << taps;
+            QTest::addRow("second round, %d taps", taps) << false << taps;
+        }
+    }
+    void aRoundOfFewerThanFourTapsIsNotCreated() {
+        QFETCH(bool, storedRhythm);
+        QFETCH(int, taps);
+        if (!storedRhythm) {
+            // A first round, created; then a second one.
+            root_->WriteNoRhythm();
+            Start();
+            clock_.now = 500;
+            ClickItem(*dialog_, IDC_LISTEN);
+            for (std::int32_t clock : {1000, 2000, 3000, 4000}) {
+                SpaceAt(clock);
+            }
+            ClickItem(*dialog_, IDC_CREATE_MUSIC);
+            QCOMPARE(Saved()[4], 3500);
+            clock_.now = 20000;
+            ClickItem(*dialog_, IDC_LISTEN);
+        } else {
+            Start();
+            PressT(20000);
+        }
+        const auto countBefore = root_->Read(root_->paths.beatPath);
+        const auto notesBefore = root_->Read(root_->paths.notesPath);
+        for (int tap = 1; tap <= taps; ++tap) {
+            SpaceAt(20000 + 500 * tap);
+        }
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QVERIFY(answerer_->boxes.empty());
+        QCOMPARE(root_->Read(root_->paths.beatPath), countBefore);
+        QCOMPARE(root_->Read(root_->paths.notesPath), notesBefore);
+        QVERIFY2(Feedback(*dialog_).contains(
+                     QString("needs at least 4 taps, this one has %1").arg(taps)),
+                 qPrintable(Feedback(*dialog_)));
+        // Refused without stopping the song: the singer taps on and creates.
+        QVERIFY(SilentDevice().IsOpen());
+        for (int tap = taps + 1; tap <= 4; ++tap) {
+            SpaceAt(20000 + 500 * tap);
+        }
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QCOMPARE(Saved(), Table({0, 500, 1000, 1500, 2000}));
+    }
+
+    // Every button of the dialog with the focus, before a listening, while one takes taps and
+    // after its song has ended: Space presses none of them.
+    void spaceNeverPressesAFocusedButton_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("moment");
+        const std::pair<int, const char*> buttons[] = {
+            {IDC_STOP, "Stop"},
+            {IDC_LISTEN, "Listen"},
+            {IDC_DISPLAY_WAVE, "Display"},
+            {IDC_PAGE_PREV, "<"},
+            {IDC_PAGE_NEXT, ">"},
+            {IDC_CREATE_MUSIC, "Create"},
+            {IDC_DELETE_RHYTHM, "Delete rhythm"},
+            {IDC_OCTAVE_MELODY, "octave melody"},
+            {IDC_OCTAVE_DIRECT, "octave direct"},
+            {IDC_SAMPLE_005, "window 0.05"},
+            {IDC_SAMPLE_010, "window 0.10"},
+        };
+        for (const auto& [id, name] : buttons) {
+            for (const char* moment : {"before", "listening", "stopped"}) {
+                QTest::addRow("%s, %s", name, moment) << id << QString(moment);
+            }
+        }
+        // A round of taps makes the notes of the old ones unavailable.
+        QTest::addRow("Listen with notes, before") << -1 << QString("before");
+    }
+    void spaceNeverPressesAFocusedButton() {
+        QFETCH(int, id);
+        QFETCH(QString, moment);
+        Start();
+        auto* button = id >= 0 ? qobject_cast<QAbstractButton*>(dialog_->GetDlgItem(id))
+                               : dialog_->findChild<QAbstractButton*>("listenWithNotes");
+        QVERIFY(button != nullptr);
+        if (id < 0) {
+            // Notes to listen to.
+            ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        }
+        if (moment != "before") {
+            PressT(1000);
+        }
+        if (moment == "stopped") {
+            ClickItem(*dialog_, IDC_STOP);
+        }
+        const bool open = SilentDevice().IsOpen();
+        const bool checked = button->isChecked();
+        QVERIFY(button->isEnabled());
+        button->setFocus();
+        QCOMPARE(dialog_->focusWidget(), button);
+        QSignalSpy pressed(button, &QAbstractButton::pressed);
+        SpaceAt(3000);
+        // Held down, the key repeats.
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
+        QApplication::sendEvent(button, &repeat);
+        QTest::keyRelease(button, Qt::Key_Space);
+        QCOMPARE(pressed.count(), 0);
+        QCOMPARE(button->isChecked(), checked);
+        QCOMPARE(SilentDevice().IsOpen(), open);
+        QVERIFY(answerer_->boxes.empty());
+        const std::optional<int> taps =
+            moment == "before" ? std::nullopt : std::optional<int>(moment == "listening");
+        QCOMPARE(Taps(), taps);
+    }
+};
+
+QTEST_MAIN(BarsMenuTest)
+#include "bars_menu_test.moc"
