@@ -47,6 +47,26 @@ class DialogCreationObserver final : public CreationObserver {
     bool waiting_ = false;
 };
 
+// The wait cursor for a creation that transcribes the song first, to snap the taps.
+class SnapWaitCursor {
+  public:
+    explicit SnapWaitCursor(bool snapping) : snapping_(snapping) {
+        if (snapping_) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+    }
+    ~SnapWaitCursor() {
+        if (snapping_) {
+            QApplication::restoreOverrideCursor();
+        }
+    }
+    SnapWaitCursor(const SnapWaitCursor&) = delete;
+    SnapWaitCursor& operator=(const SnapWaitCursor&) = delete;
+
+  private:
+    bool snapping_;
+};
+
 }  // namespace
 
 SongOnDisplay CVoiceEditDlg::ShownSong() const {
@@ -59,6 +79,7 @@ void CVoiceEditDlg::OnCreateMusic() {
         return;
     }
     OnStop();
+    const SnapWaitCursor waiting(m_creation.WillSnap());
     DialogCreationObserver observer([this] { EnableItem(ids::IDC_LISTEN_RHYTHM, true); });
     ShowCreationStatus(m_creation.Create(ShownSong(), m_options.ForCreation(), observer));
 }
@@ -75,6 +96,7 @@ void CVoiceEditDlg::OnDeleteRhythm() {
         }
         OnStop();
     }
+    const SnapWaitCursor waiting(m_creation.WillSnap() && m_taps.Thinned());
     DialogCreationObserver observer([this] { EnableItem(ids::IDC_LISTEN_RHYTHM, true); });
     ShowCreationStatus(m_creation.Thin(ShownSong(), m_options.ForCreation(), observer));
 }

@@ -96,6 +96,9 @@ class CVoiceEditDlg : public QDialog {
 
     // The analysis the next creation uses (the Analysis menu sets it).
     void SetAnalysis(Analysis analysis) { m_creation.SetAnalysis(analysis); }
+    // Whether a creation moves new taps onto the bar starts of the singing (the Bars menu sets
+    // it; off until then).
+    void SetSnapTaps(bool snap) { m_creation.SetSnapTaps(snap); }
     // "Tap the bars": plays the song and takes taps whatever count.bin holds; count.bin keeps
     // the old rhythm until a creation uses the new taps.
     void TapTheBars();

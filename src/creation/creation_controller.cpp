@@ -1,9 +1,42 @@
 #include "creation/creation_controller.h"
 
+#include "bars/round_snap.h"
+#include "musicdata/precise/precise_analysis.h"
 #include "rhythm/tap_recorder.h"
+#include "workfiles/byte_source.h"
+#include "workfiles/sample_data.h"
 #include "workfiles/work_folder_lock.h"
 
 namespace voxmelo {
+
+namespace {
+
+// The taps of a round (after entry 0, the capture's start on the tap clock) moved onto the bar
+// starts of the singing, as `bars --write` stores bar starts, so that both analyses place the
+// bars there.
+TapsForCreation SnappedToSinging(TapsForCreation taps, const std::string& songPath,
+                                 const CreationSettings& settings) {
+    const FileByteSource song(songPath);
+    const SampleData data = LocateSampleData(song);
+    const auto notes =
+        precise::TranscribeSong(song, data.offset, data.offset + data.bytes, settings.noiseLevel);
+    const std::int32_t origin = taps.beats[0];
+    std::vector<int> entries;
+    std::vector<std::int32_t> inSong;
+    for (int i = 1; i < taps.tapCount && i < kBeatEntries; ++i) {
+        if (taps.beats[i] != 0) {
+            entries.push_back(i);
+            inSong.push_back(taps.beats[i] - origin);
+        }
+    }
+    const std::vector<std::int32_t> snapped = bars::SnapRound(notes, inSong, settings.clickTiming);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        taps.beats[entries[k]] = snapped[k] + origin;
+    }
+    return taps;
+}
+
+}  // namespace
 
 void CreationController::LoadClickSound() {
     click_ = LoadClickSample(paths_.clickPath);
@@ -34,20 +67,23 @@ CreationStatus CreationController::CreateFrom(const TapsForCreation& taps,
                                               const SongOnDisplay& song,
                                               const CreationSettings& settings,
                                               CreationObserver& observer) {
+    const WorkFolderLock lock(paths_);
+    const TapsForCreation used =
+        snapTaps_ && taps.capturing ? SnappedToSinging(taps, song.path, settings) : taps;
+
     CreationRequest request;
     request.paths = paths_;
     request.songPath = song.path;
     request.songDataOffset = song.dataOffset;
-    request.beats = taps.beats;
-    request.capturing = taps.capturing;
-    request.tapCount = taps.tapCount;
+    request.beats = used.beats;
+    request.capturing = used.capturing;
+    request.tapCount = used.tapCount;
     request.click = click_;
     request.settings = settings;
     request.analysis = analysis_;
 
-    const WorkFolderLock lock(paths_);
     last_ = CreateMusicData(request, observer);
-    taps_.Created(taps, last_->beats);
+    taps_.Created(used, last_->beats);
     return {CreationStatus::Outcome::kCreated, last_->bars, 0, 0};
 }
 

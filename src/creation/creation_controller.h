@@ -44,6 +44,12 @@ class CreationController {
     // The analysis the next creation uses.
     void SetAnalysis(Analysis analysis) { analysis_ = analysis; }
     Analysis GetAnalysis() const { return analysis_; }
+    // Whether a creation moves the taps of a new round onto where the bars start in the
+    // singing; off, the taps are stored as tapped.
+    void SetSnapTaps(bool snap) { snapTaps_ = snap; }
+    bool SnapsTaps() const { return snapTaps_; }
+    // Whether the next creation transcribes the song to snap the taps (it takes a while).
+    bool WillSnap() const { return snapTaps_ && taps_.ForCreation().capturing; }
 
     // Writes the music data from the recorder's taps; a round of fewer than four taps writes
     // nothing. Throws InputError or FileError naming the
@@ -66,6 +72,7 @@ class CreationController {
     TapRecorder& taps_;
     ClickSample click_{};
     Analysis analysis_ = Analysis::kClassic;
+    bool snapTaps_ = false;
     std::optional<CreationResult> last_;
 };
 

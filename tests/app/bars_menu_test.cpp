@@ -11,9 +11,18 @@
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
+#include <QProcess>
+#include <random>
+
 #include "app/bars_menu.h"
 #include "app_harness.h"
+#include "bars/tap_values.h"
+#include "musicdata/precise/precise_analysis.h"
+#include "precise/barred_song.h"
 #include "res/control_ids.h"
+#include "wav_builder.h"
+#include "workfiles/byte_source.h"
+#include "workfiles/sample_data.h"
 
 using namespace voxmelo;
 using namespace voxmelo::testing;
@@ -41,8 +50,10 @@ class BarsMenuTest : public QObject {
     std::unique_ptr<CVoiceEditDlg> dialog_;
     std::unique_ptr<BarsMenu> menu_;
 
-    // The dialog on the demo folder, whose count.bin holds a rhythm, with its song displayed.
-    void Start() {
+    // The dialog on the demo folder, whose count.bin holds a rhythm, with its song displayed;
+    // taps are stored as tapped unless `snap`.
+    void Start(bool snap = false) {
+        settings_->setValue("snapTapsToSinging", snap);
         dialog_ = StartDialog(*root_, clock_);
         menu_ = std::make_unique<BarsMenu>(*dialog_, *settings_);
         HoldReadBack(*dialog_);
@@ -63,6 +74,40 @@ class BarsMenuTest : public QObject {
         QTest::keyClick(focus != nullptr ? focus : dialog_.get(), Qt::Key_Space);
     }
     BeatTable Saved() { return LoadBeatTable(root_->paths.beatPath); }
+
+    // A sung song of eight bars with a strong note on every bar start, and the click timing.
+    testing::BarredSong SingInto(WorkRoot& root, int clickTiming) {
+        testing::SongShape shape;
+        shape.bars = 8;
+        shape.rubato = 0.0;
+        shape.pickupSteps = 4;
+        shape.heldOverBar = 0.0;
+        shape.wholeBarRests = 0.0;
+        shape.timingWobble = 0.01;
+        std::mt19937 random(3);
+        testing::BarredSong song = testing::ComposeBarredSong(shape, 96.0, random);
+        root.WriteSong(
+            testing::MonoWavOf(testing::SingSong(song.sung, testing::Voice{}, song.seconds)));
+        SettingsBytes settings = LoadSettings(root.paths.settingsPath);
+        settings[0] = static_cast<std::uint8_t>(clickTiming);
+        root.WriteSettings(settings);
+        return song;
+    }
+    // A round of taps over the song from its second bar (the transcription hears the song's
+    // first notes too late to mark a bar): each bar tapped late as a singer taps (90 ms, +-20 ms),
+    // as tap values in the song.
+    std::vector<std::int32_t> TapRound(const testing::BarredSong& song, int clickTiming) {
+        std::vector<std::int32_t> taps;
+        for (std::size_t bar = 1; bar <= 6; ++bar) {
+            const double late = 0.090 + (bar % 2 == 0 ? 0.020 : -0.020);
+            taps.push_back(bars::TapForBarStart(song.barStarts[bar] + late, clickTiming));
+        }
+        PressT(50000);
+        for (const std::int32_t tap : taps) {
+            SpaceAt(50000 + tap);
+        }
+        return taps;
+    }
     std::optional<int> Taps() { return TapsShown(*dialog_); }
 
   private slots:
@@ -220,6 +265,103 @@ class BarsMenuTest : public QObject {
         }
         ClickItem(*dialog_, IDC_CREATE_MUSIC);
         QCOMPARE(Saved(), Table({0, 500, 1000, 1500, 2000}));
+    }
+
+    void snappedTapsStartTheBarsWhereTheSingingDoes_data() {
+        QTest::addColumn<int>("clickTiming");
+        QTest::newRow("no click shift") << 0;
+        QTest::newRow("click timing 25") << 25;
+    }
+    void snappedTapsStartTheBarsWhereTheSingingDoes() {
+        QFETCH(int, clickTiming);
+        const testing::BarredSong song = SingInto(*root_, clickTiming);
+        Start(true);
+        QVERIFY(Item("snapTaps")->isChecked());
+        const std::vector<std::int32_t> tapped = TapRound(song, clickTiming);
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QVERIFY(answerer_->boxes.empty());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+
+        const FileByteSource file(root_->paths.songPath);
+        const SampleData data = LocateSampleData(file);
+        const auto notes = precise::TranscribeSong(file, data.offset, data.offset + data.bytes,
+                                                   LoadSettings(root_->paths.settingsPath)[1]);
+        const BeatTable saved = Saved();
+        QCOMPARE(saved[0], 0);
+        QCOMPARE(saved[7], 0);
+        for (std::size_t tap = 0; tap < tapped.size(); ++tap) {
+            const std::int32_t stored = saved[tap + 1];
+            QVERIFY(stored != tapped[tap]);
+            const double start = bars::BarStartOfTap(stored, clickTiming);
+            const double sung = song.barStarts[tap + 1];
+            QVERIFY2(std::abs(start - sung) < 0.050,
+                     qPrintable(QString("tap %1 starts its bar at %2 s, sung at %3 s")
+                                    .arg(tap)
+                                    .arg(start)
+                                    .arg(sung)));
+            // Stored as the tap whose bar the analysis starts on a sung onset.
+            bool onOnset = false;
+            for (const auto& note : notes) {
+                onOnset = onOnset || bars::TapForBarStart(note.onsetSeconds, clickTiming) == stored;
+            }
+            QVERIFY2(onOnset, qPrintable(QString("tap %1").arg(tap)));
+        }
+        QCOMPARE(TapsShown(*dialog_), 6);
+    }
+
+    // Off, the taps are stored as tapped and the creation writes what the command-line tool
+    // writes from them.
+    void unsnappedTapsAreStoredAsTapped() {
+        const testing::BarredSong song = SingInto(*root_, 25);
+        Start(false);
+        QVERIFY(!Item("snapTaps")->isChecked());
+        const std::vector<std::int32_t> tapped = TapRound(song, 25);
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QVERIFY(answerer_->boxes.empty());
+        BeatTable expected{};
+        std::copy(tapped.begin(), tapped.end(), expected.begin() + 1);
+        QCOMPARE(Saved(), expected);
+
+        WorkRoot byTool;
+        SingInto(byTool, 25);
+        byTool.WriteBeats(expected);
+        QProcess tool;
+        tool.start(VOXMELO_CLI,
+                   {"create", "--quiet", "--root", QString::fromStdString(byTool.root())});
+        QVERIFY(tool.waitForFinished(120000));
+        QCOMPARE(tool.exitCode(), 0);
+        for (auto file : {&WorkPaths::mixPath, &WorkPaths::beatPath, &WorkPaths::notesPath,
+                          &WorkPaths::octavePath}) {
+            QVERIFY2(root_->Read(root_->paths.*file) == byTool.Read(byTool.paths.*file),
+                     (root_->paths.*file).c_str());
+        }
+    }
+
+    // On unless turned off, and kept in the user's settings for the next dialog.
+    void theSnapOptionIsKept() {
+        settings_->clear();
+        QVERIFY(BarsMenu::SnapSaved(*settings_));
+        dialog_ = StartDialog(*root_, clock_);
+        menu_ = std::make_unique<BarsMenu>(*dialog_, *settings_);
+        QVERIFY(Item("snapTaps")->isChecked());
+        Item("snapTaps")->trigger();
+        QVERIFY(!Item("snapTaps")->isChecked());
+        QSettings reread(settings_->fileName(), QSettings::IniFormat);
+        QVERIFY(!BarsMenu::SnapSaved(reread));
+
+        menu_.reset();
+        dialog_.reset();
+        const testing::BarredSong song = SingInto(*root_, 0);
+        dialog_ = StartDialog(*root_, clock_);
+        menu_ = std::make_unique<BarsMenu>(*dialog_, reread);
+        QVERIFY(!Item("snapTaps")->isChecked());
+        HoldReadBack(*dialog_);
+        ClickItem(*dialog_, IDC_DISPLAY_WAVE);
+        dialog_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+        const std::vector<std::int32_t> tapped = TapRound(song, 0);
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QCOMPARE(Saved()[1], tapped[0]);
     }
 
     // Every button of the dialog with the focus, before a listening, while one takes taps and

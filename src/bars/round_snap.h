@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "musicdata/precise/precise_analysis.h"
+
+namespace voxmelo::bars {
+
+// A round of taps (tap values in ms from the song's first sample, in order) moved onto the
+// singing: each tap becomes the value whose bar the analysis starts where SnapBarStart finds the
+// bar, in line with the tempo of the snapped bars before it. A tap whose bar would start before
+// the song stays as it is.
+std::vector<std::int32_t> SnapRound(const std::vector<precise::NoteAsSung>& notes,
+                                    const std::vector<std::int32_t>& taps, int clickTiming);
+
+}  // namespace voxmelo::bars
