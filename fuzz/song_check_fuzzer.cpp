@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint64_t length = std::uint64_t{ReadLe32(head.bytes.data() + 4)} + 8;
     FUZZ_CHECK(check.length == std::min<std::uint64_t>(length, UINT32_MAX));
     const bool accepted = check.verdict == SongCheck::Verdict::kAccepted;
-    FUZZ_CHECK((std::strlen(SongCheckMessage(check.verdict)) == 0) == accepted);
+    FUZZ_CHECK(SongCheckMessage(check, SongFront::kCommandLine, CommandLineTranslator()).empty() ==
+               accepted);
     if (length < kMinimumSongLength) {
         FUZZ_CHECK(check.verdict == SongCheck::Verdict::kTooShort);
     }

@@ -6,6 +6,7 @@
 #include "app/dialog_kit/dialog_colours.h"
 #include "app/dialog_kit/dialog_controls.h"
 #include "app/dialog_kit/dialog_units.h"
+#include "app/translation.h"
 #include "res/control_ids.h"
 
 namespace voxmelo {
@@ -14,7 +15,7 @@ CAboutDlg::CAboutDlg(const QIcon& icon, QWidget* parent) : QDialog(parent) {
     const DialogTemplate& dialog = AboutBoxTemplate();
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString::fromUtf8(dialog.caption));
+    setWindowTitle(Tr(dialog.caption));
     setFont(DialogFont(dialog.fontPoints));
     const DialogUnits units(font());
 

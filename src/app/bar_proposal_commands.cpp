@@ -2,12 +2,14 @@
 // (carried on from the taps, or found alone), searched on a thread of their own, shown dashed
 // in the song view for the singer to correct, and accepted as the taps of a round that the next
 // "Create a music data" uses. count.bin and the rhythm in use stay as they are until then.
+#include <QMenu>
 #include <QPushButton>
 #include <QUndoGroup>
 #include <algorithm>
 
 #include "app/bar_search.h"
 #include "app/song_view.h"
+#include "app/translation.h"
 #include "app/voice_edit_dlg.h"
 #include "app/workbench_panel.h"
 #include "bars/tap_values.h"
@@ -15,6 +17,7 @@
 #include "noteeditor/bar_proposal_editor.h"
 #include "noteeditor/note_editor.h"
 #include "noteeditor/note_editor_view.h"
+#include "res/bar_proposal_texts.h"
 #include "res/control_ids.h"
 #include "res/strings.h"
 
@@ -34,13 +37,13 @@ void CVoiceEditDlg::SetUpBarProposal() {
     m_undoGroup->addStack(&m_barProposal->undoStack());
     m_barSearch = new BarSearch(this);
 
-    m_completeBars = new QAction(tr("&Complete the bars"), this);
+    m_completeBars = new QAction(Tr(strings::kCompleteBarsItem), this);
     m_completeBars->setObjectName("completeBars");
-    m_findBars = new QAction(tr("&Find the bars"), this);
+    m_findBars = new QAction(Tr(strings::kFindBarsItem), this);
     m_findBars->setObjectName("findBars");
-    m_acceptBars = new QAction(tr("&Accept the proposed bars"), this);
+    m_acceptBars = new QAction(Tr(strings::kAcceptBarsItem), this);
     m_acceptBars->setObjectName("acceptBars");
-    m_discardBars = new QAction(tr("&Discard the proposed bars"), this);
+    m_discardBars = new QAction(Tr(strings::kDiscardBarsItem), this);
     m_discardBars->setObjectName("discardBars");
     connect(m_completeBars, &QAction::triggered, this,
             [this] { Dispatch([this] { OnCompleteBars(); }); });
@@ -51,29 +54,46 @@ void CVoiceEditDlg::SetUpBarProposal() {
             [this] { Dispatch([this] { OnDiscardBars(); }); });
     connect(m_barProposal, &BarProposalEditor::acceptRequested, this,
             [this] { Dispatch([this] { OnAcceptBars(); }); });
-    connect(m_barProposal, &BarProposalEditor::discardRequested, this,
-            [this] { Dispatch([this] { OnDiscardBars(); }); });
+    connect(m_barProposal, &BarProposalEditor::menuRequested, this,
+            [this](QPoint at, double seconds, int line) { ShowBarLineMenu(at, seconds, line); });
     connect(m_barProposal, &BarProposalEditor::changed, this, [this] {
         EnableBarCommands();
         ShowTitle();
     });
 
     connect(m_barSearch, &BarSearch::progress, this, [this](double share) {
-        ShowFeedback(tr("Listening for the bars in the singing... %1 %").arg(int(share * 100)));
+        ShowFeedback(Tr(strings::kBarSearchProgress).arg(int(share * 100)));
     });
     connect(m_barSearch, &BarSearch::found, this,
             [this](std::vector<double> starts) { ShowProposedBars(std::move(starts)); });
     connect(m_barSearch, &BarSearch::failed, this, [this](const QString& message) {
         EnableBarCommands();
-        ShowFeedback(tr("The bars could not be found: %1").arg(message));
+        ShowFeedback(Tr(strings::kBarSearchFailed).arg(message));
     });
 
     m_unsavedWork.Add([this] {
-        return m_barProposal->Pending() ? tr("%n proposed bars not accepted yet", nullptr,
-                                             int(m_barProposal->starts().size()))
-                                        : QString();
+        return m_barProposal->Pending()
+                   ? Tr(strings::kProposedBarsAtRisk).arg(m_barProposal->starts().size())
+                   : QString();
     });
     EnableBarCommands();
+}
+
+void CVoiceEditDlg::ShowBarLineMenu(QPoint at, double seconds, int line) {
+    auto* menu = new QMenu(m_noteView->viewport());
+    menu->setObjectName("barLineMenu");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (line >= 0) {
+        connect(menu->addAction(Tr(strings::kDeleteBarLineItem)), &QAction::triggered, this,
+                [this, line] { m_barProposal->DeleteLine(std::size_t(line)); });
+    } else {
+        connect(menu->addAction(Tr(strings::kAddBarLineItem)), &QAction::triggered, this,
+                [this, seconds] { m_barProposal->AddLine(seconds); });
+    }
+    menu->addSeparator();
+    menu->addAction(m_acceptBars);
+    menu->addAction(m_discardBars);
+    menu->popup(at);
 }
 
 QList<QAction*> CVoiceEditDlg::BarProposalItems() const {
@@ -96,9 +116,7 @@ void CVoiceEditDlg::OnCompleteBars() {
         tapped.push_back(bars::BarStartOfTap(static_cast<std::int32_t>(ms), m_options.clickTiming));
     }
     if (tapped.size() < 2) {
-        ShowFeedback(
-            tr("Tap at least two bars first (four are better): the bars are completed "
-               "from the tempo you tap."));
+        ShowFeedback(Tr(strings::kCompleteNeedsTaps));
         return;
     }
     SearchBars(std::move(tapped));
@@ -110,7 +128,7 @@ void CVoiceEditDlg::OnFindBars() {
 
 void CVoiceEditDlg::SearchBars(std::vector<double> tapped) {
     if (!m_noteView->HasSong()) {
-        ShowFeedback(tr("Display the song first: the bars are found in its singing."));
+        ShowFeedback(Tr(strings::kBarsNeedSong));
         return;
     }
     const int stepsPerBar = StepsPerBar(LoadMeterByte(m_paths.meterPath));
@@ -120,23 +138,21 @@ void CVoiceEditDlg::SearchBars(std::vector<double> tapped) {
         {m_paths.songPath, m_songView->dataOffset(), dataBytes, m_options.noiseLevel}, stepsPerBar,
         std::move(tapped));
     EnableBarCommands();
-    ShowFeedback(tr("Listening for the bars in the singing... %1 %").arg(0));
+    ShowFeedback(Tr(strings::kBarSearchProgress).arg(0));
 }
 
 void CVoiceEditDlg::ShowProposedBars(std::vector<double> starts) {
     EnableBarCommands();
     if (int(starts.size()) < kFewestBars) {
-        ShowFeedback(tr("Too few bars were found in the singing to make a rhythm."));
+        ShowFeedback(Tr(strings::kTooFewBarsFound));
         return;
     }
     const int count = int(starts.size());
     m_barProposal->Propose(std::move(starts), m_songSamples / kSongRate);
     m_undoGroup->setActiveStack(&m_barProposal->undoStack());
-    QString text = tr("%1 bars proposed, drawn dashed: drag a bar line by its handle above the "
-                      "notes, right-click to delete or add one, Enter accepts them.")
-                       .arg(count);
+    QString text = Tr(strings::kBarsProposed).arg(count);
     if (count > kMaxTaps) {
-        text += " " + tr("Only the first %1 can be written.").arg(kMaxTaps);
+        text += " " + Tr(strings::kOnlyFirstBarsWritable).arg(kMaxTaps);
     }
     ShowFeedback(text);
 }
@@ -155,9 +171,7 @@ void CVoiceEditDlg::OnAcceptBars() {
         }
     }
     if (taps < kFewestBars) {
-        ShowFeedback(tr("A rhythm needs at least %1 bars; the proposal holds %2.")
-                         .arg(kFewestBars)
-                         .arg(taps));
+        ShowFeedback(Tr(strings::kProposalTooShort).arg(kFewestBars).arg(taps));
         return;
     }
     OnStop();
@@ -170,12 +184,11 @@ void CVoiceEditDlg::OnAcceptBars() {
     ShowTaps();
     EnableItem(ids::IDC_CREATE_MUSIC, true);
     EnableItem(ids::IDC_DELETE_RHYTHM, true);
-    m_shown.status = strings::kBarsEntered;
+    m_shown.status = Tr(strings::kBarsEntered).toStdString();
     UpdateData(false);
-    QString text = tr("%1 bars taken as your taps; \"Create a music data\" uses them.").arg(taps);
+    QString text = Tr(strings::kBarsAccepted).arg(taps);
     if (proposed > taps) {
-        text +=
-            " " + tr("Only the first %1 of the %2 proposed are written.").arg(taps).arg(proposed);
+        text += " " + Tr(strings::kOnlyFirstBarsTaken).arg(taps).arg(proposed);
     }
     ShowFeedback(text);
 }
@@ -185,7 +198,7 @@ void CVoiceEditDlg::OnDiscardBars() {
         return;
     }
     EndBarProposal();
-    ShowFeedback(tr("The proposed bars are discarded."));
+    ShowFeedback(Tr(strings::kBarsDiscarded));
 }
 
 void CVoiceEditDlg::EndBarProposal() {

@@ -5,6 +5,7 @@
 
 #include "app/message_boxes.h"
 #include "app/song_view.h"
+#include "app/translation.h"
 #include "app/voice_edit_dlg.h"
 #include "app/workbench_panel.h"
 #include "creation/creation_controller.h"
@@ -90,8 +91,7 @@ void CVoiceEditDlg::OnDeleteRhythm() {
         if (!MayReplaceNoteEdits()) {
             return;
         }
-        if (!AskYesNo(this, QString::fromUtf8(strings::kThinQuestion),
-                      QString::fromUtf8(strings::kThinCaption))) {
+        if (!AskYesNo(this, Tr(strings::kThinQuestion), Tr(strings::kThinCaption))) {
             return;
         }
         OnStop();
@@ -102,13 +102,13 @@ void CVoiceEditDlg::OnDeleteRhythm() {
 }
 
 void CVoiceEditDlg::OnUndoCreation() {
-    if (!m_unsavedWork.MayDrop(this, QString::fromUtf8(strings::kUndoAction))) {
+    if (!m_unsavedWork.MayDrop(this, Tr(strings::kUndoAction))) {
         return;
     }
     OnStop();
     UndoLastCreation(m_paths);
     LoadRhythm();
-    ShowFeedback(QString::fromUtf8(strings::kCreationUndone));
+    ShowFeedback(Tr(strings::kCreationUndone));
 }
 
 void CVoiceEditDlg::LoadRhythm() {
@@ -117,7 +117,7 @@ void CVoiceEditDlg::LoadRhythm() {
     const bool noRhythm = beats[4] == 0;
     m_options.needRhythm = noRhythm;
     m_bNoRhythmAtStart = noRhythm;
-    m_shown.status = noRhythm ? strings::kNoRhythm : strings::kHasRhythm;
+    m_shown.status = Tr(noRhythm ? strings::kNoRhythm : strings::kHasRhythm).toStdString();
     UpdateData(false);
     // As a display finds them: the buttons that need a shown song and a rhythm.
     const bool shown = m_readBackTimer->isActive();
@@ -129,7 +129,7 @@ void CVoiceEditDlg::LoadRhythm() {
 }
 
 void CVoiceEditDlg::ShowCreationStatus(const CreationStatus& status) {
-    const QString written = QString::fromUtf8(strings::kBarsWritten).arg(status.bars);
+    const QString written = Tr(strings::kBarsWritten).arg(status.bars);
     switch (status.outcome) {
         case CreationStatus::Outcome::kCreated:
             ShowTaps();
@@ -139,14 +139,13 @@ void CVoiceEditDlg::ShowCreationStatus(const CreationStatus& status) {
         case CreationStatus::Outcome::kThinned:
             ShowTaps();
             LoadLaneMusic();
-            ShowFeedback(QString::fromUtf8(strings::kTapsRemain).arg(status.tapsKept) + "; " +
-                         written);
+            ShowFeedback(Tr(strings::kTapsRemain).arg(status.tapsKept) + "; " + written);
             break;
         case CreationStatus::Outcome::kRoundTooShort:
             RoundMayBeCreated();
             break;
         case CreationStatus::Outcome::kTooFewTapsToThin:
-            ShowFeedback(QString::fromUtf8(strings::kThinningNeedsEight).arg(status.tapsBefore));
+            ShowFeedback(Tr(strings::kThinningNeedsEight).arg(status.tapsBefore));
             break;
     }
 }

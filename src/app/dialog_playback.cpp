@@ -4,9 +4,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <filesystem>
 
 #include "app/message_boxes.h"
 #include "app/song_view.h"
+#include "app/translation.h"
 #include "app/voice_edit_dlg.h"
 #include "app/workbench_panel.h"
 #include "noteeditor/note_editor.h"
@@ -15,6 +17,7 @@
 #include "playback/playback_commands.h"
 #include "playback/qt/playback_pump.h"
 #include "practice/notes_practice.h"
+#include "res/catalogue.h"
 #include "res/string_table.h"
 #include "res/workbench_texts.h"
 #include "rhythm/tap_clock.h"
@@ -27,8 +30,9 @@
 // play and stop commands, and the cursor that follows what the device has played.
 namespace voxmelo {
 
-void DialogMessageSink::BeginPlayback(std::string path) {
+void DialogMessageSink::BeginPlayback(std::string path, const char* fileNote) {
     path_ = std::move(path);
+    fileNote_ = fileNote;
     shown_.clear();
 }
 
@@ -37,11 +41,13 @@ void DialogMessageSink::ShowMessage(PlaybackMessage message) {
     if (!shown_.insert(message).second) {
         return;
     }
-    QString text = QString::fromUtf8(strings::PlaybackMessageText(message));
+    const strings::PlaybackText messageText = strings::PlaybackMessageText(message);
+    QString text = Tr(messageText.text, messageText.number);
     if (!path_.empty()) {
-        text += "\n\n" +
-                QString::fromUtf8(strings::kPlaybackFileNote).arg(QString::fromStdString(path_)) +
-                "\n" + QString::fromUtf8(strings::kPlaybackAdvice);
+        // Advice to record the song again fits only a file that fails to play.
+        const char* note =
+            strings::IsFileMessage(message) ? fileNote_ : strings::kPlaybackDeviceNote;
+        text += "\n\n" + QString::fromStdString(FormatText(Tr(note).toStdString(), {path_}));
     }
     ReportMessage(owner_, text);
 }
@@ -81,7 +87,8 @@ StartOutcome CVoiceEditDlg::StartPlayback(const std::string& path) {
     // A playback from a point (OnPlayFrom) counts from there.
     m_playOffsetSamples = double(m_playFromSample);
     if (!IsPlaying()) {
-        m_playbackMessages.BeginPlayback(path);
+        m_playbackMessages.BeginPlayback(
+            path, path == m_paths.mixPath ? strings::kPlaybackMixNote : strings::kPlaybackSongNote);
     }
     const StartOutcome outcome = m_playback->commands().Start(path, m_nDeviceId);
     if (outcome == StartOutcome::kStarted) {
@@ -110,6 +117,12 @@ void CVoiceEditDlg::OnListen() {
 }
 
 void CVoiceEditDlg::OnListenRhythm() {
+    std::error_code error;
+    if (!std::filesystem::exists(m_paths.mixPath, error)) {
+        ReportMessage(this, QString::fromStdString(FormatText(
+                                Tr(strings::kNoPracticeMix).toStdString(), {m_paths.mixPath})));
+        return;
+    }
     StartPlayback(m_paths.mixPath);
 }
 
@@ -130,8 +143,7 @@ void CVoiceEditDlg::OnListenNotes() {
             RenderNotesPractice(m_paths, m_notesPracticePath);
         }
     } catch (const InputError& error) {
-        ShowFeedback(
-            QString::fromUtf8(strings::kNotesPracticeFailed).arg(QString::fromUtf8(error.what())));
+        ShowFeedback(Tr(strings::kNotesPracticeFailed).arg(QString::fromUtf8(error.what())));
         throw;
     }
     StartPlayback(m_notesPracticePath);

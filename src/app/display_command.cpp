@@ -5,6 +5,7 @@
 
 #include "app/message_boxes.h"
 #include "app/song_view.h"
+#include "app/translation.h"
 #include "app/voice_edit_dlg.h"
 #include "musicfiles/song_check.h"
 #include "noteeditor/note_editor_view.h"
@@ -31,10 +32,11 @@ void CVoiceEditDlg::OnDisplayWave() {
 
     const FileByteSource song(m_songView->songPath());
     const SongCheck check = CheckSong(song);
-    const QString refusal = QString::fromUtf8(SongCheckMessage(check.verdict)) + "\n\n" +
-                            QString::fromStdString(m_songView->songPath());
+    const QString refusal =
+        QString::fromStdString(SongCheckMessage(check, SongFront::kDialog, DialogTranslator())) +
+        "\n\n" + QString::fromStdString(m_songView->songPath());
     if (check.verdict == SongCheck::Verdict::kTooShort) {
-        ShowMessageBox(this, refusal, QString::fromUtf8(strings::kErrorCaption));
+        ShowMessageBox(this, refusal, Tr(strings::kErrorCaption));
         m_songView->Clear();
         return;
     }
@@ -48,7 +50,7 @@ void CVoiceEditDlg::OnDisplayWave() {
     UpdateCounterTips(check.length, onDisk);
 
     if (check.verdict == SongCheck::Verdict::kWrongFormat) {
-        ShowMessageBox(this, refusal, QString::fromUtf8(strings::kErrorCaption));
+        ShowMessageBox(this, refusal, Tr(strings::kErrorCaption));
         EnableItem(IDC_LISTEN_RHYTHM, false);
         m_songView->Clear();
         m_noteView->CloseSong();

@@ -1,6 +1,7 @@
 #include <QFileDialog>
 #include <optional>
 
+#include "app/translation.h"
 #include "app/voice_edit_dlg.h"
 #include "merge/merge_channels.h"
 #include "res/dialog_texts.h"
@@ -14,12 +15,11 @@ namespace {
 void ChooseWaveFile(QWidget* owner, QFileDialog::AcceptMode mode, const char* filter,
                     std::string& path) {
     const bool open = mode == QFileDialog::AcceptOpen;
-    QFileDialog dialog(owner,
-                       QString::fromUtf8(open ? strings::kOpenCaption : strings::kSaveAsCaption));
+    QFileDialog dialog(owner, Tr(open ? strings::kOpenCaption : strings::kSaveAsCaption));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilter(QString::fromUtf8(filter));
+    dialog.setNameFilter(Tr(filter));
     dialog.setDefaultSuffix("wav");
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         path = dialog.selectedFiles().first().toStdString();

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "app/translation.h"
 #include "res/dialog_texts.h"
 #include "workfiles/file_error.h"
 
@@ -30,7 +31,7 @@ void ShowMessageBox(QWidget* owner, const QString& text, const QString& caption)
 }
 
 void ReportMessage(QWidget* owner, const QString& text) {
-    Show(owner, QMessageBox::Warning, text, QString::fromUtf8(strings::kProgramName));
+    Show(owner, QMessageBox::Warning, text, Tr(strings::kProgramName));
 }
 
 bool AskYesNo(QWidget* owner, const QString& text, const QString& caption) {
@@ -42,7 +43,7 @@ bool AskYesNo(QWidget* owner, const QString& text, const QString& caption) {
 
 void ReportFileError(QWidget* owner, const FileError& error, const QString& advice) {
     QString text =
-        QString::fromUtf8(strings::kFileErrorFormat)
+        Tr(strings::kFileErrorFormat)
             .arg(QString::fromStdString(error.path()), QString::fromStdString(error.cause()));
     if (!advice.isEmpty()) {
         text += "\n\n" + advice;

@@ -14,6 +14,7 @@
 
 #include "app/message_boxes.h"
 #include "app/song_from_point.h"
+#include "app/translation.h"
 #include "app/voice_edit_dlg.h"
 #include "app/workbench_panel.h"
 #include "noteeditor/note_editor.h"
@@ -167,8 +168,7 @@ void CVoiceEditDlg::OnSaveMusic() {
         m_noteEditor->Save();
         ShowFeedback(tr("The music data is saved."));
     } catch (const InputError& error) {
-        ShowMessageBox(this, QString::fromUtf8(error.what()),
-                       QString::fromUtf8(strings::kErrorCaption));
+        ShowMessageBox(this, QString::fromUtf8(error.what()), Tr(strings::kErrorCaption));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/message_boxes.h"
+#include "app/translation.h"
 #include "res/work_folder_texts.h"
 #include "songimport/song_import.h"
 #include "workfiles/file_error.h"
@@ -16,13 +17,12 @@ namespace voxmelo {
 bool ImportRecordingAtStartup(const std::string& recording, const std::string& root) {
     const WorkPaths paths = BuildWorkPaths(root);
     const QString name = QString::fromStdString(recording);
-    const QString caption = QString::fromUtf8(strings::kImportSongTitle);
+    const QString caption = Tr(strings::kImportSongTitle);
     // The song of a work folder is the user's work: it is replaced only on their word.
-    const auto answer =
-        QMessageBox::question(nullptr, caption,
-                              QString::fromUtf8(strings::kImportRecordingQuestion)
-                                  .arg(name, QString::fromStdString(paths.songPath)),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const auto answer = QMessageBox::question(
+        nullptr, caption,
+        Tr(strings::kImportRecordingQuestion).arg(name, QString::fromStdString(paths.songPath)),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         return false;
     }
@@ -40,7 +40,7 @@ bool ImportRecordingAtStartup(const std::string& recording, const std::string& r
         return false;
     }
     ShowMessageBox(nullptr,
-                   QString::fromUtf8(strings::kSongImported)
+                   Tr(strings::kSongImported)
                        .arg(name, QString::fromStdString(paths.songPath),
                             QString::fromStdString(paths.outDir)),
                    caption);

@@ -6,6 +6,7 @@
 
 #include "app/message_boxes.h"
 #include "app/recent_work_folders.h"
+#include "app/translation.h"
 #include "musicfiles/demo_work_folder.h"
 #include "res/dialog_texts.h"
 #include "res/strings.h"
@@ -14,14 +15,6 @@
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
-
-namespace {
-
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-}  // namespace
 
 bool HoldsWorkFolder(const std::string& root) {
     const WorkPaths paths = BuildWorkPaths(root);
@@ -32,15 +25,15 @@ bool HoldsWorkFolder(const std::string& root) {
 
 StartupQuestion MessageBoxQuestion() {
     return [](const QString& missingRoot, const QString& lastRoot) {
-        QMessageBox box(QMessageBox::Question, Text(strings::kProgramName),
-                        Text(strings::kNoWorkFolderAtStart).arg(missingRoot));
+        QMessageBox box(QMessageBox::Question, Tr(strings::kProgramName),
+                        Tr(strings::kNoWorkFolderAtStart).arg(missingRoot));
         QPushButton* openLast = lastRoot.isEmpty()
                                     ? nullptr
-                                    : box.addButton(Text(strings::kOpenLastButton).arg(lastRoot),
+                                    : box.addButton(Tr(strings::kOpenLastButton).arg(lastRoot),
                                                     QMessageBox::AcceptRole);
-        QPushButton* choose = box.addButton(Text(strings::kChooseButton), QMessageBox::ActionRole);
-        QPushButton* create = box.addButton(Text(strings::kCreateButton), QMessageBox::ActionRole);
-        QPushButton* quit = box.addButton(Text(strings::kQuitButton), QMessageBox::RejectRole);
+        QPushButton* choose = box.addButton(Tr(strings::kChooseButton), QMessageBox::ActionRole);
+        QPushButton* create = box.addButton(Tr(strings::kCreateButton), QMessageBox::ActionRole);
+        QPushButton* quit = box.addButton(Tr(strings::kQuitButton), QMessageBox::RejectRole);
         box.setDefaultButton(openLast != nullptr ? openLast : choose);
         box.setEscapeButton(quit);
         box.exec();
@@ -70,13 +63,13 @@ std::optional<std::string> ChooseStartupWorkFolder(const std::string& missingRoo
             case StartupChoice::kOpenLast:
                 return lastRoot.toStdString();
             case StartupChoice::kChoose: {
-                const QString root = choosers.folder(nullptr, Text(strings::kOpenWorkFolderTitle));
+                const QString root = choosers.folder(nullptr, Tr(strings::kOpenWorkFolderTitle));
                 if (root.isEmpty()) {
                     break;
                 }
                 if (!HoldsWorkFolder(root.toStdString())) {
-                    ShowMessageBox(nullptr, Text(strings::kNoWorkFolderAtStart).arg(root),
-                                   Text(strings::kErrorCaption));
+                    ShowMessageBox(nullptr, Tr(strings::kNoWorkFolderAtStart).arg(root),
+                                   Tr(strings::kErrorCaption));
                     break;
                 }
                 recent.Remember(root);
@@ -94,11 +87,11 @@ std::optional<std::string> ChooseStartupWorkFolder(const std::string& missingRoo
                 } catch (const FileError& error) {
                     ShowMessageBox(nullptr,
                                    QString::fromStdString(error.path() + ": " + error.cause()),
-                                   Text(strings::kErrorCaption));
+                                   Tr(strings::kErrorCaption));
                     break;
                 } catch (const InputError& error) {
                     ShowMessageBox(nullptr, QString::fromUtf8(error.what()),
-                                   Text(strings::kErrorCaption));
+                                   Tr(strings::kErrorCaption));
                     break;
                 }
                 recent.Remember(root);

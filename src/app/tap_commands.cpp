@@ -4,6 +4,7 @@
 
 #include "app/message_boxes.h"
 #include "app/song_view.h"
+#include "app/translation.h"
 #include "app/voice_edit_dlg.h"
 #include "app/workbench_panel.h"
 #include "musicdata/music_timing.h"
@@ -30,7 +31,7 @@ void CVoiceEditDlg::OnTapBars() {
     }
     // As "Listen to the song": only a song on display is tapped.
     if (!GetDlgItem(IDC_LISTEN)->isEnabled()) {
-        ShowFeedback(QString::fromUtf8(strings::kTapNeedsShownSong));
+        ShowFeedback(Tr(strings::kTapNeedsShownSong));
         return;
     }
     if (!AskToDiscardTaps()) {
@@ -54,7 +55,7 @@ void CVoiceEditDlg::ArmRhythmCapture(bool overStoredRhythm) {
     m_songView->SetMusic(std::nullopt);
     m_workbench->listenWithNotes().setEnabled(false);
     ShowTaps();
-    ShowFeedback(QString::fromUtf8(strings::kTapHint));
+    ShowFeedback(Tr(strings::kTapHint));
 }
 
 bool CVoiceEditDlg::TakingTaps() const {
@@ -71,11 +72,11 @@ void CVoiceEditDlg::RecordTap() {
     }
     ShowTaps();
     // The line describes the taps as they are now, not the last one taken back.
-    ShowFeedback(QString::fromUtf8(strings::kTapHint));
+    ShowFeedback(Tr(strings::kTapHint));
     if (result == TapResult::kRhythmEntered) {
         EnableItem(IDC_CREATE_MUSIC, true);
         EnableItem(IDC_DELETE_RHYTHM, true);
-        m_shown.status = strings::kBarsEntered;
+        m_shown.status = Tr(strings::kBarsEntered).toStdString();
         UpdateData(false);
     }
 }
@@ -93,11 +94,11 @@ void CVoiceEditDlg::OnRemoveTap() {
         return;
     }
     ShowTaps();
-    ShowFeedback(QString::fromUtf8(strings::kTapRemoved).arg(m_taps.TapsHeld()));
+    ShowFeedback(Tr(strings::kTapRemoved).arg(m_taps.TapsHeld()));
     if (result == TakeBackResult::kRhythmLeft) {
         EnableItem(IDC_CREATE_MUSIC, false);
         EnableItem(IDC_DELETE_RHYTHM, false);
-        m_shown.status = strings::kNoRhythm;
+        m_shown.status = Tr(strings::kNoRhythm).toStdString();
         UpdateData(false);
     }
 }
@@ -115,7 +116,7 @@ void CVoiceEditDlg::ShowTaps() {
     m_songView->SetBarLines(samples);
     QLabel& counter = m_workbench->tapCounter();
     counter.setVisible(m_taps.Capturing());
-    counter.setText(QString::fromUtf8(strings::kTapCounter).arg(m_taps.TapsHeld()));
+    counter.setText(Tr(strings::kTapCounter).arg(m_taps.TapsHeld()));
     ShowTitle();
 }
 
@@ -123,9 +124,8 @@ bool CVoiceEditDlg::RoundMayBeCreated() {
     if (m_taps.RoundComplete()) {
         return true;
     }
-    ShowFeedback(QString::fromUtf8(strings::kRoundNeedsFourTaps)
-                     .arg(kTapCountWithRhythm - 1)
-                     .arg(m_taps.TapsHeld()));
+    ShowFeedback(
+        Tr(strings::kRoundNeedsFourTaps).arg(kTapCountWithRhythm - 1).arg(m_taps.TapsHeld()));
     return false;
 }
 
@@ -137,9 +137,8 @@ bool CVoiceEditDlg::AskToDiscardTaps() {
     if (!m_taps.HoldsUnusedTaps()) {
         return true;
     }
-    return AskYesNo(this,
-                    QString::fromUtf8(strings::kDiscardTapsQuestion).arg(m_taps.TapsInTable()),
-                    QString::fromUtf8(strings::kDiscardTapsCaption));
+    return AskYesNo(this, Tr(strings::kDiscardTapsQuestion).arg(m_taps.TapsInTable()),
+                    Tr(strings::kDiscardTapsCaption));
 }
 
 }  // namespace voxmelo

@@ -1,6 +1,7 @@
 #include "app/unsaved_work.h"
 
 #include "app/message_boxes.h"
+#include "app/translation.h"
 #include "res/workbench_texts.h"
 
 namespace voxmelo {
@@ -20,10 +21,8 @@ bool UnsavedWork::MayDrop(QWidget* owner, const QString& action) const {
     if (lines.isEmpty()) {
         return true;
     }
-    return AskYesNo(
-        owner,
-        QString::fromUtf8(strings::kDropWorkQuestion).arg(action, "\n• " + lines.join("\n• ")),
-        action);
+    return AskYesNo(owner, Tr(strings::kDropWorkQuestion).arg(action, "\n• " + lines.join("\n• ")),
+                    action);
 }
 
 }  // namespace voxmelo

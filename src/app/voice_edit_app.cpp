@@ -21,6 +21,7 @@
 #include "app/work_folder_menu.h"
 #include "noteeditor/note_editor_view.h"
 #include "playback/qt/qt_wave_out_device.h"
+#include "res/catalogue.h"
 #include "res/control_ids.h"
 #include "rhythm/tap_clock.h"
 #include "workfiles/work_paths.h"
@@ -62,7 +63,8 @@ AppOptions ParseAppOptions(const QStringList& arguments) {
     return options;
 }
 
-CVoiceEditApp::CVoiceEditApp(int& argc, char** argv) : QApplication(argc, argv) {}
+CVoiceEditApp::CVoiceEditApp(int& argc, char** argv)
+    : QApplication(argc, argv), m_translation(MessagesLanguage()) {}
 
 int CVoiceEditApp::InitInstance(const AppOptions& options) {
     SetDialogBkColor(QColor(80, 200, 0), QColor(0, 0, 0));

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "app/translation.h"
+
 namespace voxmelo {
 
 struct AppOptions {
@@ -28,6 +30,9 @@ class CVoiceEditApp : public QApplication {
 
   private:
     int TakeScreenshot(const AppOptions& options);
+
+    // The language of LC_ALL, LC_MESSAGES or LANG, as the command line's.
+    Translation m_translation;
 };
 
 }  // namespace voxmelo

@@ -26,6 +26,7 @@
 #include "app/dialog_kit/dialog_scroll_bar.h"
 #include "app/dialog_kit/dialog_units.h"
 #include "app/message_boxes.h"
+#include "app/translation.h"
 #include "app/workbench_panel.h"
 #include "creationundo/creation_undo.h"
 #include "noteeditor/note_editor.h"
@@ -99,9 +100,8 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
     m_readBackTimer->setObjectName("readBack");
     connect(m_readBackTimer, &QTimer::timeout, this, [this] { Dispatch([this] { OnTimer(1); }); });
     m_unsavedWork.Add([this] {
-        return m_taps.HoldsUnusedTaps()
-                   ? QString::fromUtf8(strings::kUnusedTaps).arg(m_taps.TapsInTable())
-                   : QString();
+        return m_taps.HoldsUnusedTaps() ? Tr(strings::kUnusedTaps).arg(m_taps.TapsInTable())
+                                        : QString();
     });
     AddCounterLabels();
     BuildMenus();
@@ -127,22 +127,22 @@ bool CVoiceEditDlg::IsPlaying() const {
 
 void CVoiceEditDlg::BuildMenus() {
     auto* menuBar = new QMenuBar(this);
-    QMenu* file = menuBar->addMenu(QString::fromUtf8(strings::kFileMenu));
-    QAction* undo = file->addAction(QString::fromUtf8(strings::kUndoCreationItem));
+    QMenu* file = menuBar->addMenu(Tr(strings::kFileMenu));
+    QAction* undo = file->addAction(Tr(strings::kUndoCreationItem));
     undo->setObjectName("undoCreation");
     connect(undo, &QAction::triggered, this, [this] { Dispatch([this] { OnUndoCreation(); }); });
     connect(file, &QMenu::aboutToShow, this,
             [this, undo] { undo->setEnabled(CanUndoCreation(m_paths)); });
     file->addSeparator();
-    connect(file->addAction(QString::fromUtf8(strings::kExitItem)), &QAction::triggered, this,
+    connect(file->addAction(Tr(strings::kExitItem)), &QAction::triggered, this,
             [this] { Dispatch([this] { OnAppExit(); }); });
     layout()->setMenuBar(menuBar);
 
     // The window manager keeps its window menu to itself; this menu stands in for it, on the
     // right button and on Alt+Space.
     m_pSystemMenu = new QMenu(this);
-    connect(m_pSystemMenu->addAction(QString::fromUtf8(strings::kWindowMenuClose)),
-            &QAction::triggered, this, [this] { OnSysCommand(SC_CLOSE); });
+    connect(m_pSystemMenu->addAction(Tr(strings::kWindowMenuClose)), &QAction::triggered, this,
+            [this] { OnSysCommand(SC_CLOSE); });
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(shortcut, &QShortcut::activated, this,
             [this] { m_pSystemMenu->popup(m_pSurface->mapToGlobal(QPoint(0, 0))); });
@@ -220,8 +220,7 @@ void CVoiceEditDlg::Dispatch(const std::function<void()>& handler) {
     } catch (const FileError& error) {
         ReportFileError(this, error);
     } catch (const std::exception& error) {
-        ShowMessageBox(this, QString::fromUtf8(error.what()),
-                       QString::fromUtf8(strings::kErrorCaption));
+        ShowMessageBox(this, QString::fromUtf8(error.what()), Tr(strings::kErrorCaption));
     }
 }
 
@@ -236,10 +235,9 @@ void CVoiceEditDlg::InitDialog() {
         focusFirst = OnInitDialog();
     } catch (const FileError& error) {
         // Most often there is no work folder at all yet.
-        ReportFileError(this, error, QString::fromUtf8(strings::kChooseWorkFolder));
+        ReportFileError(this, error, Tr(strings::kChooseWorkFolder));
     } catch (const std::exception& error) {
-        ShowMessageBox(this, QString::fromUtf8(error.what()),
-                       QString::fromUtf8(strings::kErrorCaption));
+        ShowMessageBox(this, QString::fromUtf8(error.what()), Tr(strings::kErrorCaption));
     }
     if (focusFirst) {
         // The first control in template order that the Tab key reaches.
@@ -272,7 +270,7 @@ QComboBox& CVoiceEditDlg::DeviceList() const {
 bool CVoiceEditDlg::OnInitDialog() {
     UpdateData(false);
 
-    const QString aboutItem = QString::fromUtf8(strings::kAboutMenuItem);
+    const QString aboutItem = Tr(strings::kAboutMenuItem);
     if (m_pSystemMenu != nullptr && !aboutItem.isEmpty()) {
         m_pSystemMenu->addSeparator();
         connect(m_pSystemMenu->addAction(aboutItem), &QAction::triggered, this,
@@ -330,14 +328,14 @@ void CVoiceEditDlg::LoadWorkFiles() {
     const bool noRhythm = beats[4] == 0;
     m_options = CreationOptions::FromSettings(LoadSettings(m_paths.settingsPath), noRhythm);
     m_bSettingsLoaded = true;
-    m_shown.status = noRhythm ? strings::kNoRhythm : strings::kHasRhythm;
+    m_shown.status = Tr(noRhythm ? strings::kNoRhythm : strings::kHasRhythm).toStdString();
     m_bNoRhythmAtStart = noRhythm;
     m_shown.clickTiming = m_options.clickTiming;
     m_shown.noiseLevel = m_options.noiseLevel;
     ShowTaps();
     LoadLaneMusic();
-    ShowFeedback(QString::fromUtf8(
-        std::filesystem::exists(m_paths.songPath) ? strings::kInstructions : strings::kNoSongYet));
+    ShowFeedback(Tr(std::filesystem::exists(m_paths.songPath) ? strings::kInstructions
+                                                              : strings::kNoSongYet));
 }
 
 void CVoiceEditDlg::SaveSettings() {
@@ -377,7 +375,7 @@ void CVoiceEditDlg::OnPaint() {
 }
 
 bool CVoiceEditDlg::OnClose() {
-    if (!m_bDropAgreed && !m_unsavedWork.MayDrop(this, QString::fromUtf8(strings::kCloseAction))) {
+    if (!m_bDropAgreed && !m_unsavedWork.MayDrop(this, Tr(strings::kCloseAction))) {
         return false;
     }
     m_bDropAgreed = false;
@@ -391,7 +389,7 @@ void CVoiceEditDlg::OnTimer(int /*id*/) {
 }
 
 void CVoiceEditDlg::ShowTitle() {
-    const QString title = QString::fromUtf8(strings::kWindowTitle).arg(m_caption, m_root);
+    const QString title = Tr(strings::kWindowTitle).arg(m_caption, m_root);
     setWindowTitle(m_unsavedWork.AtRisk().isEmpty() ? title : "* " + title);
 }
 
@@ -401,7 +399,7 @@ void CVoiceEditDlg::CloseAfterAsking() {
 }
 
 void CVoiceEditDlg::OnAppExit() {
-    if (!m_unsavedWork.MayDrop(this, QString::fromUtf8(strings::kExitAction))) {
+    if (!m_unsavedWork.MayDrop(this, Tr(strings::kExitAction))) {
         return;
     }
     SaveSettingsForClosing();

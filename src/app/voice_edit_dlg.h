@@ -55,12 +55,14 @@ struct DataExchange;
 class DialogMessageSink final : public MessageSink {
   public:
     explicit DialogMessageSink(QWidget* owner) : owner_(owner) {}
-    void BeginPlayback(std::string path);
+    // fileNote: what follows a message about the file (res/string_table.h); %1 is the path.
+    void BeginPlayback(std::string path, const char* fileNote);
     void ShowMessage(PlaybackMessage message) override;
 
   private:
     QWidget* owner_;
     std::string path_;
+    const char* fileNote_ = "";
     std::set<PlaybackMessage> shown_;
 };
 
@@ -151,6 +153,9 @@ class CVoiceEditDlg : public QDialog {
     void SearchBars(std::vector<double> tapped);
     void ShowProposedBars(std::vector<double> starts);
     void EndBarProposal();
+    // The right button's menu on the song view while bars are proposed: delete the line near
+    // (line >= 0) or add one at `seconds`; accept or discard.
+    void ShowBarLineMenu(QPoint at, double seconds, int line);
     void EnableBarCommands();
     // The opening size: the one remembered, else most of the screen; always on the screen.
     void SizeForScreen();

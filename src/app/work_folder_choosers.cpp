@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "app/translation.h"
 #include "res/work_folder_texts.h"
 
 namespace voxmelo {
@@ -10,23 +11,22 @@ namespace voxmelo {
 WorkFolderChoosers FileDialogChoosers() {
     WorkFolderChoosers choosers;
     choosers.recording = [](QWidget* owner) {
-        return QFileDialog::getOpenFileName(owner, QString::fromUtf8(strings::kImportSongTitle),
-                                            QDir::homePath(),
-                                            QString::fromUtf8(strings::kRecordingFilter));
+        return QFileDialog::getOpenFileName(owner, Tr(strings::kImportSongTitle), QDir::homePath(),
+                                            Tr(strings::kRecordingFilter));
     };
     choosers.folder = [](QWidget* owner, const QString& title) {
         return QFileDialog::getExistingDirectory(owner, title, QDir::homePath());
     };
     choosers.newFolder = [](QWidget* owner) {
-        QFileDialog files(owner, QString::fromUtf8(strings::kNewWorkFolderTitle), QDir::homePath());
+        QFileDialog files(owner, Tr(strings::kNewWorkFolderTitle), QDir::homePath());
         files.setAcceptMode(QFileDialog::AcceptSave);
         files.setFileMode(QFileDialog::AnyFile);
         files.setOption(QFileDialog::DontConfirmOverwrite);
         return files.exec() == QDialog::Accepted ? files.selectedFiles().value(0) : QString();
     };
     choosers.midiFile = [](QWidget* owner, const QString& suggested) {
-        return QFileDialog::getSaveFileName(owner, QString::fromUtf8(strings::kExportMidiTitle),
-                                            suggested, QString::fromUtf8(strings::kMidiFilter));
+        return QFileDialog::getSaveFileName(owner, Tr(strings::kExportMidiTitle), suggested,
+                                            Tr(strings::kMidiFilter));
     };
     return choosers;
 }

@@ -14,6 +14,7 @@
 #include "app/message_boxes.h"
 #include "app/recent_work_folders.h"
 #include "app/startup_work_folder.h"
+#include "app/translation.h"
 #include "app/voice_edit_dlg.h"
 #include "midi/midi_export.h"
 #include "musicfiles/demo_work_folder.h"
@@ -28,10 +29,6 @@
 namespace voxmelo {
 
 namespace {
-
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QString Native(const std::string& path) {
     return QString::fromStdString(path);
@@ -83,24 +80,24 @@ void WorkFolderMenu::AddItems() {
     QMenu* file = menuBar->actions().first()->menu();
     QAction* exit = file->actions().isEmpty() ? nullptr : file->actions().first();
 
-    auto* importSong = new QAction(Text(strings::kImportSongItem), file);
+    auto* importSong = new QAction(Tr(strings::kImportSongItem), file);
     connect(importSong, &QAction::triggered, this, [this] {
         const QString recording = choosers_.recording(&dialog_);
         if (!recording.isEmpty()) {
             ImportSong(recording);
         }
     });
-    auto* openFolder = new QAction(Text(strings::kOpenWorkFolderItem), file);
+    auto* openFolder = new QAction(Tr(strings::kOpenWorkFolderItem), file);
     connect(openFolder, &QAction::triggered, this, [this] {
-        const QString root = choosers_.folder(&dialog_, Text(strings::kOpenWorkFolderTitle));
+        const QString root = choosers_.folder(&dialog_, Tr(strings::kOpenWorkFolderTitle));
         if (!root.isEmpty()) {
             OpenWorkFolder(root);
         }
     });
-    recentMenu_ = new QMenu(Text(strings::kRecentWorkFoldersMenu), file);
+    recentMenu_ = new QMenu(Tr(strings::kRecentWorkFoldersMenu), file);
     connect(recentMenu_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
     FillRecentMenu();
-    auto* exportMidi = new QAction(Text(strings::kExportMidiItem), file);
+    auto* exportMidi = new QAction(Tr(strings::kExportMidiItem), file);
     connect(exportMidi, &QAction::triggered, this, [this] {
         const QString suggested = QDir::home().filePath("song.mid");
         const QString midiFile = choosers_.midiFile(&dialog_, suggested);
@@ -127,7 +124,7 @@ void WorkFolderMenu::FillRecentMenu() {
 }
 
 void WorkFolderMenu::ImportSong(const QString& recording) {
-    if (!dialog_.Unsaved().MayDrop(&dialog_, Text(strings::kImportAction))) {
+    if (!dialog_.Unsaved().MayDrop(&dialog_, Tr(strings::kImportAction))) {
         return;
     }
     const WorkPaths paths = BuildWorkPaths(root_);
@@ -142,30 +139,30 @@ void WorkFolderMenu::ImportSong(const QString& recording) {
         return;
     }
     QString text = hadMusic
-                       ? Text(strings::kSongImported)
+                       ? Tr(strings::kSongImported)
                              .arg(recording, Native(paths.songPath), Native(paths.outDir))
-                       : Text(strings::kSongImportedFresh).arg(recording, Native(paths.songPath));
+                       : Tr(strings::kSongImportedFresh).arg(recording, Native(paths.songPath));
     // What was changed on the way (cut short, lowered) is told with the news.
     for (const std::string& notice : result.notices) {
         text += "\n\n" + QString::fromStdString(notice);
     }
-    ShowMessageBox(&dialog_, text, Text(strings::kProgramName));
+    ShowMessageBox(&dialog_, text, Tr(strings::kProgramName));
     Reopen(root_);
 }
 
 void WorkFolderMenu::OpenWorkFolder(const QString& root) {
-    if (!dialog_.Unsaved().MayDrop(&dialog_, Text(strings::kOpenFolderAction))) {
+    if (!dialog_.Unsaved().MayDrop(&dialog_, Tr(strings::kOpenFolderAction))) {
         return;
     }
     const std::string folder = root.toStdString();
     if (!std::filesystem::exists(folder)) {
         recent_.Forget(root);
-        ReportError(Text(strings::kWorkFolderGone).arg(root));
+        ReportError(Tr(strings::kWorkFolderGone).arg(root));
         return;
     }
     if (!HoldsWorkFolder(folder)) {
-        const auto answer = QMessageBox::question(&dialog_, Text(strings::kProgramName),
-                                                  Text(strings::kNotAWorkFolder).arg(root));
+        const auto answer = QMessageBox::question(&dialog_, Tr(strings::kProgramName),
+                                                  Tr(strings::kNotAWorkFolder).arg(root));
         if (answer != QMessageBox::Yes) {
             return;
         }
@@ -192,8 +189,8 @@ void WorkFolderMenu::ExportMidi(const QString& midiFile) {
         return;
     }
     ShowMessageBox(&dialog_,
-                   Text(strings::kMidiExported).arg(result.notes).arg(result.bars).arg(path),
-                   Text(strings::kProgramName));
+                   Tr(strings::kMidiExported).arg(result.notes).arg(result.bars).arg(path),
+                   Tr(strings::kProgramName));
 }
 
 bool WorkFolderMenu::eventFilter(QObject* watched, QEvent* event) {
@@ -228,7 +225,7 @@ void WorkFolderMenu::Reopen(const std::string& root) {
 }
 
 void WorkFolderMenu::ReportError(const QString& text) {
-    ShowMessageBox(&dialog_, text, Text(strings::kErrorCaption));
+    ShowMessageBox(&dialog_, text, Tr(strings::kErrorCaption));
 }
 
 }  // namespace voxmelo

@@ -5,6 +5,7 @@
 #include "app/dialog_kit/dialog_controls.h"
 #include "app/dialog_kit/dialog_units.h"
 #include "app/song_view.h"
+#include "app/translation.h"
 #include "app/voice_edit_dlg.h"
 #include "app/workbench_panel.h"
 #include "practice/placed_notes.h"
@@ -51,7 +52,7 @@ void CVoiceEditDlg::AddCounterLabels() {
     for (int i = 0; i < 3; ++i) {
         // To the right of each box, where the original dialog left room.
         const QRect box = GetDlgItem(ids[i])->geometry();
-        auto* label = new QLabel(QString::fromUtf8(texts[i]), m_pSurface);
+        auto* label = new QLabel(Tr(texts[i]), m_pSurface);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->move(box.right() + units.X(2), box.top());
         label->resize(m_pSurface->width() - label->x(), box.height());
@@ -63,17 +64,16 @@ void CVoiceEditDlg::AddCounterLabels() {
 void CVoiceEditDlg::UpdateCounterTips(std::uint32_t stated, std::uint64_t onDisk) {
     QWidget* length = GetDlgItem(IDC_SONG_LENGTH);
     if (stated > onDisk) {
-        length->setToolTip(QString::fromUtf8(strings::kLengthCutTip)
+        length->setToolTip(Tr(strings::kLengthCutTip)
                                .arg(stated)
                                .arg(onDisk)
                                .arg(TimeOfBytes(static_cast<double>(onDisk))));
     } else {
-        length->setToolTip(QString::fromUtf8(strings::kLengthTip)
-                               .arg(stated)
-                               .arg(TimeOfBytes(static_cast<double>(stated))));
+        length->setToolTip(
+            Tr(strings::kLengthTip).arg(stated).arg(TimeOfBytes(static_cast<double>(stated))));
     }
     m_counterLabels[0]->setText(
-        QString::fromUtf8(strings::kLengthLabel) + " " +
+        Tr(strings::kLengthLabel) + " " +
         TimeOfBytes(static_cast<double>(std::min<std::uint64_t>(stated, onDisk))));
     UpdatePageTips();
 }
@@ -81,13 +81,10 @@ void CVoiceEditDlg::UpdateCounterTips(std::uint32_t stated, std::uint64_t onDisk
 void CVoiceEditDlg::UpdatePageTips() {
     const double offset = static_cast<double>(m_songView->page()) * kWavePageBytes;
     GetDlgItem(IDC_PAGE_OFFSET)
-        ->setToolTip(QString::fromUtf8(strings::kPageAtTip)
-                         .arg(static_cast<qint64>(offset))
-                         .arg(TimeOfBytes(offset)));
-    GetDlgItem(IDC_PAGE_NUMBER)
-        ->setToolTip(QString::fromUtf8(strings::kPageTip).arg(m_songView->lastPage()));
-    m_counterLabels[1]->setText(QString::fromUtf8(strings::kPageAtLabel) + " " +
-                                TimeOfBytes(offset));
+        ->setToolTip(
+            Tr(strings::kPageAtTip).arg(static_cast<qint64>(offset)).arg(TimeOfBytes(offset)));
+    GetDlgItem(IDC_PAGE_NUMBER)->setToolTip(Tr(strings::kPageTip).arg(m_songView->lastPage()));
+    m_counterLabels[1]->setText(Tr(strings::kPageAtLabel) + " " + TimeOfBytes(offset));
 }
 
 void CVoiceEditDlg::FitStatusText() {

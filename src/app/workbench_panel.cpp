@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/translation.h"
 #include "res/workbench_texts.h"
 #include "songview/song_overview_strip.h"
 
@@ -26,7 +27,7 @@ WorkbenchPanel::WorkbenchPanel(QWidget* parent)
       overview_(new SongOverviewStrip(this)),
       playTime_(PassingLabel(this, "playTime")),
       tapCounter_(PassingLabel(this, "tapCounter")),
-      listenWithNotes_(new QPushButton(QString::fromUtf8(strings::kListenWithNotes), this)),
+      listenWithNotes_(new QPushButton(Tr(strings::kListenWithNotes), this)),
       message_(PassingLabel(this, "message")) {
     overview_->setObjectName("songOverview");
     overview_->setMinimumHeight(44);

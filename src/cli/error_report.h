@@ -20,7 +20,10 @@ int ReportingErrors(Verb&& verb) {
         std::fprintf(stderr, "%s\n", error.what());
         return kWorkFolderBusyExitCode;
     } catch (const SongRefused& error) {
-        std::fprintf(stderr, "%s: %s\n", error.path().c_str(), SongCheckMessage(error.verdict()));
+        std::fprintf(
+            stderr, "%s: %s\n", error.path().c_str(),
+            SongCheckMessage(error.check(), SongFront::kCommandLine, CommandLineTranslator())
+                .c_str());
     } catch (const FileError& error) {
         std::fprintf(stderr, "%s: %s\n", error.path().c_str(), error.cause().c_str());
     } catch (const InputError& error) {

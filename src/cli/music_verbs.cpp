@@ -38,7 +38,9 @@ class CliCreationObserver final : public CreationObserver {
 std::optional<SongCheck> CheckSongFile(const std::string& path) {
     const SongCheck check = CheckSong(FileByteSource(path));
     if (check.verdict != SongCheck::Verdict::kAccepted) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), SongCheckMessage(check.verdict));
+        std::fprintf(
+            stderr, "%s: %s\n", path.c_str(),
+            SongCheckMessage(check, SongFront::kCommandLine, CommandLineTranslator()).c_str());
         return std::nullopt;
     }
     return check;

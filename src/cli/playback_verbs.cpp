@@ -15,6 +15,7 @@
 #include "playback/playback_commands.h"
 #include "playback/qt/playback_pump.h"
 #include "playback/qt/qt_wave_out_device.h"
+#include "res/catalogue.h"
 #include "res/string_table.h"
 
 namespace voxmelo {
@@ -29,8 +30,9 @@ class StderrMessageSink final : public MessageSink {
     void Explain(const WaveFile& file) { file_ = &file; }
 
     void ShowMessage(PlaybackMessage message) override {
-        const char* text = strings::PlaybackMessageText(message);
-        std::string line = path_ + ": " + (text != nullptr ? text : "?");
+        const strings::PlaybackText text = strings::PlaybackMessageText(message);
+        std::string line =
+            path_ + ": " + (text.text != nullptr ? Translated(text.text, text.number) : "?");
         if (file_ != nullptr && !file_->openFailure().empty()) {
             line += ": " + file_->openFailure();
         }

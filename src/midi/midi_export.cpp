@@ -139,7 +139,7 @@ MidiExportResult ExportMidiAsSung(const WorkPaths& paths, const std::string& out
     const FileByteSource song(paths.songPath);
     const SongCheck check = CheckSong(song);
     if (check.verdict != SongCheck::Verdict::kAccepted) {
-        throw SongRefused(paths.songPath, check.verdict);
+        throw SongRefused(paths.songPath, check);
     }
     const SampleData samples = LocateSampleData(song);
     const int noiseLevel = SettingsAsControlsGiveThem(LoadSettings(paths.settingsPath)).noiseLevel;

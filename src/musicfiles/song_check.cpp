@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "workfiles/little_endian.h"
 #include "workfiles/sample_data.h"
@@ -17,6 +18,10 @@ SongCheck CheckSong(const ByteSource& file) {
     // which is no short file.
     const std::uint64_t length = std::uint64_t{ReadLe32(h + 4)} + 8;
     check.length = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, UINT32_MAX));
+    if (std::memcmp(h + 12, "fmt ", 4) == 0) {
+        check.format =
+            SongFormat{ReadLe16(h + 20), ReadLe16(h + 22), ReadLe32(h + 24), ReadLe16(h + 34)};
+    }
     if (length < kMinimumSongLength) {
         check.verdict = SongCheck::Verdict::kTooShort;
         return check;
@@ -49,7 +54,7 @@ std::string VerdictName(SongCheck::Verdict verdict) {
 
 }  // namespace
 
-SongRefused::SongRefused(std::string path, SongCheck::Verdict verdict)
-    : InputError(std::move(path), VerdictName(verdict)), verdict_(verdict) {}
+SongRefused::SongRefused(std::string path, const SongCheck& check)
+    : InputError(std::move(path), VerdictName(check.verdict)), check_(check) {}
 
 }  // namespace voxmelo

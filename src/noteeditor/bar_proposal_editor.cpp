@@ -2,7 +2,6 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QUndoCommand>
 
@@ -237,24 +236,11 @@ bool BarProposalEditor::OnContextMenu(QContextMenuEvent& event) {
     if (x < NoteEditorView::kKeyboardWidth) {
         return false;
     }
-    auto* menu = new QMenu(viewport_);
-    menu->setObjectName("barProposalMenu");
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (const std::optional<std::size_t> line = LineNear(x)) {
+    const std::optional<std::size_t> line = LineNear(x);
+    if (line) {
         Select(line);
-        connect(menu->addAction(tr("Delete this bar line")), &QAction::triggered, this,
-                [this, line] { DeleteLine(*line); });
-    } else {
-        const double seconds = view_.SecondsAt(x);
-        connect(menu->addAction(tr("Add a bar line here")), &QAction::triggered, this,
-                [this, seconds] { AddLine(seconds); });
     }
-    menu->addSeparator();
-    connect(menu->addAction(tr("Accept the proposed bars")), &QAction::triggered, this,
-            &BarProposalEditor::acceptRequested);
-    connect(menu->addAction(tr("Discard the proposed bars")), &QAction::triggered, this,
-            &BarProposalEditor::discardRequested);
-    menu->popup(event.globalPos());
+    emit menuRequested(event.globalPos(), view_.SecondsAt(x), line ? int(*line) : -1);
     return true;
 }
 

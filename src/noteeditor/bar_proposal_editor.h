@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QUndoStack>
 #include <cstddef>
 #include <optional>
@@ -17,8 +18,8 @@ class NoteEditorView;
 // The bar lines proposed for the whole song, shown dashed in the song view until the singer
 // accepts or discards them, and edited there: a press on a line's handle in the bar-number
 // strip selects it and dragging moves it; Delete removes the selected line; the right button
-// offers "Delete this bar line" near a line, "Add a bar line here" elsewhere, and accepting or
-// discarding the whole proposal; Enter in the view accepts it. Every edit is on the
+// asks for a menu (whoever shows it offers deleting the line near or adding one); Enter in the
+// view accepts the proposal. Every edit is on the
 // proposal's own undo stack, which starts afresh with each proposal.
 class BarProposalEditor : public QObject {
     Q_OBJECT
@@ -48,7 +49,9 @@ class BarProposalEditor : public QObject {
     // The proposal came, changed or went.
     void changed();
     void acceptRequested();
-    void discardRequested();
+    // The right button at globalPos, `seconds` into the song, on the line `line` (selected
+    // now) or on none (-1).
+    void menuRequested(QPoint globalPos, double seconds, int line);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

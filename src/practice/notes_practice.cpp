@@ -113,7 +113,7 @@ NotesPracticeResult RenderNotesPractice(const WorkPaths& paths, const std::strin
     const FileByteSource song(paths.songPath);
     // The left channel is the song's bytes as they are: only a song the display takes is one.
     if (const SongCheck check = CheckSong(song); check.verdict != SongCheck::Verdict::kAccepted) {
-        throw SongRefused(paths.songPath, check.verdict);
+        throw SongRefused(paths.songPath, check);
     }
     const NotesPracticeResult result = WriteNotesPractice(song, music, out, progress);
     out.Commit(AtomicFileWriter::Flush::kNone);

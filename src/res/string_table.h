@@ -2,49 +2,88 @@
 
 #include "playback/message_sink.h"
 
-// The playback messages, in UTF-8, exactly as the user sees them.
+// The playback messages, in UTF-8, written in English (res/catalogue.h). Each is filed under
+// its message number, which tells apart the two whose English is one text.
 namespace voxmelo::strings {
 
-inline constexpr const char* PlaybackMessageText(PlaybackMessage message) {
+struct PlaybackText {
+    const char* text;
+    const char* number;  // the disambiguation in the catalogues
+};
+
+inline constexpr PlaybackText PlaybackMessageText(PlaybackMessage message) {
     switch (message) {
         case PlaybackMessage::kHeapCreateFailed:
-            return "ヒープの作成に失敗しました";
+            return {"There is not enough memory to play: close other programs and try again",
+                    "110"};
         case PlaybackMessage::kAllocationFailed:
-            return "メモリーのアロケートに失敗しました";
+            return {"There is not enough memory to play: close other programs and try again",
+                    "111"};
         case PlaybackMessage::kDeviceQueryFailed:
-            return "再生デバイスのクエリーに失敗しました";
+            return {"No sound output could be opened: is a sound server running?", "112"};
         case PlaybackMessage::kDeviceOpenFailed:
-            return "再生デバイスのオープンに失敗しました";
+            return {"No sound output could be opened: is a sound server running?", "113"};
         case PlaybackMessage::kDeviceCloseFailed:
-            return "再生デバイスのクローズに失敗しました";
+            return {
+                "The sound output could not be closed: if the next playback fails, start "
+                "Voxmelo again",
+                "114"};
         case PlaybackMessage::kDeviceAlreadyOpen:
-            return "すでに再生デバイスは開かれています";
+            return {"The sound output is still playing: press Stop the song, then try again",
+                    "115"};
         case PlaybackMessage::kBufferPrepareFailed:
-            return "再生バッファの準備に失敗しました";
+            return {"The sound output refused the sound: is the sound server still running?",
+                    "116"};
         case PlaybackMessage::kBufferUnprepareFailed:
-            return "再生バッファの後処理に失敗しました";
+            return {
+                "The sound output did not give back the sound it played: if the next "
+                "playback fails, start Voxmelo again",
+                "117"};
         case PlaybackMessage::kBufferWriteFailed:
-            return "再生バッファの書き込みに失敗しました";
+            return {
+                "The sound could not be sent to the sound output: is the sound server "
+                "still running?",
+                "118"};
         case PlaybackMessage::kStopFailed:
-            return "再生の停止に失敗しました";
+            return {"Playback could not be stopped: if the sound goes on, start Voxmelo again",
+                    "119"};
         case PlaybackMessage::kNoFileName:
-            return "ファイル名が指定されていません";
+            return {"No file was named to play", "120"};
         case PlaybackMessage::kFileOpenFailed:
-            return "ウェーブファイルのオープンに失敗しました";
+            return {"The file could not be opened", "121"};
         case PlaybackMessage::kFileCloseFailed:
-            return "ウェーブファイルのクローズに失敗しました";
+            return {"The file could not be closed", "122"};
         case PlaybackMessage::kFileReadFailed:
-            return "ウェーブファイルの読み込みに失敗しました";
+            return {"The file could not be read", "123"};
         case PlaybackMessage::kFileAlreadyOpen:
-            return "ウェーブファイルはすでに開かれています";
+            return {"The file is still playing: press Stop the song, then try again", "124"};
         case PlaybackMessage::kNoRiffChunk:
-            return "リフチャンクが見つかりませんでした";
+            return {"This is not a WAVE file (it has no RIFF header)", "125"};
         case PlaybackMessage::kNoFormatChunk:
-            return "フォーマットチャンクが見つかりませんでした";
+            return {
+                "This WAVE file does not say how its sound is stored (it has no format "
+                "chunk)",
+                "126"};
         case PlaybackMessage::kNoDataChunk:
-            return "データチャンクが見つかりませんでした";
+            return {"This WAVE file holds no sound (it has no data chunk)", "127"};
     }
-    return nullptr;
+    return {nullptr, ""};
 }
+
+// Whether the message is about the file played, rather than the sound output.
+inline constexpr bool IsFileMessage(PlaybackMessage message) {
+    return message >= PlaybackMessage::kNoFileName;
+}
+
+// What follows a playback message in the dialog's box. %1: the file played.
+inline constexpr const char* kPlaybackDeviceNote = "While playing %1";
+inline constexpr const char* kPlaybackSongNote =
+    "File: %1\nDisplay the song's wave to check it, or record it again with the companion "
+    "program.";
+inline constexpr const char* kPlaybackMixNote =
+    "File: %1\nCreate the music data again to make a new practice mix.";
+// "Listen ... with rhythm" before the first creation. %1: the practice mix.
+inline constexpr const char* kNoPracticeMix =
+    "There is no practice mix yet: create the music data first\n\nFile: %1";
 
 }  // namespace voxmelo::strings

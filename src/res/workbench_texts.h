@@ -59,8 +59,5 @@ inline constexpr const char* kChooseWorkFolder =
     "--root DIR to choose one (voxmelo-cli demo DIR writes a complete one), or let the "
     "companion program create them in the Wine prefix ($WINEPREFIX/drive_c or "
     "~/.wine/drive_c).";
-inline constexpr const char* kPlaybackFileNote = "File: %1";
-inline constexpr const char* kPlaybackAdvice =
-    "Display the song's wave to check it, or record it again with the companion program.";
 
 }  // namespace voxmelo::strings

@@ -184,10 +184,10 @@ class CreationTest : public QObject {
 
         QCOMPARE(seen.size(), std::size_t{3});
         QCOMPARE(seen[0].caption, QString("Open"));
-        QCOMPARE(seen[0].filters, QStringList{"合成する WAVE File 1 (*.wav)"});
-        QCOMPARE(seen[1].filters, QStringList{"合成する WAVE File 2 (*.wav)"});
+        QCOMPARE(seen[0].filters, QStringList{"First WAVE file to merge (*.wav)"});
+        QCOMPARE(seen[1].filters, QStringList{"Second WAVE file to merge (*.wav)"});
         QCOMPARE(seen[2].caption, QString("Save As"));
-        QCOMPARE(seen[2].filters, QStringList{"合成された WAVE File (*.wav)"});
+        QCOMPARE(seen[2].filters, QStringList{"Merged WAVE file (*.wav)"});
         QCOMPARE(seen[2].mode, QFileDialog::AcceptSave);
         for (const FileDialogSeen& dialog : seen) {
             QCOMPARE(dialog.suffix, QString("wav"));

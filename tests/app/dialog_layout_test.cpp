@@ -115,7 +115,7 @@ TEST(DialogLayout, EachOptionGroupHasTwoButtons) {
 TEST(DialogLayout, AboutBox) {
     const DialogTemplate& about = AboutBoxTemplate();
     EXPECT_EQ(about.id, 100);
-    EXPECT_STREQ(about.caption, "Voxmeloのﾊﾞｰｼﾞｮﾝ情報");
+    EXPECT_STREQ(about.caption, "About Voxmelo");
     EXPECT_EQ(about.width, 235);
     EXPECT_EQ(about.height, 55);
     ASSERT_EQ(about.controls.size(), 4u);

@@ -93,7 +93,7 @@ class RhythmTest : public QObject {
         TapAt(12000);
         QVERIFY(ItemEnabled(*dialog_, IDC_CREATE_MUSIC));
         QVERIFY(ItemEnabled(*dialog_, IDC_DELETE_RHYTHM));
-        QCOMPARE(ItemText(*dialog_, IDC_STATUS), QString("小節入力済"));
+        QCOMPARE(ItemText(*dialog_, IDC_STATUS), QString("Bars tapped"));
 
         // Later taps change nothing on screen.
         qobject_cast<QLineEdit*>(dialog_->GetDlgItem(IDC_STATUS))->setText("unchanged");
@@ -229,7 +229,7 @@ class RhythmTest : public QObject {
         std::filesystem::remove(root_->paths.songPath);
         Listen(4000);
         QCOMPARE(answerer_->boxes.size(), std::size_t{1});
-        QVERIFY(answerer_->boxes[0].text.startsWith("ウェーブファイルのオープンに失敗しました"));
+        QVERIFY(answerer_->boxes[0].text.startsWith("The file could not be opened\n\nFile: "));
         QVERIFY(answerer_->boxes[0].text.contains(QString::fromStdString(root_->paths.songPath)));
         QVERIFY(!SilentDevice().IsOpen());
         QCOMPARE(Taps(), 0);

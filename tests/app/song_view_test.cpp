@@ -7,6 +7,7 @@
 
 #include "app_harness.h"
 #include "res/control_ids.h"
+#include "res/song_check_texts.h"
 #include "res/strings.h"
 #include "workfiles/little_endian.h"
 
@@ -219,12 +220,14 @@ class SongViewTest : public QObject {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("lengthBox");
         const QString tooShort = QString::fromUtf8(strings::kSongTooShort);
-        const QString format = QString::fromUtf8(strings::kSongWrongFormat);
+        const auto format = [](const char* found) {
+            return QString("This song is %1: use File > Import a song… to convert it").arg(found);
+        };
         QTest::newRow("canonical 50044") << 50044 << 0 << int('R') << QString() << "50044";
         QTest::newRow("49999") << 49999 << 0 << int('R') << tooShort << "0";
-        QTest::newRow("stereo") << 50044 << 22 << 2 << format << "50044";
-        QTest::newRow("48 kHz") << 50044 << 24 << 0x80 << format << "50044";
-        QTest::newRow("8 bit") << 50044 << 34 << 8 << format << "50044";
+        QTest::newRow("stereo") << 50044 << 22 << 2 << format("44.1 kHz stereo") << "50044";
+        QTest::newRow("44.16 kHz") << 50044 << 24 << 0x80 << format("44.16 kHz mono") << "50044";
+        QTest::newRow("8 bit") << 50044 << 34 << 8 << format("44.1 kHz mono 8-bit") << "50044";
         // A header that promises more than the file holds: the box shows what it holds.
         QTest::newRow("huge length") << int(0xFFFFFFF8u) << 0 << int('R') << QString() << "50044";
     }
@@ -253,8 +256,9 @@ class SongViewTest : public QObject {
             return;
         }
         QCOMPARE(answerer.boxes.size(), std::size_t{1});
-        QCOMPARE(answerer.boxes[0].caption, QString("エラー"));
-        QVERIFY(answerer.boxes[0].text.startsWith(message));
+        QCOMPARE(answerer.boxes[0].caption, QString("Error"));
+        QCOMPARE(answerer.boxes[0].text,
+                 message + "\n\n" + QString::fromStdString(root_->paths.songPath));
         QVERIFY(answerer.boxes[0].text.contains(QString::fromStdString(root_->paths.songPath)));
         QVERIFY(ShownRows().empty());
         QVERIFY(!ItemEnabled(*dialog_, IDC_LISTEN));

@@ -499,6 +499,10 @@ class StartupTest : public QObject {
         WorkRoot root;
         const QString png = QString::fromStdString(root.root() + "/shot.png");
         QProcess program;
+        // Its messages in English, whatever the machine's locale.
+        QProcessEnvironment english = QProcessEnvironment::systemEnvironment();
+        english.insert("LC_ALL", "C.UTF-8");
+        program.setProcessEnvironment(english);
         program.start(VOXMELO_APP,
                       {"--root", QString::fromStdString(root.root()), "--screenshot", png});
         QVERIFY(program.waitForFinished(60000));
@@ -547,7 +551,9 @@ class StartupTest : public QObject {
         QVERIFY(program.waitForFinished(60000));
         QCOMPARE(program.exitCode(), 1);
         QVERIFY(QString::fromUtf8(program.readAllStandardError())
-                    .contains(QString::fromUtf8(strings::kSongWrongFormat)));
+                    .contains("This song is 44.1 kHz stereo: use File > Import a song… to "
+                              "convert it\n\n" +
+                              QString::fromStdString(root.paths.songPath)));
         QVERIFY(!std::filesystem::exists(png.toStdString()));
 
         program.start(VOXMELO_APP, {"--roots", "x"});
@@ -582,7 +588,7 @@ class StartupTest : public QObject {
             qobject_cast<QPushButton*>(box.findChild<QPushButton*>())->click();
         };
         about->trigger();
-        QCOMPARE(seen, (QStringList{"Voxmeloのﾊﾞｰｼﾞｮﾝ情報", "icon 32", "Voxmelo Version 1.0",
+        QCOMPARE(seen, (QStringList{"About Voxmelo", "icon 32", "Voxmelo Version 1.0",
                                     QString::fromUtf8(strings::kAboutNote)}));
     }
 };

@@ -57,7 +57,7 @@ class TypicalUseTest : public QObject {
             clock.now = start + bar;
             LeftClick(dialog->GetDlgItem(IDC_WAVE_FRAME));
         }
-        QCOMPARE(ItemText(*dialog, IDC_STATUS), QString("小節入力済"));
+        QCOMPARE(ItemText(*dialog, IDC_STATUS), QString("Bars tapped"));
         QVERIFY(ItemEnabled(*dialog, IDC_CREATE_MUSIC));
         QVERIFY(device.IsOpen());
 

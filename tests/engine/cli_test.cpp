@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "cli_run.h"
+#include "res/song_check_texts.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
 #include "workfiles/work_paths.h"
@@ -49,7 +50,7 @@ TEST_F(CliTest, RefusedSongWritesNothing) {
     for (const char* verb : {"check", "create"}) {
         const CliRun run = RunCli(scratch, std::string(verb) + " " + RootOption());
         EXPECT_EQ(run.exitCode, 1) << verb;
-        EXPECT_EQ(run.err, paths.songPath + ": ファイルの長さが短すぎます。\n") << verb;
+        EXPECT_EQ(run.err, paths.songPath + ": " + strings::kSongTooShortCli + "\n") << verb;
     }
     EXPECT_FALSE(std::filesystem::exists(paths.mixPath));
     EXPECT_FALSE(std::filesystem::exists(paths.notesPath));

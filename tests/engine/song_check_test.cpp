@@ -84,10 +84,66 @@ TEST(SongCheck, BytesPastTheFileEndAreZeroAndNeverMatch) {
     EXPECT_EQ(Check(file).dataOffset, std::nullopt);
 }
 
+// What a refusal says, in English and as Japanese locales have always had it; the English
+// names what the song is and where it is converted.
 TEST(SongCheck, Messages) {
-    EXPECT_STREQ(SongCheckMessage(Verdict::kTooShort), "ファイルの長さが短すぎます。");
-    EXPECT_STREQ(SongCheckMessage(Verdict::kWrongFormat),
-                 "読み込むファイルは、44.1K,16bit,monaural でなければなりません");
+    const auto canonical = MonoWav(50000, 50000);
+    // The format chunk of a canonical header: tag 20, channels 22, rate 24, bits 34.
+    const auto format = [&](std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
+                            std::uint16_t bits) {
+        auto file = canonical;
+        for (const auto& [at, bytes] : {std::pair{20, testing::Le16(tag)},
+                                        {22, testing::Le16(channels)},
+                                        {24, testing::Le32(rate)},
+                                        {34, testing::Le16(bits)}}) {
+            std::copy(bytes.begin(), bytes.end(), file.begin() + at);
+        }
+        return file;
+    };
+    const std::string tooShortJa = "ファイルの長さが短すぎます。";
+    const std::string wrongJa = "読み込むファイルは、44.1K,16bit,monaural でなければなりません";
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        SongFront front;
+        std::string english;
+    };
+    const Case cases[] = {
+        {"accepted", canonical, SongFront::kDialog, ""},
+        {"48 kHz stereo", format(1, 2, 48000, 16), SongFront::kDialog,
+         "This song is 48 kHz stereo: use File > Import a song… to convert it"},
+        {"on the command line", format(1, 2, 48000, 16), SongFront::kCommandLine,
+         "This song is 48 kHz stereo: use voxmelo-cli import RECORDING to convert it"},
+        {"22.05 kHz, 24-bit", format(1, 1, 22050, 24), SongFront::kDialog,
+         "This song is 22.05 kHz mono 24-bit: use File > Import a song… to convert it"},
+        {"floating point, 6 channels", format(3, 6, 96000, 32), SongFront::kCommandLine,
+         "This song is 96 kHz 6 channels 32-bit floating-point: use voxmelo-cli import "
+         "RECORDING to convert it"},
+        {"compressed", format(0x55, 2, 44100, 0), SongFront::kDialog,
+         "This song is 44.1 kHz stereo compressed: use File > Import a song… to convert it"},
+        {"extensible 16-bit", format(0xFFFE, 2, 11025, 16), SongFront::kDialog,
+         "This song is 11.025 kHz stereo: use File > Import a song… to convert it"},
+        {"no format chunk where the check reads it",
+         With(format(1, 2, 44100, 16), 12, {'L', 'I', 'S', 'T'}), SongFront::kDialog,
+         "This song is not a plain 44.1 kHz, 16-bit mono WAVE file: use File > Import a song… "
+         "to convert it"},
+        {"too short", With(canonical, 4, {0x47, 0xC3, 0, 0}), SongFront::kDialog,
+         "This song is too short: a song needs at least half a second of sound. Import a "
+         "longer recording with File > Import a song…"},
+        {"too short, command line", With(canonical, 4, {0x47, 0xC3, 0, 0}), SongFront::kCommandLine,
+         "This song is too short: a song needs at least half a second of sound. Import a "
+         "longer recording with voxmelo-cli import RECORDING"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SongCheck check = Check(c.file);
+        EXPECT_EQ(SongCheckMessage(check, c.front, LanguageTranslator("")), c.english);
+        EXPECT_EQ(SongCheckMessage(check, c.front, LanguageTranslator("de")), c.english);
+        const std::string japanese = check.verdict == Verdict::kAccepted   ? ""
+                                     : check.verdict == Verdict::kTooShort ? tooShortJa
+                                                                           : wrongJa;
+        EXPECT_EQ(SongCheckMessage(check, c.front, LanguageTranslator("ja")), japanese);
+    }
 }
 
 }  // namespace

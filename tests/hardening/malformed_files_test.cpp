@@ -136,7 +136,9 @@ TEST(MalformedFiles, TheDisplaysCheck) {
         const SongCheck check = CheckSong(FileByteSource(dir.File("song.wav")));
         EXPECT_EQ(check.verdict, expected.check);
         EXPECT_EQ(check.dataOffset, expected.checkDataOffset);
-        const std::string message = SongCheckMessage(check.verdict);
+        // The classic texts, as Japanese locales show them.
+        const std::string message =
+            SongCheckMessage(check, SongFront::kCommandLine, LanguageTranslator("ja"));
         switch (check.verdict) {
             case Verdict::kAccepted:
                 EXPECT_EQ(message, "");

@@ -25,7 +25,11 @@ using testing::Bytes;
 // Points the sound back end at a server that does not exist, before anything connects.
 class NoServerEnvironment final : public ::testing::Environment {
   public:
-    void SetUp() override { ::setenv("PULSE_SERVER", "unix:/nonexistent/voxmelo-no-server", 1); }
+    void SetUp() override {
+        ::setenv("PULSE_SERVER", "unix:/nonexistent/voxmelo-no-server", 1);
+        // The tool's messages in English, whatever the machine's locale.
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+    }
 };
 
 const ::testing::Environment* const kNoServer =
@@ -57,8 +61,15 @@ struct ToolRun {
     std::string error;
 };
 
-ToolRun RunTool(const QString& program, const QStringList& arguments) {
+ToolRun RunTool(const QString& program, const QStringList& arguments,
+                const QString& lang = "C.UTF-8") {
     QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("LC_ALL");
+    environment.remove("LC_MESSAGES");
+    environment.remove("LANGUAGE");
+    environment.insert("LANG", lang);
+    cli.setProcessEnvironment(environment);
     cli.start(program, arguments);
     if (!cli.waitForFinished(30000)) {
         return {-1, "did not finish"};
@@ -68,7 +79,7 @@ ToolRun RunTool(const QString& program, const QStringList& arguments) {
 }
 
 std::string MessageLine(const std::string& path, int id, const std::string& cause = "") {
-    return path + ": " + strings::PlaybackMessageText(static_cast<PlaybackMessage>(id)) +
+    return path + ": " + strings::PlaybackMessageText(static_cast<PlaybackMessage>(id)).text +
            (cause.empty() ? "" : ": " + cause) + "\n";
 }
 
@@ -79,6 +90,18 @@ TEST(NoSoundServer, TheCommandLineToolNamesTheFileWithTheMessageAndFails) {
     const ToolRun run = RunTool(VOXMELO_CLI, {"play", QString::fromStdString(path)});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.error == MessageLine(path, 112) || run.error == MessageLine(path, 113))
+        << run.error;
+    EXPECT_EQ(run.error, path + ": No sound output could be opened: is a sound server running?\n");
+}
+
+TEST(NoSoundServer, JapaneseLocalesKeepTheClassicMessage) {
+    testing::TempDir dir;
+    const std::string path = dir.File("song.wav");
+    testing::WriteBytes(path, testing::MonoWav(testing::PatternBytes(1000)));
+    const ToolRun run = RunTool(VOXMELO_CLI, {"play", QString::fromStdString(path)}, "ja_JP.UTF-8");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.error == path + ": 再生デバイスのクエリーに失敗しました\n" ||
+                run.error == path + ": 再生デバイスのオープンに失敗しました\n")
         << run.error;
 }
 

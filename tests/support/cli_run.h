@@ -26,17 +26,24 @@ inline std::string Slurp(const std::string& path) {
     return text.str();
 }
 
-// Runs a shell command with stdout and stderr caught in files of scratch.
-inline CliRun RunCommand(const TempDir& scratch, const std::string& command) {
+// The locale a command runs under unless a test sets one, whatever the machine's own: English.
+inline constexpr const char* kEnglishLocale = "LC_ALL=C.UTF-8";
+
+// Runs a shell command with stdout and stderr caught in files of scratch, under `locale`: the
+// locale variables to set ("LANG=ja_JP.UTF-8 LC_MESSAGES=C"); the others are unset.
+inline CliRun RunCommand(const TempDir& scratch, const std::string& command,
+                         const std::string& locale = kEnglishLocale) {
     const std::string out = scratch.File("stdout.txt");
     const std::string err = scratch.File("stderr.txt");
-    const int status = std::system((command + " >" + out + " 2>" + err).c_str());
+    const std::string setup = "unset LC_ALL LC_MESSAGES LANG LANGUAGE; export " + locale + "; ";
+    const int status = std::system((setup + command + " >" + out + " 2>" + err).c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
 }
 
 // Runs voxmelo-cli with the arguments as one shell line (paths without spaces need no quoting).
-inline CliRun RunCli(const TempDir& scratch, const std::string& args) {
-    return RunCommand(scratch, std::string(VOXMELO_CLI) + " " + args);
+inline CliRun RunCli(const TempDir& scratch, const std::string& args,
+                     const std::string& locale = kEnglishLocale) {
+    return RunCommand(scratch, std::string(VOXMELO_CLI) + " " + args, locale);
 }
 
 }  // namespace voxmelo::testing
