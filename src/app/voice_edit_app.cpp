@@ -6,6 +6,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <stdexcept>
 
@@ -64,7 +65,13 @@ AppOptions ParseAppOptions(const QStringList& arguments) {
 }
 
 CVoiceEditApp::CVoiceEditApp(int& argc, char** argv)
-    : QApplication(argc, argv), m_translation(MessagesLanguage()) {}
+    : QApplication(argc, argv), m_translation(MessagesLanguage()) {
+    // The C library words the causes of file errors; without a catalogue they are English too,
+    // and LANGUAGE, which it would otherwise follow, chooses nothing.
+    if (!m_translation.installed()) {
+        std::setlocale(LC_MESSAGES, "C");
+    }
+}
 
 int CVoiceEditApp::InitInstance(const AppOptions& options) {
     SetDialogBkColor(QColor(80, 200, 0), QColor(0, 0, 0));

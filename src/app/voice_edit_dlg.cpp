@@ -34,6 +34,7 @@
 #include "noteeditor/note_sounder.h"
 #include "playback/playback_commands.h"
 #include "playback/qt/playback_pump.h"
+#include "res/catalogue.h"
 #include "res/control_ids.h"
 #include "res/dialog_texts.h"
 #include "res/strings.h"
@@ -218,6 +219,13 @@ void CVoiceEditDlg::Dispatch(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const FileError& error) {
+        std::error_code missing;
+        if (error.path() == m_paths.songPath && !std::filesystem::exists(error.path(), missing)) {
+            ReportMessage(this,
+                          QString::fromStdString(FormatText(Tr(strings::kSongMissing).toStdString(),
+                                                            {error.path(), error.cause()})));
+            return;
+        }
         ReportFileError(this, error);
     } catch (const std::exception& error) {
         ShowMessageBox(this, QString::fromUtf8(error.what()), Tr(strings::kErrorCaption));

@@ -11,6 +11,8 @@
 #include "musicfiles/count_file.h"
 #include "musicfiles/demo_work_folder.h"
 #include "musicfiles/song_check.h"
+#include "res/catalogue.h"
+#include "res/cli_texts.h"
 #include "res/song_check_texts.h"
 #include "rhythm/thinning.h"
 #include "workfiles/byte_source.h"
@@ -62,8 +64,9 @@ CreationRequest LoadWork(const std::string& root) {
 
 int CreateFrom(CreationRequest& request, const CliOptions& options) {
     if (request.beats[4] == 0) {
-        std::fprintf(stderr, "%s: the song has no rhythm yet (fewer than four taps)\n",
-                     request.paths.beatPath.c_str());
+        std::fprintf(
+            stderr, "%s\n",
+            FormatText(Translated(strings::kNoRhythmYet), {request.paths.beatPath}).c_str());
         return 1;
     }
     if (const auto fault = TapOrderFault(request.beats)) {
@@ -110,8 +113,9 @@ int RunThin(const CliOptions& options) {
         const WorkFolderLock lock(BuildWorkPaths(options.root));
         CreationRequest request = LoadWork(options.root);
         if (!ThinBeatTable(request.beats)) {
-            std::fprintf(stderr, "%s: fewer than eight taps; nothing to thin\n",
-                         request.paths.beatPath.c_str());
+            std::fprintf(
+                stderr, "%s\n",
+                FormatText(Translated(strings::kNothingToThin), {request.paths.beatPath}).c_str());
             return 1;
         }
         return CreateFrom(request, options);

@@ -26,5 +26,9 @@ inline constexpr const char* kMergeOutputFilter = "Merged WAVE file (*.wav)";
 // The standard box for a work file that could not be opened, read or written: the file, then
 // the cause.
 inline constexpr const char* kFileErrorFormat = "%1\n\nThe file could not be used: %2.";
+// The same box for a song that is not there; %1: the song, %2: the cause.
+inline constexpr const char* kSongMissing =
+    "%1\n\nThe file could not be used: %2.\n\nThere is no song yet: import one with File > Import "
+    "a song… (or drop a recording on the window)";
 
 }  // namespace voxmelo::strings

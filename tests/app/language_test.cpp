@@ -2,8 +2,12 @@
 // byte, every other locale reads English; LC_ALL, then LC_MESSAGES, then LANG choose.
 #include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -132,6 +136,14 @@ class LanguageTest : public QObject {
             << en << "broken mix"
             << "This is not a WAVE file (it has no RIFF header)\n\nFile: %1\nCreate the music "
                "data again to make a new practice mix.";
+        QTest::newRow("no song to display, ja")
+            << ja << "no song to display"
+            << "%1\n\nThe file could not be used: %2.";
+        QTest::newRow("no song to display, en")
+            << en << "no song to display"
+            << "%1\n\nThe file could not be used: %2.\n\nThere is no "
+               "song yet: import one with File > Import a song… (or drop a recording on the "
+               "window)";
         QTest::newRow("song gone, en") << en << "no song"
                                        << "The file could not be opened\n\nFile: %1\n" + kOldAdvice;
     }
@@ -147,8 +159,20 @@ class LanguageTest : public QObject {
         FakeWaveOutDevice failing;
         failing.failOpen = failure == "device";
         FakeTapClock clock;
+        if (failure == "no song to display") {
+            std::filesystem::remove(root.paths.songPath);
+        }
         auto dialog = StartDialog(root, clock, failing);
+        ModalAnswerer answerer;
         ClickItem(*dialog, IDC_DISPLAY_WAVE);
+        if (failure == "no song to display") {
+            QCOMPARE(answerer.boxes.size(), std::size_t{1});
+            // The system's words for the cause follow the C library's own catalogues.
+            QCOMPARE(answerer.boxes[0].text,
+                     expected.arg(QString::fromStdString(root.paths.songPath),
+                                  QString::fromLocal8Bit(std::strerror(ENOENT))));
+            return;
+        }
         // A creation makes the mix and lets it be listened to; then it goes or breaks.
         ClickItem(*dialog, IDC_CREATE_MUSIC);
         QVERIFY(ItemEnabled(*dialog, IDC_LISTEN_RHYTHM));
@@ -163,13 +187,46 @@ class LanguageTest : public QObject {
                 std::filesystem::remove(root.paths.songPath);
             }
         }
-        ModalAnswerer answerer;
         ClickItem(*dialog, played == root.paths.mixPath ? IDC_LISTEN_RHYTHM : IDC_LISTEN);
 
         QCOMPARE(answerer.boxes.size(), std::size_t{1});
         QCOMPARE(answerer.boxes[0].caption, QString("Voxmelo"));
         QCOMPARE(answerer.boxes[0].text, expected.arg(QString::fromStdString(played)));
         QVERIFY(!failing.IsOpen());
+    }
+
+    // Every text of the window, its menus and its tips, after a display and a creation: an
+    // English locale shows no Japanese anywhere.
+    void anEnglishLocaleShowsNoJapanese() {
+        SetLocale("en_US.UTF-8", {}, "ja_JP.UTF-8", "ja");
+        const Translation translation(MessagesLanguage());
+        WorkRoot root;
+        FakeTapClock clock;
+        auto dialog = StartDialog(root, clock);
+        ClickItem(*dialog, IDC_DISPLAY_WAVE);
+        ClickItem(*dialog, IDC_CREATE_MUSIC);
+        QStringList texts{dialog->windowTitle()};
+        for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+            texts << widget->toolTip() << widget->windowTitle();
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                texts << button->text();
+            } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+                texts << label->text();
+            } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+                texts << edit->text();
+            }
+        }
+        for (QAction* action : dialog->findChildren<QAction*>()) {
+            texts << action->text() << action->toolTip();
+        }
+        QVERIFY(texts.contains("The song has rhythm."));
+        for (const QString& text : texts) {
+            for (const QChar c : text) {
+                const bool japanese = (c.unicode() >= 0x3000 && c.unicode() <= 0x9FFF) ||
+                                      (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF);
+                QVERIFY2(!japanese, qPrintable(text));
+            }
+        }
     }
 
     // lrelease and the command line's table read the catalogues alike: every Japanese text the

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli_run.h"
+#include "res/cli_texts.h"
 #include "res/dialog_texts.h"
 #include "res/song_check_texts.h"
 #include "res/string_table.h"
@@ -73,6 +74,9 @@ TEST(Catalogue, JapaneseLocalesKeepTheClassicTexts) {
         {kPlaybackSongNote, "", "File: %1\n" + advice},
         {kPlaybackMixNote, "", "File: %1\n" + advice},
         {kNoPracticeMix, "", "ウェーブファイルのオープンに失敗しました\n\nFile: %1\n" + advice},
+        {kSongMissing, "", "%1\n\nThe file could not be used: %2."},
+        {kNoRhythmYet, "", "%1: the song has no rhythm yet (fewer than four taps)"},
+        {kNothingToThin, "", "%1: fewer than eight taps; nothing to thin"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TranslateText("ja", c.source, c.disambiguation), c.japanese) << c.source;

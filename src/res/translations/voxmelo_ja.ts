@@ -68,6 +68,24 @@ File: %1
 Display the song's wave to check it, or record it again with the companion program.</translation>
     </message>
     <message>
+        <source>%1
+
+The file could not be used: %2.
+
+There is no song yet: import one with File &gt; Import a song… (or drop a recording on the window)</source>
+        <translation>%1
+
+The file could not be used: %2.</translation>
+    </message>
+    <message>
+        <source>%1: the song has no rhythm yet (fewer than four taps): tap the bars in the dialog, or find them with voxmelo-cli bars --find</source>
+        <translation>%1: the song has no rhythm yet (fewer than four taps)</translation>
+    </message>
+    <message>
+        <source>%1: fewer than eight taps, so there is nothing to thin: create from these taps instead</source>
+        <translation>%1: fewer than eight taps; nothing to thin</translation>
+    </message>
+    <message>
         <source>There is not enough memory to play: close other programs and try again</source>
         <comment>110</comment>
         <translation>ヒープの作成に失敗しました</translation>
