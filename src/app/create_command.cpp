@@ -129,7 +129,10 @@ void CVoiceEditDlg::LoadRhythm() {
 }
 
 void CVoiceEditDlg::ShowCreationStatus(const CreationStatus& status) {
-    const QString written = Tr(strings::kBarsWritten).arg(status.bars);
+    QString written = Tr(strings::kBarsWritten).arg(status.bars);
+    if (status.barsWithNotes < status.bars) {
+        written += Tr(strings::kLastBarWithoutNotes);
+    }
     switch (status.outcome) {
         case CreationStatus::Outcome::kCreated:
             ShowTaps();

@@ -2,6 +2,7 @@
 
 #include "bars/round_snap.h"
 #include "musicdata/precise/precise_analysis.h"
+#include "musicfiles/note_text.h"
 #include "rhythm/tap_recorder.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/sample_data.h"
@@ -46,7 +47,7 @@ CreationStatus CreationController::Create(const SongOnDisplay& song,
                                           const CreationSettings& settings,
                                           CreationObserver& observer) {
     if (!taps_.RoundComplete()) {
-        return {CreationStatus::Outcome::kRoundTooShort, 0, 0, taps_.TapsHeld()};
+        return {CreationStatus::Outcome::kRoundTooShort, 0, 0, 0, taps_.TapsHeld()};
     }
     return CreateFrom(taps_.ForCreation(), song, settings, observer);
 }
@@ -55,7 +56,7 @@ CreationStatus CreationController::Thin(const SongOnDisplay& song, const Creatio
                                         CreationObserver& observer) {
     const std::optional<TapsForCreation> thinned = taps_.Thinned();
     if (!thinned) {
-        return {CreationStatus::Outcome::kTooFewTapsToThin, 0, 0, taps_.TapsInTable()};
+        return {CreationStatus::Outcome::kTooFewTapsToThin, 0, 0, 0, taps_.TapsInTable()};
     }
     CreationStatus status = CreateFrom(*thinned, song, settings, observer);
     status.outcome = CreationStatus::Outcome::kThinned;
@@ -84,7 +85,7 @@ CreationStatus CreationController::CreateFrom(const TapsForCreation& taps,
 
     last_ = CreateMusicData(request, observer);
     taps_.Created(used, last_->beats);
-    return {CreationStatus::Outcome::kCreated, last_->bars, 0, 0};
+    return {CreationStatus::Outcome::kCreated, last_->bars, BarsWithNoteText(last_->bars), 0, 0};
 }
 
 }  // namespace voxmelo

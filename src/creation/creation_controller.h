@@ -21,9 +21,10 @@ struct CreationStatus {
         kRoundTooShort      // nothing changed: a round of taps needs four before a creation
     };
     Outcome outcome = Outcome::kCreated;
-    int bars = 0;        // bars written
-    int tapsKept = 0;    // taps left after a thinning
-    int tapsBefore = 0;  // taps the table held when a thinning or a creation was refused
+    int bars = 0;           // bars written
+    int barsWithNotes = 0;  // of them, those the note text holds (complete pairs)
+    int tapsKept = 0;       // taps left after a thinning
+    int tapsBefore = 0;     // taps the table held when a thinning or a creation was refused
 };
 
 // The song a creation reads: the file shown and where the display found its samples.

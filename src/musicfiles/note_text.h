@@ -14,6 +14,12 @@ inline constexpr int kNoteRecords = 48;
 // One 32-byte block of octave digits per pair of bars, space-filled.
 inline constexpr int kOctaveBlockBytes = 32;
 
+// The bars of a rhythm that the note text holds: complete pairs only, so with an odd number of
+// bars the last one gets no notes.
+inline constexpr int BarsWithNoteText(int bars) {
+    return 2 * (bars / 2 < kNoteRecords ? bars / 2 : kNoteRecords);
+}
+
 struct NoteText {
     std::array<std::uint8_t, kNoteRecords * kNoteRecordBytes> text{};
     std::array<std::uint8_t, kNoteRecords * kOctaveBlockBytes> octaves{};

@@ -31,6 +31,7 @@ void NoteEditor::Load(const WorkPaths& paths) {
         starts.push_back(sample / 44100.0);
     }
     view_.SetGrid(BarGrid(std::move(starts), model_->stepsPerBar()));
+    view_.SetWrittenBars(model_->bars());
     ShowNotes();
     emit unsavedChanged(false);
     emit notesChanged();

@@ -13,6 +13,7 @@ const QColor NoteEditorView::kSelectedNoteColour(242, 159, 61);
 const QColor NoteEditorView::kCurveColour(192, 40, 58);
 const QColor NoteEditorView::kCursorColour(26, 158, 58);
 const QColor NoteEditorView::kTapLineColour(214, 138, 0);
+const QColor NoteEditorView::kUnwrittenColour(150, 60, 60);
 
 namespace {
 
@@ -50,6 +51,7 @@ void NoteEditorView::paintEvent(QPaintEvent*) {
     PaintRows(painter);
     PaintGrid(painter);
     PaintTapLines(painter);
+    PaintUnwrittenBars(painter);
     PaintNotes(painter);
     PaintProposedLines(painter);
     PaintCurve(painter);
@@ -128,6 +130,25 @@ void NoteEditorView::PaintTapLines(QPainter& painter) const {
             // Whole-song views hold thousands of bars: one line per pixel is enough.
             it = std::lower_bound(it, barLines_.end(), axis_.SecondsAt(x - kKeyboardWidth + 1)) - 1;
         }
+    }
+}
+
+void NoteEditorView::PaintUnwrittenBars(QPainter& painter) const {
+    const QRect rows = RowsRect();
+    const double end = axis_.start() + axis_.span();
+    for (int bar = std::max(writtenBars_, grid_.FirstBarEndingAfter(axis_.start()));
+         bar < grid_.bars() && grid_.BarStart(bar) < end; ++bar) {
+        const double left = std::max(XOf(grid_.BarStart(bar)), double(rows.left()));
+        const QRectF area(left, rows.top(), XOf(grid_.BarEnd(bar)) - left, rows.height());
+        painter.fillRect(area, QBrush(kUnwrittenColour, Qt::BDiagPattern));
+        // The note text holds bars in pairs: say why this one stays empty. The last bar has
+        // nothing to its right, so the label may reach past it.
+        const QString label = tr("not written: tap one more bar");
+        const QRect box = painter.fontMetrics().boundingRect(label).adjusted(-4, -2, 4, 2);
+        const QRectF placed(area.left() + 4, area.top() + 4, box.width(), box.height());
+        painter.fillRect(placed, kRuler);
+        painter.setPen(kUnwrittenColour);
+        painter.drawText(placed, Qt::AlignCenter, label);
     }
 }
 

@@ -93,6 +93,12 @@ void NoteEditorView::SetProposedBarLines(std::vector<double> seconds,
 
 void NoteEditorView::SetGrid(BarGrid grid) {
     grid_ = std::move(grid);
+    writtenBars_ = grid_.bars();
+    viewport()->update();
+}
+
+void NoteEditorView::SetWrittenBars(int bars) {
+    writtenBars_ = bars;
     viewport()->update();
 }
 

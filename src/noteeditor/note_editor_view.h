@@ -44,6 +44,8 @@ class NoteEditorView : public QAbstractScrollArea {
     static const QColor kCursorColour;
     static const QColor kTapLineColour;
     static const QColor kProposedLineColour;
+    // The hatching and label of a bar the note text cannot hold.
+    static const QColor kUnwrittenColour;
 
     explicit NoteEditorView(PitchCurveCache cache, QWidget* parent = nullptr);
     ~NoteEditorView() override;
@@ -64,6 +66,9 @@ class NoteEditorView : public QAbstractScrollArea {
     const std::vector<double>& proposedBarLines() const { return proposed_; }
     std::optional<std::size_t> selectedProposedLine() const { return proposedSelected_; }
     void SetGrid(BarGrid grid);
+    // The bars of the grid that the note text holds; those after them are drawn as not written.
+    void SetWrittenBars(int bars);
+    int WrittenBars() const { return writtenBars_; }
     const BarGrid& grid() const { return grid_; }
     // Notes in time order.
     void SetNotes(std::vector<ViewNote> notes);
@@ -119,6 +124,7 @@ class NoteEditorView : public QAbstractScrollArea {
     void PaintGrid(QPainter& painter) const;
     void PaintTapLines(QPainter& painter) const;
     void PaintProposedLines(QPainter& painter) const;
+    void PaintUnwrittenBars(QPainter& painter) const;
     void PaintNotes(QPainter& painter) const;
     void PaintCurve(QPainter& painter) const;
     void PaintEnvelope(QPainter& painter) const;
@@ -143,6 +149,7 @@ class NoteEditorView : public QAbstractScrollArea {
     std::size_t selectedEnd_ = 0;
     std::optional<double> cursor_;
     bool followCursor_ = true;
+    int writtenBars_ = 0;
 };
 
 }  // namespace voxmelo

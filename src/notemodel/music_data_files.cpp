@@ -59,7 +59,7 @@ NoteModel MusicDataFiles::Load() {
         snapshot.meter.empty() ? std::nullopt : std::optional<std::uint8_t>(snapshot.meter[0]));
     rhythm.barStarts = ComputeTapPositions(rhythm.beats, rhythm.clickTiming);
     const int rhythmBars = static_cast<int>(rhythm.barStarts.size());
-    rhythm.bars = 2 * std::min(rhythmBars / 2, kNoteRecords);
+    rhythm.bars = BarsWithNoteText(rhythmBars);
 
     if (snapshot.notes.empty()) {
         throw InputError(paths_.notesPath, "holds no music data yet; create it first");

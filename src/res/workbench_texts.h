@@ -7,6 +7,9 @@ inline constexpr const char* kListenWithNotes = "Listen ... with notes";
 inline constexpr const char* kTapCounter = "Taps: %1";
 inline constexpr const char* kTapHint = "Space or a click taps a bar; Backspace takes one back";
 inline constexpr const char* kBarsWritten = "%1 bars written";
+// Follows kBarsWritten when the last of an odd number of bars gets no note text.
+inline constexpr const char* kLastBarWithoutNotes =
+    "; the last bar has no notes: bars are written in pairs, tap one more bar";
 inline constexpr const char* kTapsRemain = "%1 taps remain";
 inline constexpr const char* kThinningNeedsEight =
     "Delete rhythm keeps every other tap and needs at least 8 taps; the rhythm has %1";
@@ -40,6 +43,7 @@ inline constexpr const char* kWindowTitle = "%1 — %2";
 inline constexpr const char* kTapRemoved = "Last tap taken back; %1 taps";
 inline constexpr const char* kTapNeedsShownSong =
     "Display the song's wave first, then tap the bars";
+// %1: the taps a round needs, %2: the taps it has.
 inline constexpr const char* kRoundNeedsFourTaps =
     "Nothing created: a round of taps needs at least %1 taps, this one has %2. Tap on, or Bars > "
     "Tap the bars (T) to start again";

@@ -16,6 +16,7 @@
 
 #include "app/bars_menu.h"
 #include "app_harness.h"
+#include "noteeditor/note_editor_view.h"
 #include "bars/tap_values.h"
 #include "musicdata/precise/precise_analysis.h"
 #include "precise/barred_song.h"
@@ -362,6 +363,52 @@ class BarsMenuTest : public QObject {
         const std::vector<std::int32_t> tapped = TapRound(song, 0);
         ClickItem(*dialog_, IDC_CREATE_MUSIC);
         QCOMPARE(Saved()[1], tapped[0]);
+    }
+
+    // The note text holds bars in pairs: with an odd number of bars the last one is drawn as not
+    // written, and the line after the creation says so and what to do.
+    void anOddLastBarIsShownAsNotWritten_data() {
+        QTest::addColumn<int>("taps");
+        QTest::newRow("four bars") << 4;
+        QTest::newRow("five bars") << 5;
+        QTest::newRow("seven bars") << 7;
+    }
+    void anOddLastBarIsShownAsNotWritten() {
+        QFETCH(int, taps);
+        Start();
+        PressT(1000);
+        std::vector<std::int32_t> tapped;
+        for (int tap = 1; tap <= taps; ++tap) {
+            tapped.push_back(1500 * tap);
+            SpaceAt(1000 + tapped.back());
+        }
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QVERIFY(answerer_->boxes.empty());
+        const bool odd = taps % 2 != 0;
+        QVERIFY2(Feedback(*dialog_).startsWith(QString("%1 bars written").arg(taps)),
+                 qPrintable(Feedback(*dialog_)));
+        QCOMPARE(Feedback(*dialog_).contains(
+                     "the last bar has no notes: bars are written in pairs, tap one more bar"),
+                 odd);
+
+        auto* view = dialog_->findChild<NoteEditorView*>();
+        QCOMPARE(view->WrittenBars(), taps / 2 * 2);
+        view->ScrollToSeconds(0.0);
+        const QImage image = view->viewport()->grab().toImage();
+        const int clickTiming = LoadSettings(root_->paths.settingsPath)[0];
+        const double lastStart = view->XOf(bars::BarStartOfTap(tapped.back(), clickTiming));
+        QVERIFY(lastStart > view->RowsRect().left() && lastStart < image.width() - 20);
+        int before = 0;
+        int inLastBar = 0;
+        for (int y = view->RowsRect().top(); y < view->RowsRect().bottom(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) == NoteEditorView::kUnwrittenColour) {
+                    ++(x < lastStart - 1 ? before : inLastBar);
+                }
+            }
+        }
+        QCOMPARE(before, 0);
+        QCOMPARE(inLastBar > 100, odd);
     }
 
     // Every button of the dialog with the focus, before a listening, while one takes taps and
