@@ -51,9 +51,13 @@ void CVoiceEditDlg::ArmRhythmCapture(bool overStoredRhythm) {
         return;
     }
     m_taps.StartCapture();
-    // The music data belongs to the taps that are being replaced.
-    m_songView->SetMusic(std::nullopt);
-    m_workbench->listenWithNotes().setEnabled(false);
+    // A first round replaces taps that no music data was made from yet; a new round over a
+    // stored rhythm leaves its music data (the lane, "Listen ... with notes") in use until a
+    // creation uses the new taps.
+    if (!overStoredRhythm) {
+        m_songView->SetMusic(std::nullopt);
+        m_workbench->listenWithNotes().setEnabled(false);
+    }
     ShowTaps();
     ShowFeedback(Tr(strings::kTapHint));
 }

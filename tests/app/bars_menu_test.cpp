@@ -16,11 +16,12 @@
 
 #include "app/bars_menu.h"
 #include "app_harness.h"
-#include "noteeditor/note_editor_view.h"
 #include "bars/tap_values.h"
 #include "musicdata/precise/precise_analysis.h"
+#include "noteeditor/note_editor_view.h"
 #include "precise/barred_song.h"
 #include "res/control_ids.h"
+#include "songview/wave_frame.h"
 #include "wav_builder.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/sample_data.h"
@@ -110,6 +111,18 @@ class BarsMenuTest : public QObject {
         return taps;
     }
     std::optional<int> Taps() { return TapsShown(*dialog_); }
+    // Whether the notes lane shows any note.
+    bool LaneShown() {
+        const QImage frame = WaveViewImage(*dialog_);
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                if (frame.pixelColor(x, y) == WaveFrame::kNoteColour) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
 
   private slots:
     void initTestCase() {
@@ -144,11 +157,17 @@ class BarsMenuTest : public QObject {
         QCOMPARE(menu_->menu().title().remove('&'), QString("Bars"));
     }
 
-    // The old rhythm is what count.bin holds until a creation uses the new taps.
+    // The old rhythm is what count.bin holds, and its music data what the lane and "Listen ...
+    // with notes" use, until a creation uses the new taps.
     void tappingAgainReplacesAStoredRhythmOnlyWhenCreated() {
         const BeatTable stored = Saved();
         QVERIFY(stored[4] != 0);
         Start();
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        const auto notes = root_->Read(root_->paths.notesPath);
+        QVERIFY(LaneShown());
+        auto* listenWithNotes = dialog_->findChild<QAbstractButton*>("listenWithNotes");
+        QVERIFY(listenWithNotes->isEnabled());
         // Listening alone takes no taps over a stored rhythm.
         ClickItem(*dialog_, IDC_LISTEN);
         SpaceAt(2000);
@@ -163,12 +182,18 @@ class BarsMenuTest : public QObject {
         }
         QCOMPARE(Taps(), 5);
         QCOMPARE(Saved(), stored);
+        QCOMPARE(root_->Read(root_->paths.notesPath), notes);
+        QVERIFY(LaneShown());
+        ClickItem(*dialog_, IDC_STOP);
+        QVERIFY(listenWithNotes->isEnabled());
         QVERIFY(dialog_->windowTitle().startsWith("* "));
 
         ClickItem(*dialog_, IDC_CREATE_MUSIC);
         QVERIFY(answerer_->boxes.empty());
         QCOMPARE(Saved(), Table({0, 700, 2700, 4700, 6700, 8700}));
         QVERIFY(!dialog_->windowTitle().startsWith("* "));
+        QVERIFY(LaneShown());
+        QCOMPARE(Taps(), 5);
     }
 
     // Unused taps of a new round are asked about before anything drops them; dropped, the

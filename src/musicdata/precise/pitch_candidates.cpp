@@ -1,16 +1,14 @@
 #include "musicdata/precise/pitch_candidates.h"
 
-#include <kiss_fftr.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include "musicdata/precise/lag_products.h"
 
 namespace voxmelo::precise {
 
 namespace {
 
-constexpr int kFftSize = 512;
-static_assert(kFrameSamples <= kFftSize);
 constexpr double kFullScalePower = 32768.0 * 32768.0;
 // Frames quieter than this hold no pitch worth a look.
 constexpr double kSilentPower = 1e-3;
@@ -33,27 +31,10 @@ constexpr double kUnreachedShare = 0.01;
 
 }  // namespace
 
-struct PitchCandidateFinder::Plans {
-    kiss_fftr_cfg forward = kiss_fftr_alloc(kFftSize, 0, nullptr, nullptr);
-    kiss_fftr_cfg inverse = kiss_fftr_alloc(kFftSize, 1, nullptr, nullptr);
-    std::vector<float> padded = std::vector<float>(kFftSize);
-    std::vector<kiss_fft_cpx> frameSpectrum = std::vector<kiss_fft_cpx>(kFftSize / 2 + 1);
-    std::vector<kiss_fft_cpx> sumSpectrum = std::vector<kiss_fft_cpx>(kFftSize / 2 + 1);
-    std::vector<float> correlation = std::vector<float>(kFftSize);
-    ~Plans() {
-        kiss_fftr_free(forward);
-        kiss_fftr_free(inverse);
-    }
-};
-
-PitchCandidateFinder::PitchCandidateFinder()
-    : plans_(std::make_unique<Plans>()), difference_(kMaxLag + 2) {}
-
-PitchCandidateFinder::~PitchCandidateFinder() = default;
+PitchCandidateFinder::PitchCandidateFinder() : difference_(kMaxLag + 2) {}
 
 PitchFrame PitchCandidateFinder::Analyse(std::span<const float> frame) {
     PitchFrame out;
-    Plans& p = *plans_;
     double power = 0.0;
     double slope = 0.0;
     for (int j = 0; j < kSumSamples; ++j) {
@@ -69,28 +50,17 @@ PitchFrame PitchCandidateFinder::Analyse(std::span<const float> frame) {
         return out;
     }
 
-    // r(tau) = sum over the first kSumSamples of x[j] x[j + tau], by FFT.
-    std::fill(p.padded.begin(), p.padded.end(), 0.0f);
-    std::copy(frame.begin(), frame.begin() + kFrameSamples, p.padded.begin());
-    kiss_fftr(p.forward, p.padded.data(), p.frameSpectrum.data());
-    std::fill(p.padded.begin() + kSumSamples, p.padded.end(), 0.0f);
-    kiss_fftr(p.forward, p.padded.data(), p.sumSpectrum.data());
-    for (std::size_t k = 0; k < p.frameSpectrum.size(); ++k) {
-        const kiss_fft_cpx a = p.sumSpectrum[k];
-        const kiss_fft_cpx b = p.frameSpectrum[k];
-        p.frameSpectrum[k] = {a.r * b.r + a.i * b.i, a.r * b.i - a.i * b.r};
-    }
-    kiss_fftri(p.inverse, p.frameSpectrum.data(), p.correlation.data());
+    // r(tau) = sum over the first kSumSamples of x[j] x[j + tau].
+    const std::array<double, kProductLags> r = SumLagProducts(frame);
 
     // The cumulative-mean-normalised difference d'(tau).
-    const double scale = 1.0 / kFftSize;
     double shifted = power;
     double running = 0.0;
     difference_[0] = 1.0f;
     for (int tau = 1; tau <= kMaxLag + 1; ++tau) {
         shifted += double(frame[kSumSamples + tau - 1]) * frame[kSumSamples + tau - 1] -
                    double(frame[tau - 1]) * frame[tau - 1];
-        const double d = std::max(0.0, power + shifted - 2.0 * scale * p.correlation[tau]);
+        const double d = std::max(0.0, power + shifted - 2.0 * r[tau - 1]);
         running += d;
         difference_[tau] = running > 0.0 ? static_cast<float>(d * tau / running) : 1.0f;
     }

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -38,20 +37,15 @@ struct PitchFrame {
 
 // The pitch candidates of one frame: every dip of the normalised difference function is the
 // period that some threshold picks, and it gets the share of the thresholds (weighted by a
-// prior centred on 0.15) that pick it. Owns its FFT plans; one per thread.
+// prior centred on 0.15) that pick it. One per thread.
 class PitchCandidateFinder {
   public:
     PitchCandidateFinder();
-    ~PitchCandidateFinder();
-    PitchCandidateFinder(const PitchCandidateFinder&) = delete;
-    PitchCandidateFinder& operator=(const PitchCandidateFinder&) = delete;
 
     // frame: kFrameSamples analysis samples, the frame's centre at kFrameCentre.
     PitchFrame Analyse(std::span<const float> frame);
 
   private:
-    struct Plans;
-    std::unique_ptr<Plans> plans_;
     std::vector<float> difference_;
 };
 
