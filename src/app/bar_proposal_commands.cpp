@@ -11,7 +11,6 @@
 #include "app/song_view.h"
 #include "app/translation.h"
 #include "app/voice_edit_dlg.h"
-#include "app/workbench_panel.h"
 #include "bars/tap_values.h"
 #include "musicfiles/meter_file.h"
 #include "noteeditor/bar_proposal_editor.h"
@@ -178,9 +177,8 @@ void CVoiceEditDlg::OnAcceptBars() {
     const int proposed = int(m_barProposal->starts().size());
     m_taps.TakeRound(beats);
     EndBarProposal();
-    // The music data belongs to the rhythm that these bars replace.
-    m_songView->SetMusic(std::nullopt);
-    m_workbench->listenWithNotes().setEnabled(false);
+    // As for a round tapped over a stored rhythm, the music data stays in use until a creation
+    // uses these bars.
     ShowTaps();
     EnableItem(ids::IDC_CREATE_MUSIC, true);
     EnableItem(ids::IDC_DELETE_RHYTHM, true);
