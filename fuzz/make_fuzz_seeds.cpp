@@ -12,6 +12,7 @@
 #include "malformed_wavs.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/note_text.h"
+#include "musicfiles/placed_bars_file.h"
 #include "pitchcurve/pitch_curve_file.h"
 
 namespace {
@@ -113,6 +114,9 @@ int main(int argc, char** argv) {
     curve.points = {{10, 57.2f}, {11, 57.3f}, {40, 64.0f}};
     Save(root / "pitch_curve_file", "three-points", voxmelo::EncodePitchCurve(curve));
     Save(root / "pitch_curve_file", "empty-curve", voxmelo::EncodePitchCurve({}));
+    Save(root / "placed_bars", "three-bars",
+         voxmelo::EncodePlacedBars({0x1234, 0x5678, {-441.5, 88200.0, 176400.25}}));
+    Save(root / "placed_bars", "no-bars", voxmelo::EncodePlacedBars({}));
     Save(root / "work_files", "oto2", Prefix(canonical, 300));
 
     // Music data: steps (even 16, odd 12), voice1.bin's length in 16 bytes, voice1, voice2.

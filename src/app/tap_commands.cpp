@@ -8,6 +8,7 @@
 #include "app/voice_edit_dlg.h"
 #include "app/workbench_panel.h"
 #include "musicdata/music_timing.h"
+#include "musicdata/placed_bars.h"
 #include "noteeditor/note_editor_view.h"
 #include "res/control_ids.h"
 #include "res/strings.h"
@@ -19,6 +20,31 @@
 namespace voxmelo {
 
 using namespace ids;
+
+namespace {
+
+// Taps that are count.bin's own are drawn where the creation placed their bars, on the same
+// lines as the notes lane; fresh taps where they fell.
+std::vector<double> BarLineSamples(const TapRecorder& taps, const WorkPaths& paths) {
+    std::vector<double> samples;
+    for (const std::int64_t ms : taps.BarTimes()) {
+        samples.push_back(static_cast<double>(ms) * kSamplesPerMs);
+    }
+    if (taps.Capturing() || taps.HoldsUnusedTaps() || samples.empty()) {
+        return samples;
+    }
+    try {
+        std::vector<double> placed = LoadPlacedBarStarts(paths).barStarts;
+        if (placed.size() == samples.size()) {
+            return placed;
+        }
+    } catch (const std::exception&) {
+        // A folder that cannot be read now shows the taps; opening it tells why.
+    }
+    return samples;
+}
+
+}  // namespace
 
 void CVoiceEditDlg::TapTheBars() {
     Dispatch([this] { OnTapBars(); });
@@ -108,10 +134,7 @@ void CVoiceEditDlg::OnRemoveTap() {
 }
 
 void CVoiceEditDlg::ShowTaps() {
-    std::vector<double> samples;
-    for (const std::int64_t ms : m_taps.BarTimes()) {
-        samples.push_back(static_cast<double>(ms) * kSamplesPerMs);
-    }
+    const std::vector<double> samples = BarLineSamples(m_taps, m_paths);
     std::vector<double> seconds;
     for (const double sample : samples) {
         seconds.push_back(sample / 44100.0);

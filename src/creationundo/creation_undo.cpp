@@ -43,11 +43,12 @@ std::string InPlaceTarget(const std::string& path) {
     return path;
 }
 
-// count.bin last, as a creation swaps them.
-std::array<SetFile, 4> SetFiles(const WorkPaths& paths, const std::string& folder) {
-    std::array<SetFile, 4> files;
+// count.bin last, as a creation swaps them. The record of placed bars goes with the set, so
+// that an undo gives the notes back on the bars they were placed on.
+std::array<SetFile, 5> SetFiles(const WorkPaths& paths, const std::string& folder) {
+    std::array<SetFile, 5> files;
     const std::string* inPlace[] = {&paths.mixPath, &paths.notesPath, &paths.octavePath,
-                                    &paths.beatPath};
+                                    &paths.placedBarsPath, &paths.beatPath};
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string name = fs::path(*inPlace[i]).filename().string();
         files[i] = {name, InPlaceTarget(*inPlace[i]), folder + name};

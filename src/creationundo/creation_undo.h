@@ -9,11 +9,12 @@ namespace voxmelo {
 class WorkFolderLock;
 
 // Every creation (and thinning, which creates) keeps the set of files it replaces: count.bin,
-// voice1.bin, voice2.bin and s_wave3.wav, in a hidden folder beside them. Undoing swaps that
+// voice1.bin, voice2.bin, s_wave3.wav and the record of placed bars, in a hidden folder beside
+// them. Undoing swaps that
 // set with the files in place, so that a second undo brings the newer set back. The files are
 // kept as further names of the same files, so keeping costs no copy.
 //
-// An undo swaps the four files one by one, after noting what it is about to do; a run cut off
+// An undo swaps the files one by one, after noting what it is about to do; a run cut off
 // between two swaps is finished by the next undo or creation in the folder (or by
 // FinishInterruptedUndo), which always leaves one whole set in place and the other kept.
 
@@ -23,7 +24,7 @@ std::string KeptCreationFolder(const WorkPaths& paths);
 // Whether a set is kept that an undo would bring back.
 bool CanUndoCreation(const WorkPaths& paths);
 
-// Puts the kept set in place and keeps the set that was in place instead, all four files or
+// Puts the kept set in place and keeps the set that was in place instead, all its files or
 // none, under the work-folder lock. Throws WorkFolderBusy when another run holds the folder,
 // InputError when no set is kept, FileError naming the file when a swap fails (the files are
 // then as they were).

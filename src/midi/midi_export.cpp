@@ -5,8 +5,7 @@
 
 #include "midi/bar_tempo_map.h"
 #include "midi/smf_writer.h"
-#include "musicdata/beat_grid.h"
-#include "musicdata/create_music.h"
+#include "musicdata/placed_bars.h"
 #include "musicdata/precise/precise_analysis.h"
 #include "musicdata/step_notes.h"
 #include "musicfiles/count_file.h"
@@ -68,15 +67,14 @@ MidiTrack VoiceTrack(const std::vector<TickNote>& notes, std::int64_t endTick) {
     return track;
 }
 
-// The tapped bar grid of the work folder as a tempo map.
+// The bars where the creation placed the notes, as a tempo map.
 BarTempoMap LoadTempoMap(const WorkPaths& paths, const BeatTable& beats, int stepsPerBar,
                          std::vector<double>& barStarts) {
     if (beats[1] == 0 || beats[2] == 0) {
         throw InputError(paths.beatPath + ": fewer than two taps; tap the bars and create first");
     }
-    const CreationSettings settings = SettingsAsControlsGiveThem(LoadSettings(paths.settingsPath));
-    for (double tap : ComputeTapPositions(beats, settings.clickTiming)) {
-        barStarts.push_back(tap / kSampleRate);
+    for (double start : LoadPlacedBarStarts(paths).barStarts) {
+        barStarts.push_back(start / kSampleRate);
     }
     try {
         return BuildBarTempoMap(barStarts, stepsPerBar / 4);

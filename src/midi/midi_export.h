@@ -14,8 +14,8 @@ struct MidiExportResult {
 
 // Writes the current music data as a Standard MIDI File (format 1, 480 ticks per quarter): a
 // conductor track with the song's name, the time signature (3/4 for 12 steps per bar, 4/4 for
-// 16) and a tempo at every bar, so that every bar line falls where the analysis placed the bar
-// (count.bin's taps with settei.bin's click timing), and a voice track with the notes of
+// 16) and a tempo at every bar, so that every bar line falls where the creation placed the bar
+// (PlacedBarStarts), and a voice track with the notes of
 // voice1.bin in the octaves of voice2.bin at their steps. The file is replaced only when
 // complete; "-", a pipe or a device is written directly (OutputFile). Throws InputError or
 // FileError naming the file at fault (voice1.bin made for another rhythm than count.bin's, an

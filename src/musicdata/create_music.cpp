@@ -11,7 +11,8 @@
 #include "musicdata/click_track.h"
 #include "musicdata/music_timing.h"
 #include "musicdata/parallel_batches.h"
-#include "musicdata/precise/precise_analysis.h"
+#include "musicdata/placed_bars.h"
+#include "musicdata/precise_steps.h"
 #include "musicdata/step_notes.h"
 #include "musicfiles/meter_file.h"
 #include "musicfiles/note_text.h"
@@ -120,8 +121,9 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
     result.stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
     AtomicFileWriter mix(paths.mixPath);
     MusicFileWriters writers(paths);
+    AtomicFileWriter placedBars(paths.placedBarsPath);
     for (const AtomicFileWriter* writer :
-         {&mix, &writers.notes, &writers.octaves, &writers.beats}) {
+         {&mix, &writers.notes, &writers.octaves, &writers.beats, &placedBars}) {
         writer->RefuseToReplace(song);
     }
     // A link between two work files would let one output overwrite an input read before, or
@@ -130,11 +132,13 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
         {&mix, &paths.mixPath},
         {&writers.notes, &paths.notesPath},
         {&writers.octaves, &paths.octavePath},
-        {&writers.beats, &paths.beatPath}};
+        {&writers.beats, &paths.beatPath},
+        {&placedBars, &paths.placedBarsPath}};
     for (const auto& [writer, own] : outputs) {
         for (const std::string* other :
              {&paths.songPath, &paths.clickPath, &paths.settingsPath, &paths.meterPath,
-              &paths.mixPath, &paths.notesPath, &paths.octavePath, &paths.beatPath}) {
+              &paths.mixPath, &paths.notesPath, &paths.octavePath, &paths.beatPath,
+              &paths.placedBarsPath}) {
             if (other != own) {
                 writer->RefuseToReplace(*other);
             }
@@ -158,16 +162,15 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
     const auto taps = ComputeTapPositions(beats, request.settings.clickTiming);
     const auto plan = PlanWindows(taps, result.windowSamples);
     std::vector<std::array<PitchEstimate, 2>> estimates;
-    StepNoteTable preciseSteps;
+    PreciseSteps preciseSteps;
     std::exception_ptr analysisFailure;
     const auto progress = [&](double done) {
         observer.Progress(kMixShare * mixDone + (1.0 - kMixShare) * done);
     };
     try {
         if (request.analysis == Analysis::kPrecise) {
-            preciseSteps =
-                precise::PreciseStepNotes(song, request.songDataOffset, taps, result.stepsPerBar,
-                                          request.settings.noiseLevel, progress);
+            preciseSteps = PlacePreciseSteps(song, request.songDataOffset, taps, result.stepsPerBar,
+                                             request.settings.noiseLevel, progress);
         } else {
             // The mix writer keeps a core busy: by default the analysis takes the others.
             const int threads =
@@ -187,15 +190,22 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
     }
 
     result.bars = static_cast<int>(taps.size());
-    writers.Write(request.analysis == Analysis::kPrecise
-                      ? StepNoteFiles(beats, preciseSteps, result)
-                      : ClassicMusicFiles(beats, ChoosePass(plan, estimates, result.bars),
-                                          request.settings, result));
+    const bool precise = request.analysis == Analysis::kPrecise;
+    const MusicFileBytes files =
+        precise ? StepNoteFiles(beats, preciseSteps.steps, result)
+                : ClassicMusicFiles(beats, ChoosePass(plan, estimates, result.bars),
+                                    request.settings, result);
+    writers.Write(files);
+    placedBars.Write(PlacedBarsRecord(beats, files.notes, precise ? preciseSteps.barStarts : taps));
     // The mix is not flushed: it is made again from the song at will, and flushing tens of
     // megabytes costs more than the rest of the creation. count.bin goes last, so that a run
-    // cut off between the swaps leaves the previous rhythm to start again from.
-    const FileCommit commits[] = {
-        {mix, AtomicFileWriter::Flush::kNone}, {writers.notes}, {writers.octaves}, {writers.beats}};
+    // cut off between the swaps leaves the previous rhythm to start again from; a record of
+    // placed bars swapped without its voice1.bin names other bytes and is passed over.
+    const FileCommit commits[] = {{mix, AtomicFileWriter::Flush::kNone},
+                                  {writers.notes},
+                                  {writers.octaves},
+                                  {placedBars},
+                                  {writers.beats}};
     // The set replaced is kept for an undo, given back when the swaps fail.
     CreationSetKeeper keeper(paths);
     keeper.Install();

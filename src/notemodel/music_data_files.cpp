@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "musicdata/placed_bars.h"
 #include "musicdata/window_plan.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/meter_file.h"
@@ -71,12 +72,17 @@ NoteModel MusicDataFiles::Load() {
                                                std::to_string(rhythmBars) +
                                                " bars; create the music data again");
     }
+    // The bars the notes were placed on; once the text is known to be music data.
+    BarPlacement placement =
+        PlacedBarStarts(paths_, rhythm.beats, snapshot.notes, rhythm.clickTiming);
+    rhythm.barStarts = std::move(placement.barStarts);
     std::vector<Note> notes;
     for (const TextNote& note : ReadNoteText(snapshot.notes, snapshot.octaves, rhythm.stepsPerBar,
                                              paths_.notesPath, paths_.octavePath)) {
         notes.push_back({note.bar, note.step, note.heldSteps, note.key});
     }
     loaded_ = std::move(snapshot);
+    barsRecorded_ = placement.recorded;
     return NoteModel(std::move(rhythm), std::move(notes));
 }
 
@@ -117,16 +123,27 @@ void MusicDataFiles::Save(NoteModel& model, const WorkFolderLock& /*held*/) {
     refuseIfChanged(now.octaves, loaded_.octaves, paths_.octavePath);
     std::optional<AtomicFileWriter> notesWriter;
     std::optional<AtomicFileWriter> octavesWriter;
+    std::optional<AtomicFileWriter> barsWriter;
     std::vector<FileCommit> commits;
     if (notes != now.notes) {
         notesWriter.emplace(paths_.notesPath);
         notesWriter->Write(notes);
         commits.push_back({*notesWriter});
+        // The edited notes sit on the bars the creation placed, so its record goes on naming
+        // them; swapped after voice1.bin, a record left behind by a failure is passed over.
+        if (barsRecorded_) {
+            barsWriter.emplace(paths_.placedBarsPath);
+            barsWriter->Write(
+                PlacedBarsRecord(model.rhythm().beats, notes, model.rhythm().barStarts));
+        }
     }
     if (octaves != now.octaves) {
         octavesWriter.emplace(paths_.octavePath);
         octavesWriter->Write(octaves);
         commits.push_back({*octavesWriter});
+    }
+    if (barsWriter) {
+        commits.push_back({*barsWriter});
     }
     CommitTogether(commits);
     loaded_.notes = std::move(notes);

@@ -11,10 +11,10 @@ namespace voxmelo {
 class WorkFolderLock;
 
 // The music data files of a work folder: loads a NoteModel from voice1.bin, voice2.bin,
-// count.bin, settei.bin and sta.pmt, and saves it back into voice1.bin and voice2.bin with
-// the note text writer of the creation. Remembers the bytes it loaded or last saved, so that a
-// save never overwrites music data that changed on disk in the meantime (a creation, an undo
-// of one, another program).
+// count.bin, settei.bin, sta.pmt and the record of placed bars, and saves it back into voice1.bin
+// and voice2.bin with the note text writer of the creation. Remembers the bytes it loaded or last
+// saved, so that a save never overwrites music data that changed on disk in the meantime (a
+// creation, an undo of one, another program).
 class MusicDataFiles {
   public:
     explicit MusicDataFiles(WorkPaths paths) : paths_(std::move(paths)) {}
@@ -25,7 +25,8 @@ class MusicDataFiles {
     // is no music data yet, when it is not note text, or when it does not belong to count.bin.
     NoteModel Load();
 
-    // Writes voice1.bin and voice2.bin together (both or neither) under the work-folder lock;
+    // Writes voice1.bin and voice2.bin together (both or neither) under the work-folder lock,
+    // with the record of placed bars renewed for the new voice1.bin when the bars came from it;
     // count.bin and every other file stay as they are, and so does each file whose bytes would
     // not change. Only the records of the bars the note text holds are written; what the files
     // hold after them stays. Then marks the model saved. Throws WorkFolderBusy when another run
@@ -53,6 +54,8 @@ class MusicDataFiles {
 
     WorkPaths paths_;
     Snapshot loaded_;
+    // Whether the bars came from the creation's record, which a save then keeps naming them.
+    bool barsRecorded_ = false;
 };
 
 }  // namespace voxmelo

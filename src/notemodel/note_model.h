@@ -32,8 +32,8 @@ struct NoteRhythm {
     BeatTable beats{};
     int clickTiming = 0;
     int stepsPerBar = 16;
-    // One per tap of count.bin, in samples of the song (the click timing applied, as the
-    // creation places its bars); a bar lasts until the next starts.
+    // One per tap of count.bin, in samples of the song, where the creation placed the bars
+    // (PlacedBarStarts); a bar lasts until the next starts.
     std::vector<double> barStarts;
     // The bars the note text holds: the complete pairs of bars of the rhythm.
     int bars = 0;

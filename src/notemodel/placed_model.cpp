@@ -12,7 +12,7 @@ PlacedMusic PlaceModelNotes(const NoteModel& model) {
             {note.bar, note.step, SpellingOf(note).soundingSteps, note.key, note.steps});
     }
     const NoteRhythm& rhythm = model.rhythm();
-    return PlaceNotes(rhythm.beats, rhythm.clickTiming, rhythm.stepsPerBar, notes, "");
+    return PlaceNotes(rhythm.barStarts, rhythm.stepsPerBar, notes, "");
 }
 
 }  // namespace voxmelo

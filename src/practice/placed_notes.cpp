@@ -1,7 +1,6 @@
 #include "practice/placed_notes.h"
 
-#include "musicdata/beat_grid.h"
-#include "musicdata/create_music.h"
+#include "musicdata/placed_bars.h"
 #include "musicdata/step_notes.h"
 #include "musicfiles/meter_file.h"
 #include "musicfiles/note_text.h"
@@ -10,13 +9,11 @@
 
 namespace voxmelo {
 
-PlacedMusic PlaceNotes(const BeatTable& beats, int clickTiming, int stepsPerBar,
+PlacedMusic PlaceNotes(std::vector<double> barStarts, int stepsPerBar,
                        const std::vector<TextNote>& notes, const std::string& notesName) {
     PlacedMusic music;
     music.stepsPerBar = stepsPerBar;
-    if (beats[1] != 0) {
-        music.barStarts = ComputeTapPositions(beats, clickTiming);
-    }
+    music.barStarts = std::move(barStarts);
     const auto bars = static_cast<int>(music.barStarts.size());
     auto barEnd = [&](int bar) {
         if (bar + 1 < bars) {
@@ -40,14 +37,13 @@ PlacedMusic PlaceNotes(const BeatTable& beats, int clickTiming, int stepsPerBar,
 }
 
 PlacedMusic LoadPlacedMusic(const WorkPaths& paths) {
-    const BeatTable beats = LoadBeatTable(paths.beatPath);
-    const CreationSettings settings = SettingsAsControlsGiveThem(LoadSettings(paths.settingsPath));
     const int stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
     const auto music = LoadNoteText(paths, stepsPerBar);
     if (!music) {
         throw InputError(paths.notesPath, "holds no music data yet; create it first");
     }
-    return PlaceNotes(beats, settings.clickTiming, stepsPerBar, music->notes, paths.notesPath);
+    return PlaceNotes(LoadPlacedBarStarts(paths).barStarts, stepsPerBar, music->notes,
+                      paths.notesPath);
 }
 
 std::string NoteName(int key) {

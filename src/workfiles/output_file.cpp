@@ -94,8 +94,9 @@ void OutputFile::Commit(AtomicFileWriter::Flush flush) {
 }
 
 std::vector<std::string> WorkFilesOf(const WorkPaths& paths) {
-    return {paths.songPath,  paths.clickPath,  paths.settingsPath, paths.beatPath,
-            paths.notesPath, paths.octavePath, paths.mixPath,      paths.meterPath};
+    return {paths.songPath, paths.clickPath, paths.settingsPath,
+            paths.beatPath, paths.notesPath, paths.octavePath,
+            paths.mixPath,  paths.meterPath, paths.placedBarsPath};
 }
 
 }  // namespace voxmelo

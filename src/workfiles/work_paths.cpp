@@ -25,6 +25,7 @@ WorkPaths BuildWorkPaths(const std::string& root) {
     paths.mixPath = paths.outDir + "s_wave3.wav";
     paths.settingsPath = paths.inDir + "settei.bin";
     paths.meterPath = paths.outDir + "sta.pmt";
+    paths.placedBarsPath = paths.outDir + ".voxmelo-bars";
     return paths;
 }
 

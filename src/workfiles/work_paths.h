@@ -5,18 +5,20 @@
 namespace voxmelo {
 
 // The two work folders under ROOT and the eight files in them. The companion program writes
-// the song, the click sound and the meter file; this program writes the rest.
+// the song, the click sound and the meter file; this program writes the rest, and keeps a
+// record of its own beside them that the companion never reads.
 struct WorkPaths {
-    std::string outDir;        // ROOT/mftemp977/
-    std::string inDir;         // ROOT/mftemp976/
-    std::string songPath;      // s_wave1.wav, the recorded song
-    std::string beatPath;      // count.bin, the beat table
-    std::string notesPath;     // voice1.bin, the note text
-    std::string octavePath;    // voice2.bin, the octave map
-    std::string clickPath;     // oto2.wav, the click sound
-    std::string mixPath;       // s_wave3.wav, the practice mix
-    std::string settingsPath;  // settei.bin
-    std::string meterPath;     // sta.pmt
+    std::string outDir;          // ROOT/mftemp977/
+    std::string inDir;           // ROOT/mftemp976/
+    std::string songPath;        // s_wave1.wav, the recorded song
+    std::string beatPath;        // count.bin, the beat table
+    std::string notesPath;       // voice1.bin, the note text
+    std::string octavePath;      // voice2.bin, the octave map
+    std::string clickPath;       // oto2.wav, the click sound
+    std::string mixPath;         // s_wave3.wav, the practice mix
+    std::string settingsPath;    // settei.bin
+    std::string meterPath;       // sta.pmt
+    std::string placedBarsPath;  // .voxmelo-bars: where the last creation placed the bars
 };
 
 WorkPaths BuildWorkPaths(const std::string& root);

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <map>
 
+#include "musicfiles/demo_work_folder.h"
 #include "rhythm/tap_clock.h"
 #include "rhythm/tap_recorder.h"
 #include "rhythm/thinning.h"
 #include "temp_dir.h"
-#include "musicfiles/demo_work_folder.h"
 #include "workfiles/file_error.h"
 
 namespace voxmelo {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "musicdata/window_plan.h"
 #include "musicfiles/note_text_reader.h"
 #include "practice/notes_practice.h"
 #include "practice/placed_notes.h"
@@ -64,7 +65,7 @@ TEST(PlaceNotes, NotesSpanTheirStepsOfTheAnalysedBars) {
     // click timing; the last bar lasts as long as the one before.
     const BeatTable beats{0, 1000, 3000};
     const std::vector<TextNote> notes = {{0, 4, 2, 57}, {1, 15, 1, 60}};
-    const PlacedMusic music = PlaceNotes(beats, 10, 16, notes, "voice1.bin");
+    const PlacedMusic music = PlaceNotes(ComputeTapPositions(beats, 10), 16, notes, "voice1.bin");
     ASSERT_EQ(music.barStarts.size(), 2u);
     EXPECT_DOUBLE_EQ(music.barStarts[0], 900 * 44.1 - 1200);
     EXPECT_DOUBLE_EQ(music.barStarts[1], 2900 * 44.1 - 1200);
@@ -76,7 +77,7 @@ TEST(PlaceNotes, NotesSpanTheirStepsOfTheAnalysedBars) {
     EXPECT_EQ(music.notes[1].key, 60);
 
     try {
-        PlaceNotes(beats, 0, 16, {{2, 0, 1, 60}}, "/w/voice1.bin");
+        PlaceNotes(ComputeTapPositions(beats, 0), 16, {{2, 0, 1, 60}}, "/w/voice1.bin");
         FAIL() << "a note past the last bar was placed";
     } catch (const InputError& error) {
         EXPECT_NE(std::string(error.what()).find("/w/voice1.bin"), std::string::npos);

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "cli_run.h"
+#include "musicfiles/demo_work_folder.h"
 #include "recording_files.h"
 #include "temp_dir.h"
-#include "musicfiles/demo_work_folder.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {

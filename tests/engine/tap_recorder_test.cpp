@@ -89,10 +89,8 @@ TEST_F(TapRecorderTest, ACaptureStartsEmptyFromTheClock) {
 TEST_F(TapRecorderTest, TheFourthTapEntersTheRhythm) {
     StartAt(5000);
     const std::pair<std::int32_t, TapResult> steps[] = {
-        {6000, TapResult::kStored},
-        {8000, TapResult::kStored},
-        {10000, TapResult::kStored},
-        {12000, TapResult::kRhythmEntered},
+        {6000, TapResult::kStored},  {8000, TapResult::kStored},
+        {10000, TapResult::kStored}, {12000, TapResult::kRhythmEntered},
         {14000, TapResult::kStored},
     };
     for (const auto& [at, result] : steps) {

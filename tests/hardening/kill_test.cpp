@@ -303,7 +303,8 @@ class KillUndo : public ::testing::Test {
         song.melody.insert(song.melody.end(), melody.begin(), melody.end());
         WriteDemoWorkFolder(root.path().string(), song);
         paths = BuildWorkPaths(root.path().string());
-        inPlace = {paths.mixPath, paths.beatPath, paths.notesPath, paths.octavePath};
+        inPlace = {paths.mixPath, paths.beatPath, paths.notesPath, paths.octavePath,
+                   paths.placedBarsPath};
         for (const auto& path : inPlace) {
             kept.push_back(KeptCreationFolder(paths) +
                            std::filesystem::path(path).filename().string());

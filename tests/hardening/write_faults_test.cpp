@@ -207,7 +207,8 @@ class CreationUnderFaults : public ::testing::Test {
     void CreateAnew() { Create({0, 1, 30, 0}, captured, true); }
 
     std::vector<std::string> Outputs() const {
-        return {paths.mixPath, paths.beatPath, paths.notesPath, paths.octavePath};
+        return {paths.mixPath, paths.beatPath, paths.notesPath, paths.octavePath,
+                paths.placedBarsPath};
     }
 
     TempDir root;
@@ -335,7 +336,9 @@ TEST_F(CreationUnderFaults, AFailedNoteSaveChangesNothing) {
         edit->Do(model);
         files.Save(model);
     };
-    const int runs = ExpectAllOrNothingWhateverFails(save, {paths.notesPath, paths.octavePath});
+    // The record of placed bars is renewed for the edited voice1.bin, with it or not at all.
+    const int runs = ExpectAllOrNothingWhateverFails(
+        save, {paths.notesPath, paths.octavePath, paths.placedBarsPath});
     EXPECT_GE(runs, 10);
 }
 

@@ -1,0 +1,66 @@
+#include "musicdata/placed_bars.h"
+
+#include <filesystem>
+
+#include "musicdata/window_plan.h"
+#include "musicfiles/placed_bars_file.h"
+#include "musicfiles/settings_file.h"
+#include "workfiles/byte_source.h"
+#include "workfiles/file_error.h"
+
+namespace voxmelo {
+
+namespace {
+
+// Note text is a few kilobytes; a larger file cannot match a record anyway.
+constexpr std::size_t kLargestNoteText = 1 << 20;
+
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+}  // namespace
+
+BarPlacement PlacedBarStarts(const WorkPaths& paths, const BeatTable& beats,
+                             std::span<const std::uint8_t> noteBytes, int clickTiming) {
+    BarPlacement placement;
+    if (beats[1] == 0) {
+        return placement;
+    }
+    placement.barStarts = ComputeTapPositions(beats, clickTiming);
+    if (!Exists(paths.placedBarsPath)) {
+        return placement;
+    }
+    const PlacedBars record = DecodePlacedBars(FileByteSource(paths.placedBarsPath));
+    if (record.beatsKey != FileKey(BeatTableToBytes(beats)) ||
+        record.notesKey != FileKey(noteBytes)) {
+        return placement;
+    }
+    if (record.barStarts.size() != placement.barStarts.size()) {
+        throw InputError(paths.placedBarsPath, "holds " + std::to_string(record.barStarts.size()) +
+                                                   " bars, but count.bin has taps for " +
+                                                   std::to_string(placement.barStarts.size()));
+    }
+    placement.barStarts = record.barStarts;
+    placement.recorded = true;
+    return placement;
+}
+
+BarPlacement LoadPlacedBarStarts(const WorkPaths& paths) {
+    const BeatTable beats = LoadBeatTable(paths.beatPath);
+    const int clickTiming =
+        SettingsAsControlsGiveThem(LoadSettings(paths.settingsPath)).clickTiming;
+    const std::vector<std::uint8_t> notes =
+        Exists(paths.notesPath) ? ReadFilePrefix(paths.notesPath, 0, kLargestNoteText)
+                                : std::vector<std::uint8_t>{};
+    return PlacedBarStarts(paths, beats, notes, clickTiming);
+}
+
+std::vector<std::uint8_t> PlacedBarsRecord(const BeatTable& beats,
+                                           std::span<const std::uint8_t> noteBytes,
+                                           const std::vector<double>& barStarts) {
+    return EncodePlacedBars({FileKey(BeatTableToBytes(beats)), FileKey(noteBytes), barStarts});
+}
+
+}  // namespace voxmelo
