@@ -356,6 +356,28 @@ class WorkbenchTest : public QObject {
         QVERIFY(answerer_->boxes.empty());
     }
 
+    // The stored rhythm's bar lines stand where the creation placed the bars, on the notes:
+    // the precise analysis heard the demo's taps on the beat and moved its bars 100 ms later.
+    void theBarLinesStandWhereTheCreationPlacedTheBars() {
+        const std::string create = std::string(VOXMELO_CLI) +
+                                   " create --quiet --analysis precise --root " + root_->root() +
+                                   " >/dev/null";
+        QCOMPARE(std::system(create.c_str()), 0);
+        const std::vector<double> placed = LoadPlacedMusic(root_->paths).barStarts;
+        const double tapped = (Saved()[1] - 100) * 44.1;
+        QVERIFY(std::abs(placed[0] - tapped - 4410) < 0.02 * 44100);
+        Start();
+        const QImage frame = Frame();
+        const int row = RowOf(250, frame.height());
+        QCOMPARE(frame.pixelColor(FrameColumn(placed[0], 0, frame.width()), row),
+                 WaveFrame::kBarLineColour);
+        QVERIFY(frame.pixelColor(FrameColumn(tapped, 0, frame.width()), row) !=
+                WaveFrame::kBarLineColour);
+        SongOverviewStrip& strip = Overview();
+        QCOMPARE(strip.grab().toImage().pixelColor(strip.XOf(placed[1]), 2),
+                 WaveFrame::kBarLineColour);
+    }
+
     void listenWithNotesPlaysTheNotesPracticeFile() {
         Start();
         ClickItem(*dialog_, IDC_CREATE_MUSIC);
