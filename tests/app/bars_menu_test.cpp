@@ -77,10 +77,10 @@ class BarsMenuTest : public QObject {
     }
     BeatTable Saved() { return LoadBeatTable(root_->paths.beatPath); }
 
-    // A sung song of eight bars with a strong note on every bar start, and the click timing.
+    // A sung song of twelve bars with a strong note on every bar start, and the click timing.
     testing::BarredSong SingInto(WorkRoot& root, int clickTiming) {
         testing::SongShape shape;
-        shape.bars = 8;
+        shape.bars = 12;
         shape.rubato = 0.0;
         shape.pickupSteps = 4;
         shape.heldOverBar = 0.0;
@@ -98,9 +98,10 @@ class BarsMenuTest : public QObject {
     // A round of taps over the song from its second bar (the transcription hears the song's
     // first notes too late to mark a bar): each bar tapped late as a singer taps (90 ms, +-20 ms),
     // as tap values in the song.
-    std::vector<std::int32_t> TapRound(const testing::BarredSong& song, int clickTiming) {
+    std::vector<std::int32_t> TapRound(const testing::BarredSong& song, int clickTiming,
+                                       std::size_t bars = 6) {
         std::vector<std::int32_t> taps;
-        for (std::size_t bar = 1; bar <= 6; ++bar) {
+        for (std::size_t bar = 1; bar <= bars; ++bar) {
             const double late = 0.090 + (bar % 2 == 0 ? 0.020 : -0.020);
             taps.push_back(bars::TapForBarStart(song.barStarts[bar] + late, clickTiming));
         }
@@ -293,20 +294,39 @@ class BarsMenuTest : public QObject {
         QCOMPARE(Saved(), Table({0, 500, 1000, 1500, 2000}));
     }
 
+    // "Create a music data" snaps every tap; "Delete rhythm" the taps it keeps (every other).
     void snappedTapsStartTheBarsWhereTheSingingDoes_data() {
         QTest::addColumn<int>("clickTiming");
-        QTest::newRow("no click shift") << 0;
-        QTest::newRow("click timing 25") << 25;
+        QTest::addColumn<bool>("thin");
+        QTest::newRow("create, no click shift") << 0 << false;
+        QTest::newRow("create, click timing 25") << 25 << false;
+        QTest::newRow("delete rhythm, click timing 25") << 25 << true;
     }
     void snappedTapsStartTheBarsWhereTheSingingDoes() {
         QFETCH(int, clickTiming);
+        QFETCH(bool, thin);
         const testing::BarredSong song = SingInto(*root_, clickTiming);
         Start(true);
         QVERIFY(Item("snapTaps")->isChecked());
-        const std::vector<std::int32_t> tapped = TapRound(song, clickTiming);
-        ClickItem(*dialog_, IDC_CREATE_MUSIC);
-        QVERIFY(answerer_->boxes.empty());
+        std::vector<std::int32_t> tapped = TapRound(song, clickTiming, thin ? 9 : 6);
+        std::vector<std::size_t> tappedBars;
+        for (std::size_t bar = 1; bar <= tapped.size(); ++bar) {
+            tappedBars.push_back(bar);
+        }
+        ClickItem(*dialog_, thin ? IDC_DELETE_RHYTHM : IDC_CREATE_MUSIC);
+        QCOMPARE(answerer_->boxes.size(), std::size_t{thin});
         QVERIFY(QApplication::overrideCursor() == nullptr);
+        if (thin) {
+            // The first tap kept, then every other one.
+            std::vector<std::int32_t> kept;
+            std::vector<std::size_t> keptBars;
+            for (std::size_t i = 0; i < tapped.size(); i += 2) {
+                kept.push_back(tapped[i]);
+                keptBars.push_back(tappedBars[i]);
+            }
+            tapped = kept;
+            tappedBars = keptBars;
+        }
 
         const FileByteSource file(root_->paths.songPath);
         const SampleData data = LocateSampleData(file);
@@ -314,12 +334,12 @@ class BarsMenuTest : public QObject {
                                                    LoadSettings(root_->paths.settingsPath)[1]);
         const BeatTable saved = Saved();
         QCOMPARE(saved[0], 0);
-        QCOMPARE(saved[7], 0);
+        QCOMPARE(saved[tapped.size() + 1], 0);
         for (std::size_t tap = 0; tap < tapped.size(); ++tap) {
             const std::int32_t stored = saved[tap + 1];
             QVERIFY(stored != tapped[tap]);
             const double start = bars::BarStartOfTap(stored, clickTiming);
-            const double sung = song.barStarts[tap + 1];
+            const double sung = song.barStarts[tappedBars[tap]];
             QVERIFY2(std::abs(start - sung) < 0.050,
                      qPrintable(QString("tap %1 starts its bar at %2 s, sung at %3 s")
                                     .arg(tap)
@@ -332,7 +352,7 @@ class BarsMenuTest : public QObject {
             }
             QVERIFY2(onOnset, qPrintable(QString("tap %1").arg(tap)));
         }
-        QCOMPARE(TapsShown(*dialog_), 6);
+        QCOMPARE(TapsShown(*dialog_), int(tapped.size()));
     }
 
     // Off, the taps are stored as tapped and the creation writes what the command-line tool
