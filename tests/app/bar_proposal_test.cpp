@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QtTest/QTest>
+#include <filesystem>
 #include <random>
 
 #include "app/bars_menu.h"
@@ -288,6 +289,60 @@ class BarProposalTest : public QObject {
             QVERIFY(std::abs(written[i] - accepted[i]) < 0.0006);
         }
         QVERIFY(dialog_->Unsaved().AtRisk().isEmpty());
+    }
+
+    void refusesWhatItCannotDoAndKeepsTheRhythm_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("completing one tap") << "one tap"
+                                            << "Tap at least two bars first";
+        QTest::newRow("a song with no singing") << "silence"
+                                                << "Too few bars were found";
+        QTest::newRow("no sta.pmt") << "no meter"
+                                    << "sta.pmt";
+        QTest::newRow("accepting three bars")
+            << "three bars"
+            << "A rhythm needs at least 4 bars; the proposal holds 3.";
+    }
+    void refusesWhatItCannotDoAndKeepsTheRhythm() {
+        QFETCH(QString, what);
+        QFETCH(QString, said);
+        Start(Shape(16, 1.0, 1.0), 96.0, what == "one tap" ? 1 : 0);
+        const auto countFile = CountFile();
+        QString told;
+        if (what == "one tap") {
+            Item("completeBars").trigger();
+            told = Feedback(*dialog_);
+            QVERIFY(Item("findBars").isEnabled());
+        } else if (what == "silence") {
+            root_->WriteSong(MonoSong(std::vector<std::int16_t>(std::size_t(44100 * 20), 0)));
+            ClickItem(*dialog_, IDC_DISPLAY_WAVE);
+            Item("findBars").trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(Item("findBars").isEnabled(), 30000);
+            told = Feedback(*dialog_);
+        } else if (what == "no meter") {
+            std::filesystem::remove(root_->paths.meterPath);
+            Item("findBars").trigger();
+            QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+            told = answerer_->boxes[0].text;
+            QVERIFY(Item("findBars").isEnabled());
+        } else {
+            Propose("findBars");
+            while (Proposed().size() > 3) {
+                QVERIFY(Proposal().DeleteLine(0));
+            }
+            View().setFocus();
+            QTest::keyClick(&View(), Qt::Key_Return);
+            told = Feedback(*dialog_);
+            QVERIFY(Proposal().Pending());
+            QCOMPARE(Proposed().size(), std::size_t{3});
+        }
+        QVERIFY2(told.contains(said), qPrintable(told));
+        if (what != "three bars") {
+            QVERIFY(!Proposal().Pending());
+        }
+        QCOMPARE(CountFile(), countFile);
+        QVERIFY(dialog_->isVisible());
     }
 
     void discardingLeavesEverythingAsItWas() {
