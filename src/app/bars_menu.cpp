@@ -32,6 +32,8 @@ BarsMenu::BarsMenu(CVoiceEditDlg& dialog, QSettings& settings)
     snap->setChecked(SnapSaved(settings_));
     connect(snap, &QAction::toggled, this, [this](bool on) { SetSnap(on); });
     dialog_.SetSnapTaps(snap->isChecked());
+    menu_->addSeparator();
+    menu_->addActions(dialog_.BarProposalItems());
 }
 
 void BarsMenu::SetSnap(bool snap) {

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUndoGroup>
 #include <QVBoxLayout>
 
 #include "app/message_boxes.h"
@@ -95,9 +96,12 @@ void CVoiceEditDlg::SetUpNoteEditor() {
 
     auto* menuBar = qobject_cast<QMenuBar*>(layout()->menuBar());
     QMenu* edit = menuBar->addMenu(tr("&Edit"));
-    QAction* undo = m_noteEditor->undoStack().createUndoAction(this, tr("&Undo"));
+    m_undoGroup = new QUndoGroup(this);
+    m_undoGroup->addStack(&m_noteEditor->undoStack());
+    m_undoGroup->setActiveStack(&m_noteEditor->undoStack());
+    QAction* undo = m_undoGroup->createUndoAction(this, tr("&Undo"));
     undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = m_noteEditor->undoStack().createRedoAction(this, tr("&Redo"));
+    QAction* redo = m_undoGroup->createRedoAction(this, tr("&Redo"));
     redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     edit->addAction(undo);
     edit->addAction(redo);
@@ -131,6 +135,10 @@ std::string CVoiceEditDlg::DefaultPitchCurveCache() {
 }
 
 void CVoiceEditDlg::OpenSongInNoteView(std::uint64_t dataBytes) {
+    if (m_proposedSong !=
+        std::pair<std::uint64_t, std::uint64_t>(m_songView->dataOffset(), dataBytes)) {
+        EndBarProposal();
+    }
     m_noteView->OpenSong(
         {m_paths.songPath, m_songView->dataOffset(), dataBytes, m_options.noiseLevel},
         double(dataBytes / 2) / kSongRate);

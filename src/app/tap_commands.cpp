@@ -164,7 +164,7 @@ bool CVoiceEditDlg::AskToDiscardTaps() {
     if (!m_taps.HoldsUnusedTaps()) {
         return true;
     }
-    return AskYesNo(this, Tr(strings::kDiscardTapsQuestion).arg(m_taps.TapsHeld()),
+    return AskYesNo(this, Tr(strings::kDiscardTapsQuestion).arg(m_taps.TapsInTable()),
                     Tr(strings::kDiscardTapsCaption));
 }
 

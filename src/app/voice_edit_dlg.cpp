@@ -101,12 +101,13 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
     m_readBackTimer->setObjectName("readBack");
     connect(m_readBackTimer, &QTimer::timeout, this, [this] { Dispatch([this] { OnTimer(1); }); });
     m_unsavedWork.Add([this] {
-        return m_taps.HoldsUnusedTaps() ? Tr(strings::kUnusedTaps).arg(m_taps.TapsHeld())
+        return m_taps.HoldsUnusedTaps() ? Tr(strings::kUnusedTaps).arg(m_taps.TapsInTable())
                                         : QString();
     });
     AddCounterLabels();
     BuildMenus();
     SetUpNoteEditor();
+    SetUpBarProposal();
     ConnectCommands();
     ApplyDialogColours(*this);
     layout->activate();

@@ -28,9 +28,12 @@ class QVBoxLayout;
 class QLabel;
 class QMenu;
 class QTimer;
+class QUndoGroup;
 
 namespace voxmelo {
 
+class BarProposalEditor;
+class BarSearch;
 class ByteSource;
 class DialogControls;
 class NoteEditor;
@@ -112,6 +115,9 @@ class CVoiceEditDlg : public QDialog {
     // the cached pitch curves (the user's cache unless set).
     void SetNoteSounder(std::unique_ptr<NoteSounder> sounder);
     void SetPitchCurveCache(const std::string& folder);
+    // "Complete the bars", "Find the bars", "Accept the proposed bars" and "Discard the proposed
+    // bars", for the Bars menu.
+    QList<QAction*> BarProposalItems() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -137,6 +143,20 @@ class CVoiceEditDlg : public QDialog {
     // Whether a creation may replace unsaved note edits (asked, No the default).
     bool MayReplaceNoteEdits();
     std::unique_ptr<ByteSource> OpenForPlayback(const std::string& path) const;
+    // Bars proposed for the whole song, found from the singing or carried on from the taps,
+    // edited in the song view and accepted as the taps of a round (bar_proposal_commands.cpp).
+    void SetUpBarProposal();
+    void OnCompleteBars();
+    void OnFindBars();
+    void OnAcceptBars();
+    void OnDiscardBars();
+    void SearchBars(std::vector<double> tapped);
+    void ShowProposedBars(std::vector<double> starts);
+    void EndBarProposal();
+    // The right button's menu on the song view while bars are proposed: delete the line near
+    // (line >= 0) or add one at `seconds`; accept or discard.
+    void ShowBarLineMenu(QPoint at, double seconds, int line);
+    void EnableBarCommands();
     // The opening size: the one remembered, else most of the screen; always on the screen.
     void SizeForScreen();
     void RememberSize();
@@ -287,6 +307,16 @@ class CVoiceEditDlg : public QDialog {
     NoteEditor* m_noteEditor = nullptr;
     QAction* m_saveMusic = nullptr;
     QSettings* m_windowSettings = nullptr;
+    // The Edit menu's undo follows the note edits, or the proposed bars while they are shown.
+    QUndoGroup* m_undoGroup = nullptr;
+    BarProposalEditor* m_barProposal = nullptr;
+    BarSearch* m_barSearch = nullptr;
+    // The song the proposed bars belong to (its samples' offset and size).
+    std::pair<std::uint64_t, std::uint64_t> m_proposedSong;
+    QAction* m_completeBars = nullptr;
+    QAction* m_findBars = nullptr;
+    QAction* m_acceptBars = nullptr;
+    QAction* m_discardBars = nullptr;
     // Set while a playback from a point opens the song; the cursor and the time played then
     // count from that sample.
     std::uint64_t m_playFromSample = 0;

@@ -3,9 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "bars/bar_tracker.h"
+#include "bars/song_bars.h"
 #include "bars/tap_values.h"
-#include "musicdata/precise/precise_analysis.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/meter_file.h"
 #include "musicfiles/settings_file.h"
@@ -38,13 +37,9 @@ std::vector<double> WorkFolderBars(const BarsRequest& request,
     }
     const FileByteSource song(paths.songPath);
     const SampleData data = LocateSampleData(song);
-    const auto notes = precise::TranscribeSong(song, data.offset, data.offset + data.bytes,
-                                               settings.noiseLevel, progress);
-    std::vector<double> starts = request.followTaps > 0
-                                     ? FollowBarStarts(notes, tapped, stepsPerBar)
-                                     : FindBarStarts(notes, stepsPerBar);
-    // A bar cannot start before the song: its tap would be too.
-    std::erase_if(starts, [](double start) { return start < 0.0; });
+    const std::vector<double> starts =
+        SongBarStarts(song, data.offset, data.offset + data.bytes, settings.noiseLevel, stepsPerBar,
+                      tapped, progress);
     if (request.write) {
         const BeatTable written = BeatsForBarStarts(starts, settings.clickTiming, beats);
         if (written[1] == 0 || written[2] == 0 || written[3] == 0 || written[4] == 0) {

@@ -53,6 +53,7 @@ void NoteEditorView::paintEvent(QPaintEvent*) {
     PaintTapLines(painter);
     PaintUnwrittenBars(painter);
     PaintNotes(painter);
+    PaintProposedLines(painter);
     PaintCurve(painter);
     PaintEnvelope(painter);
     PaintKeyboard(painter);

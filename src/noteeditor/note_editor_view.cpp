@@ -84,6 +84,13 @@ void NoteEditorView::SetBarLines(std::vector<double> seconds) {
     viewport()->update();
 }
 
+void NoteEditorView::SetProposedBarLines(std::vector<double> seconds,
+                                         std::optional<std::size_t> selected) {
+    proposed_ = std::move(seconds);
+    proposedSelected_ = selected && *selected < proposed_.size() ? selected : std::nullopt;
+    viewport()->update();
+}
+
 void NoteEditorView::SetGrid(BarGrid grid) {
     grid_ = std::move(grid);
     writtenBars_ = grid_.bars();

@@ -43,6 +43,7 @@ class NoteEditorView : public QAbstractScrollArea {
     static const QColor kCurveColour;
     static const QColor kCursorColour;
     static const QColor kTapLineColour;
+    static const QColor kProposedLineColour;
     // The hatching and label of a bar the note text cannot hold.
     static const QColor kUnwrittenColour;
 
@@ -59,6 +60,11 @@ class NoteEditorView : public QAbstractScrollArea {
 
     // The bar lines of count.bin, in seconds.
     void SetBarLines(std::vector<double> seconds);
+    // The bar lines proposed for the whole song, in seconds, drawn dashed until the singer
+    // accepts them; `selected` drawn bold.
+    void SetProposedBarLines(std::vector<double> seconds, std::optional<std::size_t> selected);
+    const std::vector<double>& proposedBarLines() const { return proposed_; }
+    std::optional<std::size_t> selectedProposedLine() const { return proposedSelected_; }
     void SetGrid(BarGrid grid);
     // The bars of the grid that the note text holds; those after them are drawn as not written.
     void SetWrittenBars(int bars);
@@ -117,6 +123,7 @@ class NoteEditorView : public QAbstractScrollArea {
     void PaintRows(QPainter& painter) const;
     void PaintGrid(QPainter& painter) const;
     void PaintTapLines(QPainter& painter) const;
+    void PaintProposedLines(QPainter& painter) const;
     void PaintUnwrittenBars(QPainter& painter) const;
     void PaintNotes(QPainter& painter) const;
     void PaintCurve(QPainter& painter) const;
@@ -135,6 +142,8 @@ class NoteEditorView : public QAbstractScrollArea {
     QString failure_;
     BarGrid grid_;
     std::vector<double> barLines_;
+    std::vector<double> proposed_;
+    std::optional<std::size_t> proposedSelected_;
     std::vector<ViewNote> notes_;
     std::size_t selectedFirst_ = 0;
     std::size_t selectedEnd_ = 0;

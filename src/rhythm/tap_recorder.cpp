@@ -22,6 +22,13 @@ void TapRecorder::StartCapture() {
     delay_.Start(start);
 }
 
+void TapRecorder::TakeRound(const BeatTable& songTaps) {
+    taps_ = TapsForCreation{songTaps, false, 0};
+    hourWrapped_ = false;
+    rebasedBy_ = 0;
+    unused_ = true;
+}
+
 void TapRecorder::HearPlayback(double playedMilliseconds) {
     delay_.Observe(clock_.MillisecondsInHour(), playedMilliseconds);
 }

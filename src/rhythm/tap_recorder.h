@@ -47,6 +47,9 @@ class TapRecorder {
     // hour has wrapped: from then on every tap gets an hour added. Ignored when no capture is
     // armed or the table is full.
     TapResult Tap();
+    // Takes taps already in the song's time (bars proposed from the singing and accepted) as
+    // the round a creation uses as they are; no listening adds to them.
+    void TakeRound(const BeatTable& songTaps);
     // Takes the last tap of the capture back out of the table.
     TakeBackResult TakeBack();
 
@@ -71,7 +74,7 @@ class TapRecorder {
     // table loaded from count.bin is complete as it is.
     bool RoundComplete() const { return !taps_.capturing || taps_.tapCount >= kTapCountWithRhythm; }
     // Taps were added or taken back since the last creation used the table.
-    bool HoldsUnusedTaps() const { return unused_ && TapsHeld() > 0; }
+    bool HoldsUnusedTaps() const { return unused_ && TapsInTable() > 0; }
     // The delay taps are corrected by in this listening, in milliseconds.
     std::int32_t DelayMilliseconds() const { return delay_.Milliseconds(); }
     // Each tap's time in the song, in milliseconds: its time since the capture start while a

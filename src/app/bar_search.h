@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "noteeditor/song_layer_loader.h"
+
+namespace voxmelo {
+
+// Finds or follows the bars of a song on a thread of its own: the transcription takes about
+// half a second for a 3-minute song, and the window must not stop for it. Results arrive on
+// the searcher's thread as signals; a new search or the searcher's end stops the one under way.
+class BarSearch : public QObject {
+    Q_OBJECT
+  public:
+    explicit BarSearch(QObject* parent = nullptr) : QObject(parent) {}
+    ~BarSearch() override;
+
+    // tapped: bar starts to follow (two or more, seconds, in order); empty: find the bars from
+    // the singing alone.
+    void Start(const SongSource& song, int stepsPerBar, std::vector<double> tapped);
+    void Stop();
+    bool Running() const { return running_; }
+
+  signals:
+    // Share of the transcription done, 0 to 1.
+    void progress(double share);
+    void found(std::vector<double> starts);
+    void failed(QString message);
+
+  private:
+    void Run(SongSource song, int stepsPerBar, std::vector<double> tapped,
+             std::shared_ptr<std::atomic<bool>> stop);
+
+    std::shared_ptr<std::atomic<bool>> stop_;
+    std::thread thread_;
+    bool running_ = false;
+};
+
+}  // namespace voxmelo

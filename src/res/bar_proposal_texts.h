@@ -1,0 +1,43 @@
+#pragma once
+
+// Texts of the bars proposed from the singing ("Complete the bars", "Find the bars"), in UTF-8.
+namespace voxmelo::strings {
+
+inline constexpr const char* kCompleteBarsItem = "&Complete the bars";
+inline constexpr const char* kFindBarsItem = "&Find the bars";
+inline constexpr const char* kAcceptBarsItem = "&Accept the proposed bars";
+inline constexpr const char* kDiscardBarsItem = "&Discard the proposed bars";
+// The song view's right button while bars are proposed.
+inline constexpr const char* kDeleteBarLineItem = "Delete this bar line";
+inline constexpr const char* kAddBarLineItem = "Add a bar line here";
+// %1: the share of the transcription done, 0 to 100.
+inline constexpr const char* kBarSearchProgress = "Listening for the bars in the singing... %1 %";
+// %1: why, as the analysis says it.
+inline constexpr const char* kBarSearchFailed = "The bars could not be found: %1";
+// %1: the bars proposed.
+inline constexpr const char* kProposedBarsAtRisk = "%1 proposed bars not accepted yet";
+inline constexpr const char* kCompleteNeedsTaps =
+    "Tap at least two bars first (four are better): the bars are completed from the tempo you "
+    "tap.";
+inline constexpr const char* kBarsNeedSong =
+    "Display the song first: the bars are found in its singing.";
+inline constexpr const char* kTooFewBarsFound =
+    "Too few bars were found in the singing to make a rhythm.";
+// %1: the bars proposed.
+inline constexpr const char* kBarsProposed =
+    "%1 bars proposed, drawn dashed: drag a bar line by its handle above the notes, right-click "
+    "to delete or add one, Enter accepts them.";
+// %1: the most count.bin holds (95).
+inline constexpr const char* kOnlyFirstBarsWritable = "Only the first %1 can be written.";
+// %1: the fewest bars of a rhythm (4), %2: the bars proposed.
+inline constexpr const char* kProposalTooShort =
+    "A rhythm needs at least %1 bars; the proposal holds %2.";
+// %1: the bars taken.
+inline constexpr const char* kBarsAccepted =
+    "%1 bars taken as your taps; \"Create a music data\" uses them.";
+// %1: the bars taken (95), %2: the bars proposed.
+inline constexpr const char* kOnlyFirstBarsTaken =
+    "Only the first %1 of the %2 proposed are written.";
+inline constexpr const char* kBarsDiscarded = "The proposed bars are discarded.";
+
+}  // namespace voxmelo::strings

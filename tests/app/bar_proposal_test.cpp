@@ -1,0 +1,378 @@
+// "Complete the bars" and "Find the bars" in the window: the proposal follows the singing, is
+// drawn dashed, is edited by its handles and the right button (with undo), and becomes the
+// rhythm only once accepted and created; discarding it, or leaving it unaccepted, keeps
+// count.bin as it was.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSettings>
+#include <QtTest/QTest>
+#include <filesystem>
+#include <random>
+
+#include "app/bars_menu.h"
+#include "app_harness.h"
+#include "bars/tap_values.h"
+#include "noteeditor/bar_proposal_editor.h"
+#include "noteeditor/note_editor_view.h"
+#include "precise/barred_song.h"
+#include "res/control_ids.h"
+#include "rhythm/tap_recorder.h"
+
+using namespace voxmelo;
+using namespace voxmelo::testing;
+using namespace voxmelo::ids;
+
+namespace {
+
+// How near a proposed bar line must come to the bar start sung.
+constexpr double kBarReach = 0.070;
+
+SongShape Shape(int stepsPerBar, double startTempo, double endTempo, int pickupSteps = 4) {
+    SongShape shape;
+    shape.stepsPerBar = stepsPerBar;
+    shape.bars = 16;
+    shape.startTempo = startTempo;
+    shape.endTempo = endTempo;
+    shape.rubato = 0.0;
+    shape.pickupSteps = pickupSteps;
+    return shape;
+}
+
+}  // namespace
+
+class BarProposalTest : public QObject {
+    Q_OBJECT
+
+  private:
+    FakeTapClock clock_;
+    TempDir config_;
+    std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<WorkRoot> root_;
+    std::unique_ptr<ModalAnswerer> answerer_;
+    std::unique_ptr<CVoiceEditDlg> dialog_;
+    std::unique_ptr<BarsMenu> menu_;
+    BarredSong song_;
+    int clickTiming_ = 0;
+
+    // The window on a root whose song is sung from `shape`, whose sta.pmt gives its meter and
+    // whose count.bin holds a tap on each of the first `taps` bars; the song displayed.
+    void Start(const SongShape& shape, double beatsPerMinute, int taps) {
+        std::mt19937 random(1);
+        song_ = ComposeBarredSong(shape, beatsPerMinute, random);
+        root_ = std::make_unique<WorkRoot>();
+        root_->WriteSong(MonoSong(SingSong(song_.sung, Voice{}, song_.seconds)));
+        const std::uint8_t meter = shape.stepsPerBar == 12 ? 1 : 0;
+        WriteBytes(root_->paths.meterPath, {meter});
+        clickTiming_ =
+            SettingsAsControlsGiveThem(LoadSettings(root_->paths.settingsPath)).clickTiming;
+        BeatTable beats{};
+        for (int b = 0; b < taps; ++b) {
+            beats[std::size_t(b) + 1] =
+                bars::TapForBarStart(song_.barStarts[std::size_t(b)], clickTiming_);
+        }
+        root_->WriteBeats(beats);
+        answerer_ = std::make_unique<ModalAnswerer>();
+        dialog_ = StartDialog(*root_, clock_);
+        settings_ = std::make_unique<QSettings>(QString::fromStdString(config_.File("voxmelo.ini")),
+                                                QSettings::IniFormat);
+        menu_ = std::make_unique<BarsMenu>(*dialog_, *settings_);
+        ClickItem(*dialog_, IDC_DISPLAY_WAVE);
+    }
+
+    // An item of the Bars menu.
+    QAction& Item(const char* name) {
+        const QList<QAction*> items = menu_->menu().actions();
+        const auto item = std::find_if(items.begin(), items.end(), [&](QAction* action) {
+            return action->objectName() == name;
+        });
+        if (item == items.end()) {
+            qFatal("no item %s in the Bars menu", name);
+        }
+        return **item;
+    }
+    NoteEditorView& View() { return *dialog_->findChild<NoteEditorView*>(); }
+    BarProposalEditor& Proposal() { return *dialog_->findChild<BarProposalEditor*>(); }
+    const std::vector<double>& Proposed() { return View().proposedBarLines(); }
+    std::vector<std::uint8_t> CountFile() { return root_->Read(root_->paths.beatPath); }
+    QPoint Handle(std::size_t line) {
+        return QPoint(int(std::lround(View().XOf(Proposed()[line]))), 5);
+    }
+
+    // Every bar sung has a proposed line within kBarReach, and no line is left over.
+    void ExpectTheSungBars() {
+        const std::vector<double>& lines = Proposed();
+        QCOMPARE(lines.size(), song_.barStarts.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            QVERIFY2(std::abs(lines[i] - song_.barStarts[i]) <= kBarReach,
+                     qPrintable(QString("bar %1 proposed at %2 s, sung at %3 s")
+                                    .arg(i + 1)
+                                    .arg(lines[i])
+                                    .arg(song_.barStarts[i])));
+        }
+    }
+
+    void Propose(const char* item) {
+        Item(item).trigger();
+        // The window goes on while the singing is transcribed.
+        QVERIFY(!Proposal().Pending());
+        QVERIFY(!Item("completeBars").isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(Proposal().Pending(), 30000);
+        QVERIFY(Item("completeBars").isEnabled());
+    }
+
+  private slots:
+    void cleanup() {
+        menu_.reset();
+        dialog_.reset();
+        answerer_.reset();
+        root_.reset();
+    }
+
+    void completesFromFourTapsFollowingTheSinging_data() {
+        QTest::addColumn<double>("endTempo");
+        QTest::addColumn<bool>("tapRound");
+        QTest::newRow("steady, count.bin's taps") << 1.0 << false;
+        QTest::newRow("slowing down, taps of a listening") << 0.85 << true;
+    }
+    void completesFromFourTapsFollowingTheSinging() {
+        QFETCH(double, endTempo);
+        QFETCH(bool, tapRound);
+        Start(Shape(16, endTempo < 1.0 ? 1.1 : 1.0, endTempo), 96.0, tapRound ? 0 : 4);
+        if (tapRound) {
+            clock_.now = 10000;
+            ClickItem(*dialog_, IDC_LISTEN);
+            for (std::size_t b = 0; b < 4; ++b) {
+                clock_.now = 10000 + bars::TapForBarStart(song_.barStarts[b], clickTiming_);
+                QTest::keyClick(dialog_.get(), Qt::Key_Space);
+            }
+            QCOMPARE(TapsShown(*dialog_), 4);
+        }
+        const auto countFile = CountFile();
+        Propose("completeBars");
+        ExpectTheSungBars();
+        // Beyond the four taps, the lines follow the singing's tempo rather than the tapped one.
+        QVERIFY(Feedback(*dialog_).contains(QString::number(Proposed().size()) + " bars proposed"));
+        QCOMPARE(CountFile(), countFile);
+
+        // Dashed across the rows, with a solid handle in the bar-number strip.
+        const QImage image = View().viewport()->grab().toImage();
+        const int x = Handle(8).x();
+        const auto isLine = [&](int px, int py) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (image.pixelColor(px + dx, py) == NoteEditorView::kProposedLineColour) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(isLine(x, 5));
+        const QRect rows = View().RowsRect();
+        int drawn = 0;
+        for (int y = rows.top() + 1; y < rows.bottom(); ++y) {
+            drawn += isLine(x, y);
+        }
+        QVERIFY2(drawn > rows.height() / 4 && drawn < rows.height() * 3 / 4,
+                 qPrintable(QString("%1 of %2 pixels").arg(drawn).arg(rows.height())));
+    }
+
+    void findsTheBarsInTheMeterOfStaPmt_data() {
+        QTest::addColumn<int>("stepsPerBar");
+        QTest::newRow("3/4") << 12;
+        QTest::newRow("4/4") << 16;
+    }
+    void findsTheBarsInTheMeterOfStaPmt() {
+        QFETCH(int, stepsPerBar);
+        Start(Shape(stepsPerBar, 1.0, 1.0, 0), 96.0, 0);
+        const auto countFile = CountFile();
+        Propose("findBars");
+        ExpectTheSungBars();
+        QCOMPARE(CountFile(), countFile);
+    }
+
+    void dragDeleteAndAddChangeTheProposalAndUndo() {
+        Start(Shape(16, 1.0, 1.0), 96.0, 0);
+        Propose("findBars");
+        const std::vector<double> found = Proposed();
+        QVERIFY(found.size() > 10);
+
+        // Drag the fourth line by its handle, 8 px to the right.
+        const QPoint from = Handle(3);
+        QTest::mousePress(View().viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(View().viewport(), from + QPoint(4, 0));
+        QTest::mouseMove(View().viewport(), from + QPoint(8, 0));
+        QTest::mouseRelease(View().viewport(), Qt::LeftButton, {}, from + QPoint(8, 0));
+        std::vector<double> expected = found;
+        const double dragged = View().SecondsAt(from.x() + 8) - View().SecondsAt(from.x());
+        expected[3] += dragged;
+        QCOMPARE(Proposed(), expected);
+        QCOMPARE(View().selectedProposedLine(), std::size_t{3});
+
+        // A click on the sixth line's handle selects it; Delete removes it.
+        QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, Handle(5));
+        QCOMPARE(View().selectedProposedLine(), std::size_t{5});
+        QTest::keyClick(&View(), Qt::Key_Delete);
+        expected.erase(expected.begin() + 5);
+        QCOMPARE(Proposed(), expected);
+
+        // The right button between two lines adds one there.
+        const int between = (Handle(7).x() + Handle(8).x()) / 2;
+        QTest::mouseClick(View().viewport(), Qt::RightButton, {}, QPoint(between, 40));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QCOMPARE(menu->actions().first()->text(), QString("Add a bar line here"));
+        menu->actions().first()->trigger();
+        menu->close();
+        expected.insert(expected.begin() + 8, View().SecondsAt(between));
+        QCOMPARE(Proposed(), expected);
+        QCOMPARE(CountFile(), root_->Read(root_->paths.beatPath));
+
+        // Each edit undoes alone, back to the lines as found; and redoes.
+        for (int undo = 0; undo < 3; ++undo) {
+            QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
+        }
+        QCOMPARE(Proposed(), found);
+        QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Proposed()[3], found[3] + dragged);
+    }
+
+    void acceptingThenCreatingWritesTheProposedBars_data() {
+        QTest::addColumn<int>("bars");
+        QTest::newRow("16 bars found, one deleted") << 16;
+        QTest::newRow("100 bars completed, 95 written") << 100;
+    }
+    void acceptingThenCreatingWritesTheProposedBars() {
+        QFETCH(int, bars);
+        const bool overFull = bars > kMaxTaps;
+        SongShape shape = Shape(overFull ? 12 : 16, 1.0, 1.0);
+        shape.bars = bars;
+        Start(shape, overFull ? 180.0 : 96.0, overFull ? 4 : 0);
+        const auto countFile = CountFile();
+        QCOMPARE(ItemEnabled(*dialog_, IDC_CREATE_MUSIC), overFull);
+        if (overFull) {
+            Propose("completeBars");
+            QVERIFY(Proposed().size() > std::size_t(kMaxTaps));
+            QVERIFY2(Feedback(*dialog_).contains("Only the first 95 can be written"),
+                     qPrintable(Feedback(*dialog_)));
+        } else {
+            Propose("findBars");
+            QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, Handle(2));
+            QTest::keyClick(&View(), Qt::Key_Delete);
+        }
+        const std::vector<double> proposed = Proposed();
+        const std::vector<double> accepted(
+            proposed.begin(),
+            proposed.begin() + std::min<std::ptrdiff_t>(kMaxTaps, std::ptrdiff_t(proposed.size())));
+
+        View().setFocus();
+        QTest::keyClick(&View(), Qt::Key_Return);
+        QVERIFY(!Proposal().Pending());
+        QVERIFY(Proposed().empty());
+        QVERIFY(dialog_->isVisible());
+        if (overFull) {
+            QVERIFY2(Feedback(*dialog_).contains(
+                         QString("Only the first 95 of the %1 proposed").arg(proposed.size())),
+                     qPrintable(Feedback(*dialog_)));
+        }
+        // The taps of a round now: the rhythm on disk stays until a creation uses them.
+        QCOMPARE(CountFile(), countFile);
+        QVERIFY(ItemEnabled(*dialog_, IDC_CREATE_MUSIC));
+        const QStringList atRisk = dialog_->Unsaved().AtRisk();
+        QVERIFY2(atRisk.join('\n').contains(QString("%1 taps not used").arg(accepted.size())),
+                 qPrintable(atRisk.join('\n')));
+
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        const std::vector<double> written =
+            bars::BarStartsOfBeats(LoadBeatTable(root_->paths.beatPath), clickTiming_);
+        QCOMPARE(written.size(), accepted.size());
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            QVERIFY(std::abs(written[i] - accepted[i]) < 0.0006);
+        }
+        QVERIFY(dialog_->Unsaved().AtRisk().isEmpty());
+    }
+
+    void refusesWhatItCannotDoAndKeepsTheRhythm_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("completing one tap") << "one tap"
+                                            << "Tap at least two bars first";
+        QTest::newRow("a song with no singing") << "silence"
+                                                << "Too few bars were found";
+        QTest::newRow("no sta.pmt") << "no meter"
+                                    << "sta.pmt";
+        QTest::newRow("accepting three bars")
+            << "three bars"
+            << "A rhythm needs at least 4 bars; the proposal holds 3.";
+    }
+    void refusesWhatItCannotDoAndKeepsTheRhythm() {
+        QFETCH(QString, what);
+        QFETCH(QString, said);
+        Start(Shape(16, 1.0, 1.0), 96.0, what == "one tap" ? 1 : 0);
+        const auto countFile = CountFile();
+        QString told;
+        if (what == "one tap") {
+            Item("completeBars").trigger();
+            told = Feedback(*dialog_);
+            QVERIFY(Item("findBars").isEnabled());
+        } else if (what == "silence") {
+            root_->WriteSong(MonoSong(std::vector<std::int16_t>(std::size_t(44100 * 20), 0)));
+            ClickItem(*dialog_, IDC_DISPLAY_WAVE);
+            Item("findBars").trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(Item("findBars").isEnabled(), 30000);
+            told = Feedback(*dialog_);
+        } else if (what == "no meter") {
+            std::filesystem::remove(root_->paths.meterPath);
+            Item("findBars").trigger();
+            QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+            told = answerer_->boxes[0].text;
+            QVERIFY(Item("findBars").isEnabled());
+        } else {
+            Propose("findBars");
+            while (Proposed().size() > 3) {
+                QVERIFY(Proposal().DeleteLine(0));
+            }
+            View().setFocus();
+            QTest::keyClick(&View(), Qt::Key_Return);
+            told = Feedback(*dialog_);
+            QVERIFY(Proposal().Pending());
+            QCOMPARE(Proposed().size(), std::size_t{3});
+        }
+        QVERIFY2(told.contains(said), qPrintable(told));
+        if (what != "three bars") {
+            QVERIFY(!Proposal().Pending());
+        }
+        QCOMPARE(CountFile(), countFile);
+        QVERIFY(dialog_->isVisible());
+    }
+
+    void discardingLeavesEverythingAsItWas() {
+        Start(Shape(16, 1.0, 1.0), 96.0, 4);
+        const auto countFile = CountFile();
+        const QString title = dialog_->windowTitle();
+        Propose("completeBars");
+        QVERIFY(dialog_->windowTitle().startsWith("* "));
+
+        // Unaccepted bars are asked about before they are dropped.
+        answerer_->answerNo = true;
+        dialog_->close();
+        QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+        QVERIFY2(answerer_->boxes[0].text.contains("proposed bars not accepted yet"),
+                 qPrintable(answerer_->boxes[0].text));
+        QVERIFY(dialog_->isVisible());
+
+        Item("discardBars").trigger();
+        QVERIFY(!Proposal().Pending());
+        QVERIFY(Proposed().empty());
+        QVERIFY(!Item("acceptBars").isEnabled());
+        QCOMPARE(dialog_->windowTitle(), title);
+        QVERIFY(dialog_->Unsaved().AtRisk().isEmpty());
+        QCOMPARE(CountFile(), countFile);
+        QCOMPARE(TapsShown(*dialog_), std::nullopt);
+        // Undo is the note editor's again: nothing of the proposal comes back.
+        QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(Proposed().empty());
+    }
+};
+
+QTEST_MAIN(BarProposalTest)
+#include "bar_proposal_test.moc"
