@@ -7,6 +7,7 @@
 #include "app/translation.h"
 #include "app/voice_edit_dlg.h"
 #include "app/workbench_panel.h"
+#include "bars/tap_values.h"
 #include "musicdata/music_timing.h"
 #include "musicdata/placed_bars.h"
 #include "noteeditor/note_editor_view.h"
@@ -23,12 +24,19 @@ using namespace ids;
 
 namespace {
 
+constexpr double kSongRate = 44100.0;
+
 // Taps that are count.bin's own are drawn where the creation placed their bars, on the same
-// lines as the notes lane; fresh taps where they fell.
-std::vector<double> BarLineSamples(const TapRecorder& taps, const WorkPaths& paths) {
+// lines as the notes lane; fresh taps where they fell; bars accepted from the singing where
+// they were proposed, the bar starts their taps give.
+std::vector<double> BarLineSamples(const TapRecorder& taps, const WorkPaths& paths,
+                                   int clickTiming) {
     std::vector<double> samples;
+    const bool accepted = !taps.Capturing() && taps.HoldsUnusedTaps();
     for (const std::int64_t ms : taps.BarTimes()) {
-        samples.push_back(static_cast<double>(ms) * kSamplesPerMs);
+        samples.push_back(
+            accepted ? bars::BarStartOfTap(static_cast<std::int32_t>(ms), clickTiming) * kSongRate
+                     : static_cast<double>(ms) * kSamplesPerMs);
     }
     if (taps.Capturing() || taps.HoldsUnusedTaps() || samples.empty()) {
         return samples;
@@ -134,7 +142,7 @@ void CVoiceEditDlg::OnRemoveTap() {
 }
 
 void CVoiceEditDlg::ShowTaps() {
-    const std::vector<double> samples = BarLineSamples(m_taps, m_paths);
+    const std::vector<double> samples = BarLineSamples(m_taps, m_paths, m_options.clickTiming);
     std::vector<double> seconds;
     for (const double sample : samples) {
         seconds.push_back(sample / 44100.0);
