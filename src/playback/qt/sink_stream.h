@@ -23,6 +23,9 @@ class WavePullSource final : public QIODevice {
     WavePullSource(WaveHeaderQueue* queue, QObject* parent);
 
     bool isSequential() const override { return true; }
+    // Never at its end: more headers may come. A source at its end makes the sink start a
+    // drain whose completion calls back into the sink, even after the sink is deleted.
+    bool atEnd() const override { return false; }
     qint64 bytesAvailable() const override;
 
     // New headers were queued: wakes a sink that found nothing to pull and went idle.
