@@ -7,7 +7,6 @@
 #include "app/translation.h"
 #include "app/voice_edit_dlg.h"
 #include "app/workbench_panel.h"
-#include "musicdata/music_timing.h"
 #include "musicdata/placed_bars.h"
 #include "noteeditor/note_editor_view.h"
 #include "res/control_ids.h"
@@ -24,11 +23,13 @@ using namespace ids;
 namespace {
 
 // Taps that are count.bin's own are drawn where the creation placed their bars, on the same
-// lines as the notes lane; fresh taps where they fell.
-std::vector<double> BarLineSamples(const TapRecorder& taps, const WorkPaths& paths) {
+// lines as the notes lane; fresh taps where a classic creation would place them, which is also
+// where the practice mix will click.
+std::vector<double> BarLineSamples(const TapRecorder& taps, const WorkPaths& paths,
+                                   int clickTiming) {
     std::vector<double> samples;
     for (const std::int64_t ms : taps.BarTimes()) {
-        samples.push_back(static_cast<double>(ms) * kSamplesPerMs);
+        samples.push_back(ClassicBarStart(ms, clickTiming));
     }
     if (taps.Capturing() || taps.HoldsUnusedTaps() || samples.empty()) {
         return samples;
@@ -134,7 +135,7 @@ void CVoiceEditDlg::OnRemoveTap() {
 }
 
 void CVoiceEditDlg::ShowTaps() {
-    const std::vector<double> samples = BarLineSamples(m_taps, m_paths);
+    const std::vector<double> samples = BarLineSamples(m_taps, m_paths, m_options.clickTiming);
     std::vector<double> seconds;
     for (const double sample : samples) {
         seconds.push_back(sample / 44100.0);
