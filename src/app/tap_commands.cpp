@@ -7,6 +7,7 @@
 #include "app/translation.h"
 #include "app/voice_edit_dlg.h"
 #include "app/workbench_panel.h"
+#include "bars/tap_values.h"
 #include "musicdata/placed_bars.h"
 #include "noteeditor/note_editor_view.h"
 #include "res/control_ids.h"
@@ -22,14 +23,20 @@ using namespace ids;
 
 namespace {
 
+constexpr double kSongRate = 44100.0;
+
 // Taps that are count.bin's own are drawn where the creation placed their bars, on the same
 // lines as the notes lane; fresh taps where a classic creation would place them, which is also
-// where the practice mix will click.
+// where the practice mix will click; bars accepted from the singing where they were proposed,
+// the bar starts their taps give.
 std::vector<double> BarLineSamples(const TapRecorder& taps, const WorkPaths& paths,
                                    int clickTiming) {
     std::vector<double> samples;
+    const bool accepted = !taps.Capturing() && taps.HoldsUnusedTaps();
     for (const std::int64_t ms : taps.BarTimes()) {
-        samples.push_back(ClassicBarStart(ms, clickTiming));
+        samples.push_back(
+            accepted ? bars::BarStartOfTap(static_cast<std::int32_t>(ms), clickTiming) * kSongRate
+                     : ClassicBarStart(ms, clickTiming));
     }
     if (taps.Capturing() || taps.HoldsUnusedTaps() || samples.empty()) {
         return samples;

@@ -60,6 +60,7 @@ class NoteEditorView : public QAbstractScrollArea {
 
     // The bar lines of count.bin, in seconds.
     void SetBarLines(std::vector<double> seconds);
+    const std::vector<double>& barLines() const { return barLines_; }
     // The bar lines proposed for the whole song, in seconds, drawn dashed until the singer
     // accepts them; `selected` drawn bold.
     void SetProposedBarLines(std::vector<double> seconds, std::optional<std::size_t> selected);

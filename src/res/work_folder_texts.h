@@ -35,7 +35,9 @@ inline constexpr const char* kMidiExported = "%1 notes in %2 bars written to %3.
 inline constexpr const char* kNotAWorkFolder =
     "%1 holds no work folder (mftemp976 and mftemp977).\n\nCreate a new, empty work folder "
     "there?";
-inline constexpr const char* kWorkFolderGone = "%1 no longer exists.";
+inline constexpr const char* kWorkFolderGone =
+    "%1 no longer exists, so it is gone from Recent work folders: open another with File > Open "
+    "work folder...";
 
 // %1: the folder that was looked for.
 inline constexpr const char* kNoWorkFolderAtStart =

@@ -274,6 +274,11 @@ class BarProposalTest : public QObject {
                          QString("Only the first 95 of the %1 proposed").arg(proposed.size())),
                      qPrintable(Feedback(*dialog_)));
         }
+        // Drawn as the taps' bar lines where they were proposed.
+        QCOMPARE(View().barLines().size(), accepted.size());
+        for (std::size_t i = 0; i < accepted.size(); ++i) {
+            QVERIFY(std::abs(View().barLines()[i] - accepted[i]) < 0.0006);
+        }
         // The taps of a round now: the rhythm on disk stays until a creation uses them.
         QCOMPARE(CountFile(), countFile);
         QVERIFY(ItemEnabled(*dialog_, IDC_CREATE_MUSIC));

@@ -196,7 +196,10 @@ class WorkFolderTest : public QObject {
 
         recent_->Remember(QString::fromStdString(gone));
         menu.OpenWorkFolder(QString::fromStdString(gone));
-        QCOMPARE(answerer.boxes.back().text, QString::fromStdString(gone + " no longer exists."));
+        QCOMPARE(answerer.boxes.back().text,
+                 QString::fromStdString(gone) +
+                     " no longer exists, so it is gone from Recent work folders: open another "
+                     "with File > Open work folder...");
         QVERIFY(!recent_->List().contains(QString::fromStdString(gone)));
         QVERIFY(!menu.NextRoot());
 

@@ -13,6 +13,7 @@
 #include "res/song_check_texts.h"
 #include "res/string_table.h"
 #include "res/strings.h"
+#include "res/work_folder_texts.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
 #include "workfiles/work_paths.h"
@@ -77,6 +78,7 @@ TEST(Catalogue, JapaneseLocalesKeepTheClassicTexts) {
         {kSongMissing, "", "%1\n\nThe file could not be used: %2."},
         {kNoRhythmYet, "", "%1: the song has no rhythm yet (fewer than four taps)"},
         {kNothingToThin, "", "%1: fewer than eight taps; nothing to thin"},
+        {kWorkFolderGone, "", "%1 no longer exists."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TranslateText("ja", c.source, c.disambiguation), c.japanese) << c.source;

@@ -86,6 +86,10 @@ The file could not be used: %2.</translation>
         <translation>%1: fewer than eight taps; nothing to thin</translation>
     </message>
     <message>
+        <source>%1 no longer exists, so it is gone from Recent work folders: open another with File &gt; Open work folder...</source>
+        <translation>%1 no longer exists.</translation>
+    </message>
+    <message>
         <source>There is not enough memory to play: close other programs and try again</source>
         <comment>110</comment>
         <translation>ヒープの作成に失敗しました</translation>
