@@ -8,7 +8,6 @@
 #include "app/voice_edit_dlg.h"
 #include "app/workbench_panel.h"
 #include "bars/tap_values.h"
-#include "musicdata/music_timing.h"
 #include "musicdata/placed_bars.h"
 #include "noteeditor/note_editor_view.h"
 #include "res/control_ids.h"
@@ -27,8 +26,9 @@ namespace {
 constexpr double kSongRate = 44100.0;
 
 // Taps that are count.bin's own are drawn where the creation placed their bars, on the same
-// lines as the notes lane; fresh taps where they fell; bars accepted from the singing where
-// they were proposed, the bar starts their taps give.
+// lines as the notes lane; fresh taps where a classic creation would place them, which is also
+// where the practice mix will click; bars accepted from the singing where they were proposed,
+// the bar starts their taps give.
 std::vector<double> BarLineSamples(const TapRecorder& taps, const WorkPaths& paths,
                                    int clickTiming) {
     std::vector<double> samples;
@@ -36,7 +36,7 @@ std::vector<double> BarLineSamples(const TapRecorder& taps, const WorkPaths& pat
     for (const std::int64_t ms : taps.BarTimes()) {
         samples.push_back(
             accepted ? bars::BarStartOfTap(static_cast<std::int32_t>(ms), clickTiming) * kSongRate
-                     : static_cast<double>(ms) * kSamplesPerMs);
+                     : ClassicBarStart(ms, clickTiming));
     }
     if (taps.Capturing() || taps.HoldsUnusedTaps() || samples.empty()) {
         return samples;

@@ -25,6 +25,14 @@ std::int32_t TapForBarStart(double barStart, int clickTiming) {
     return static_cast<std::int32_t>(ms) + static_cast<std::int32_t>(kTapLeadMs);
 }
 
+std::int32_t TapForNotesFrom(double barStart, int clickTiming, Analysis analysis) {
+    if (analysis == Analysis::kPrecise) {
+        return TapForBarStart(barStart, clickTiming);
+    }
+    const double shift = clickTiming * kClickShiftSamplesPerUnit;
+    return static_cast<std::int32_t>(std::round((barStart * kRate + shift) / kSamplesPerMs));
+}
+
 std::vector<double> BarStartsOfBeats(const BeatTable& beats, int clickTiming) {
     if (beats[1] == 0) {
         return {};

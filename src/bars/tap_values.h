@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "musicdata/create_music.h"
 #include "musicfiles/count_file.h"
 
 namespace voxmelo::bars {
@@ -13,8 +14,14 @@ namespace voxmelo::bars {
 double BarStartOfTap(std::int32_t tapMs, int clickTiming);
 
 // The tap value whose bar the analysis starts at barStart (seconds): the inverse of
-// BarStartOfTap to within half a millisecond.
+// BarStartOfTap to within half a millisecond. The precise analysis finds the notes against the
+// bars where the taps put them, so this is the tap it places at barStart.
 std::int32_t TapForBarStart(double barStart, int clickTiming);
+
+// The tap value on whose bar `analysis` writes the notes sung from barStart (seconds): the
+// precise analysis as TapForBarStart; the classic analysis hears a note about 100 ms after its
+// step, so its tap is barStart plus the click timing's shift (ClassicBarStart's inverse).
+std::int32_t TapForNotesFrom(double barStart, int clickTiming, Analysis analysis);
 
 // The bar starts of the taps of a beat table, in order.
 std::vector<double> BarStartsOfBeats(const BeatTable& beats, int clickTiming);

@@ -206,9 +206,10 @@ constexpr std::array kVerbs = {
                 "of count.bin give the first bars and the singing's tempo carries the grid "
                 "before and after them. One of the two is needed. "
                 "With --write count.bin is replaced, whole and under the work folder's lock, by "
-                "taps that the analysis places at those bar starts (at most 95), so that create "
-                "uses them; the capture's start stays. Nothing is written when too few bars are "
-                "found.",
+                "taps that the precise analysis places at those bar starts (at most 95), so that "
+                "create --analysis precise uses them; the capture's start stays (the classic "
+                "analysis reads these taps 100 ms late and writes a changing note about a step "
+                "early). Nothing is written when too few bars are found.",
     },
     VerbSpec{
         .name = "render-notes",

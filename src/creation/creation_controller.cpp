@@ -13,10 +13,10 @@ namespace voxmelo {
 namespace {
 
 // The taps of a round (after entry 0, the capture's start on the tap clock) moved onto the bar
-// starts of the singing, as `bars --write` stores bar starts, so that both analyses place the
-// bars there.
+// starts of the singing, stored for the analysis that creates from them: the two read a tap
+// 100 ms apart.
 TapsForCreation SnappedToSinging(TapsForCreation taps, const std::string& songPath,
-                                 const CreationSettings& settings) {
+                                 const CreationSettings& settings, Analysis analysis) {
     const FileByteSource song(songPath);
     const SampleData data = LocateSampleData(song);
     const auto notes =
@@ -30,7 +30,8 @@ TapsForCreation SnappedToSinging(TapsForCreation taps, const std::string& songPa
             inSong.push_back(taps.beats[i] - origin);
         }
     }
-    const std::vector<std::int32_t> snapped = bars::SnapRound(notes, inSong, settings.clickTiming);
+    const std::vector<std::int32_t> snapped =
+        bars::SnapRound(notes, inSong, settings.clickTiming, analysis);
     for (std::size_t k = 0; k < entries.size(); ++k) {
         taps.beats[entries[k]] = snapped[k] + origin;
     }
@@ -70,7 +71,7 @@ CreationStatus CreationController::CreateFrom(const TapsForCreation& taps,
                                               CreationObserver& observer) {
     const WorkFolderLock lock(paths_);
     const TapsForCreation used =
-        snapTaps_ && taps.capturing ? SnappedToSinging(taps, song.path, settings) : taps;
+        snapTaps_ && taps.capturing ? SnappedToSinging(taps, song.path, settings, analysis_) : taps;
 
     CreationRequest request;
     request.paths = paths_;

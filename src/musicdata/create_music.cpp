@@ -196,7 +196,9 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
                 : ClassicMusicFiles(beats, ChoosePass(plan, estimates, result.bars),
                                     request.settings, result);
     writers.Write(files);
-    placedBars.Write(PlacedBarsRecord(beats, files.notes, precise ? preciseSteps.barStarts : taps));
+    placedBars.Write(PlacedBarsRecord(
+        beats, files.notes,
+        precise ? preciseSteps.barStarts : ClassicBarStarts(beats, request.settings.clickTiming)));
     // The mix is not flushed: it is made again from the song at will, and flushing tens of
     // megabytes costs more than the rest of the creation. count.bin goes last, so that a run
     // cut off between the swaps leaves the previous rhythm to start again from; a record of

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "musicdata/music_timing.h"
 #include "musicdata/window_plan.h"
 #include "musicfiles/placed_bars_file.h"
 #include "musicfiles/settings_file.h"
@@ -22,13 +23,26 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
+double ClassicBarStart(std::int64_t tapMs, int clickTiming) {
+    return static_cast<double>(tapMs) * kSamplesPerMs - clickTiming * kClickShiftSamplesPerUnit;
+}
+
+std::vector<double> ClassicBarStarts(const BeatTable& beats, int clickTiming) {
+    // As many bars as the analysis reads from the table.
+    std::vector<double> starts = ComputeTapPositions(beats, clickTiming);
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        starts[i] = ClassicBarStart(beats[i + 1], clickTiming);
+    }
+    return starts;
+}
+
 BarPlacement PlacedBarStarts(const WorkPaths& paths, const BeatTable& beats,
                              std::span<const std::uint8_t> noteBytes, int clickTiming) {
     BarPlacement placement;
     if (beats[1] == 0) {
         return placement;
     }
-    placement.barStarts = ComputeTapPositions(beats, clickTiming);
+    placement.barStarts = ClassicBarStarts(beats, clickTiming);
     if (!Exists(paths.placedBarsPath)) {
         return placement;
     }

@@ -18,10 +18,17 @@ struct BarPlacement {
     bool recorded = false;  // from the creation's record rather than from the taps
 };
 
+// Where the classic analysis' notes sound: each tap less the click timing's shift. The analysis
+// reads a bar from 100 ms before its tap (ComputeTapPositions), but it keeps each step's
+// clearest window, so a note it writes on a step was sung about 100 ms after that step of its
+// own grid: the lead is its calibration for taps on the beat, not a lateness of the taps. The
+// practice mix clicks there too. In samples of the song.
+double ClassicBarStart(std::int64_t tapMs, int clickTiming);
+std::vector<double> ClassicBarStarts(const BeatTable& beats, int clickTiming);
+
 // The creation's record (placedBarsPath) when it was made with exactly these count.bin and
-// voice1.bin bytes; otherwise the taps as the analysis reads them (ComputeTapPositions: each
-// tap less its 100 ms of lead and the click timing's shift), which is where classic creations
-// and music data from anywhere else place them. No taps, no bars. Throws InputError naming the
+// voice1.bin bytes; otherwise ClassicBarStarts, which is where classic creations and music
+// data from anywhere else place them. No taps, no bars. Throws InputError naming the
 // record when it is damaged or holds another number of bars than count.bin has taps,
 // FileError when it cannot be read.
 BarPlacement PlacedBarStarts(const WorkPaths& paths, const BeatTable& beats,

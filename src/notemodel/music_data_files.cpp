@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "musicdata/placed_bars.h"
-#include "musicdata/window_plan.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/meter_file.h"
 #include "musicfiles/note_text.h"
@@ -58,7 +57,7 @@ NoteModel MusicDataFiles::Load() {
     rhythm.clickTiming = SettingsAsControlsGiveThem(LoadSettings(paths_.settingsPath)).clickTiming;
     rhythm.stepsPerBar = StepsPerBar(
         snapshot.meter.empty() ? std::nullopt : std::optional<std::uint8_t>(snapshot.meter[0]));
-    rhythm.barStarts = ComputeTapPositions(rhythm.beats, rhythm.clickTiming);
+    rhythm.barStarts = ClassicBarStarts(rhythm.beats, rhythm.clickTiming);
     const int rhythmBars = static_cast<int>(rhythm.barStarts.size());
     rhythm.bars = BarsWithNoteText(rhythmBars);
 

@@ -17,6 +17,7 @@
 #include "app/bars_menu.h"
 #include "app_harness.h"
 #include "bars/tap_values.h"
+#include "musicdata/placed_bars.h"
 #include "musicdata/precise/precise_analysis.h"
 #include "noteeditor/note_editor_view.h"
 #include "precise/barred_song.h"
@@ -295,18 +296,24 @@ class BarsMenuTest : public QObject {
     }
 
     // "Create a music data" snaps every tap; "Delete rhythm" the taps it keeps (every other).
+    // Each for the analysis that creates: the two read a tap 100 ms apart.
     void snappedTapsStartTheBarsWhereTheSingingDoes_data() {
         QTest::addColumn<int>("clickTiming");
         QTest::addColumn<bool>("thin");
-        QTest::newRow("create, no click shift") << 0 << false;
-        QTest::newRow("create, click timing 25") << 25 << false;
-        QTest::newRow("delete rhythm, click timing 25") << 25 << true;
+        QTest::addColumn<Analysis>("analysis");
+        QTest::newRow("create, no click shift") << 0 << false << Analysis::kClassic;
+        QTest::newRow("create, click timing 25") << 25 << false << Analysis::kClassic;
+        QTest::newRow("delete rhythm, click timing 25") << 25 << true << Analysis::kClassic;
+        QTest::newRow("precise, no click shift") << 0 << false << Analysis::kPrecise;
+        QTest::newRow("precise, click timing 25") << 25 << false << Analysis::kPrecise;
     }
     void snappedTapsStartTheBarsWhereTheSingingDoes() {
         QFETCH(int, clickTiming);
         QFETCH(bool, thin);
+        QFETCH(Analysis, analysis);
         const testing::BarredSong song = SingInto(*root_, clickTiming);
         Start(true);
+        dialog_->SetAnalysis(analysis);
         QVERIFY(Item("snapTaps")->isChecked());
         std::vector<std::int32_t> tapped = TapRound(song, clickTiming, thin ? 9 : 6);
         std::vector<std::size_t> tappedBars;
@@ -338,17 +345,23 @@ class BarsMenuTest : public QObject {
         for (std::size_t tap = 0; tap < tapped.size(); ++tap) {
             const std::int32_t stored = saved[tap + 1];
             QVERIFY(stored != tapped[tap]);
-            const double start = bars::BarStartOfTap(stored, clickTiming);
+            // Where the analysis writes the notes of the bar from.
+            BeatTable one{};
+            one[1] = stored;
+            const double start = analysis == Analysis::kClassic
+                                     ? ClassicBarStarts(one, clickTiming)[0] / 44100.0
+                                     : bars::BarStartOfTap(stored, clickTiming);
             const double sung = song.barStarts[tappedBars[tap]];
             QVERIFY2(std::abs(start - sung) < 0.050,
                      qPrintable(QString("tap %1 starts its bar at %2 s, sung at %3 s")
                                     .arg(tap)
                                     .arg(start)
                                     .arg(sung)));
-            // Stored as the tap whose bar the analysis starts on a sung onset.
+            // Stored as the tap whose notes the analysis writes from a sung onset.
             bool onOnset = false;
             for (const auto& note : notes) {
-                onOnset = onOnset || bars::TapForBarStart(note.onsetSeconds, clickTiming) == stored;
+                onOnset = onOnset ||
+                          bars::TapForNotesFrom(note.onsetSeconds, clickTiming, analysis) == stored;
             }
             QVERIFY2(onOnset, qPrintable(QString("tap %1").arg(tap)));
         }
@@ -381,6 +394,34 @@ class BarsMenuTest : public QObject {
             QVERIFY2(root_->Read(root_->paths.*file) == byTool.Read(byTool.paths.*file),
                      (root_->paths.*file).c_str());
         }
+    }
+
+    // The demo's bars tapped as a singer taps, late by 60 to 110 ms, then snapped: the classic
+    // analysis writes the very notes that taps right on the bar starts give it (stored late
+    // by its 100 ms of lead, every change of note came a step early with stray sixteenths).
+    void lateSnappedTapsGiveTheClassicNotesOfTapsOnTheBeat_data() {
+        QTest::addColumn<int>("lateMs");
+        QTest::newRow("60 ms late") << 60;
+        QTest::newRow("80 ms late") << 80;
+        QTest::newRow("110 ms late") << 110;
+    }
+    void lateSnappedTapsGiveTheClassicNotesOfTapsOnTheBeat() {
+        QFETCH(int, lateMs);
+        const BeatTable onTheBeat = Saved();
+        Start(true);
+        dialog_->SetAnalysis(Analysis::kClassic);
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        const auto notesOnTheBeat = root_->Read(root_->paths.notesPath);
+        const auto octavesOnTheBeat = root_->Read(root_->paths.octavePath);
+
+        PressT(50000);
+        for (int bar = 1; bar < kBeatEntries && onTheBeat[bar] != 0; ++bar) {
+            SpaceAt(50000 + onTheBeat[bar] + lateMs);
+        }
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QVERIFY(Saved() != onTheBeat);
+        QCOMPARE(root_->Read(root_->paths.notesPath), notesOnTheBeat);
+        QCOMPARE(root_->Read(root_->paths.octavePath), octavesOnTheBeat);
     }
 
     // On unless turned off, and kept in the user's settings for the next dialog.

@@ -23,38 +23,50 @@ struct RoundCase {
     const char* name;
     int clickTiming;
     double lateSeconds;
+    Analysis analysis;
 };
 
 class RoundSnapTest : public ::testing::TestWithParam<RoundCase> {};
 
-TEST_P(RoundSnapTest, EveryTapIsStoredWhereTheAnalysisStartsItsBarOnTheOnset) {
+TEST_P(RoundSnapTest, EveryTapIsStoredWhereTheAnalysisWritesTheNotesFromTheOnset) {
     const RoundCase& c = GetParam();
     const std::vector<Note> notes = SteadySong();
     std::vector<std::int32_t> taps;
     for (int bar = 0; bar < 5; ++bar) {
         taps.push_back(TapForBarStart(0.5 + 2.0 * bar + c.lateSeconds, c.clickTiming));
     }
-    const std::vector<std::int32_t> snapped = SnapRound(notes, taps, c.clickTiming);
+    const std::vector<std::int32_t> snapped = SnapRound(notes, taps, c.clickTiming, c.analysis);
     ASSERT_EQ(snapped.size(), taps.size());
+    // The classic analysis reads a tap 100 ms later than the precise one does.
+    const std::int32_t classicEarlier = c.analysis == Analysis::kClassic ? 100 : 0;
     for (std::size_t bar = 0; bar < taps.size(); ++bar) {
-        EXPECT_EQ(snapped[bar], TapForBarStart(0.5 + 2.0 * double(bar), c.clickTiming))
+        const double onset = 0.5 + 2.0 * double(bar);
+        EXPECT_EQ(snapped[bar], TapForBarStart(onset, c.clickTiming) - classicEarlier)
             << "bar " << bar;
+        EXPECT_EQ(snapped[bar], TapForNotesFrom(onset, c.clickTiming, c.analysis));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rounds, RoundSnapTest,
-                         ::testing::Values(RoundCase{"late", 0, 0.080},
-                                           RoundCase{"early", 0, -0.060},
-                                           RoundCase{"lateWithClickShift", 30, 0.100},
-                                           RoundCase{"onTime", 12, 0.0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rounds, RoundSnapTest,
+    ::testing::Values(RoundCase{"late", 0, 0.080, Analysis::kPrecise},
+                      RoundCase{"early", 0, -0.060, Analysis::kPrecise},
+                      RoundCase{"lateWithClickShift", 30, 0.100, Analysis::kPrecise},
+                      RoundCase{"onTime", 12, 0.0, Analysis::kPrecise},
+                      RoundCase{"classicLate", 0, 0.080, Analysis::kClassic},
+                      RoundCase{"classicEarly", 0, -0.060, Analysis::kClassic},
+                      RoundCase{"classicLateWithClickShift", 30, 0.100, Analysis::kClassic},
+                      RoundCase{"classicOnTime", 12, 0.0, Analysis::kClassic}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RoundSnap, TapsWithNoOnsetNearOrBeforeTheSongStay) {
     const std::vector<Note> notes = SteadySong();
     // A tap before the song's first sample (its bar would start before it), one in a long gap
     // and one past the singing.
     const std::vector<std::int32_t> taps = {50, TapForBarStart(1.0, 0), TapForBarStart(30.0, 0)};
-    EXPECT_EQ(SnapRound(notes, taps, 0), taps);
+    for (const Analysis analysis : {Analysis::kClassic, Analysis::kPrecise}) {
+        EXPECT_EQ(SnapRound(notes, taps, 0, analysis), taps);
+    }
 }
 
 TEST(RoundSnap, TheTempoOfTheSnappedBarsBeforeDecidesBetweenTwoOnsets) {
@@ -65,7 +77,7 @@ TEST(RoundSnap, TheTempoOfTheSnappedBarsBeforeDecidesBetweenTwoOnsets) {
                                      {6.5, 0.9, 220.0, 57}, {8.5, 0.9, 220.0, 57}};
     const std::vector<std::int32_t> taps = {TapForBarStart(0.75, 0), TapForBarStart(2.75, 0),
                                             TapForBarStart(4.6, 0)};
-    const std::vector<std::int32_t> snapped = SnapRound(notes, taps, 0);
+    const std::vector<std::int32_t> snapped = SnapRound(notes, taps, 0, Analysis::kPrecise);
     EXPECT_EQ(snapped[2], TapForBarStart(4.7, 0));
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bars/tap_values.h"
+#include "musicdata/placed_bars.h"
 #include "musicdata/window_plan.h"
 
 namespace voxmelo::bars {
@@ -32,6 +33,23 @@ TEST(TapValuesTest, ATapComesBackFromItsBarStart) {
     // A tap on the click with no shift starts its bar 100 ms before it.
     EXPECT_DOUBLE_EQ(BarStartOfTap(1100, 0), 1.0);
     EXPECT_EQ(TapForBarStart(1.0, 0), 1100);
+}
+
+TEST(TapValuesTest, EachAnalysisWritesTheNotesOfItsTapFromTheBarStartItWasGiven) {
+    // Where each analysis' notes sound: the precise one where it reads the bar, the classic one
+    // where the practice mix clicks.
+    for (int clickTiming : {0, 1, 37, 100}) {
+        for (const double start : {0.0123, 0.5, 1.5, 61.2345, 3599.9996}) {
+            BeatTable beats{};
+            beats[1] = TapForNotesFrom(start, clickTiming, Analysis::kClassic);
+            EXPECT_NEAR(ClassicBarStarts(beats, clickTiming)[0] / 44100.0, start, 0.0005 + 1e-9)
+                << "click timing " << clickTiming << ", start " << start;
+            beats[1] = TapForNotesFrom(start, clickTiming, Analysis::kPrecise);
+            EXPECT_EQ(beats[1], TapForBarStart(start, clickTiming));
+        }
+    }
+    EXPECT_EQ(TapForNotesFrom(1.0, 0, Analysis::kClassic), 1000);
+    EXPECT_EQ(TapForNotesFrom(1.0, 25, Analysis::kClassic), 1068);
 }
 
 TEST(TapValuesTest, BeatTableKeepsTheCaptureStartAndWhatFits) {

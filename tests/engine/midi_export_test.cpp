@@ -102,12 +102,12 @@ std::vector<std::uint8_t> CountBin(const std::vector<int>& tapsMs) {
     return {bytes.begin(), bytes.end()};
 }
 
-// The analysis' bar starts in seconds: 100 ms before the tap, 120 samples earlier per unit of
-// click timing.
+// Where the classic analysis' notes of each bar sound, in seconds: at the tap, 120 samples
+// earlier per unit of click timing (its 100 ms of lead is not a lateness of the taps).
 std::vector<double> BarStarts(const std::vector<int>& tapsMs, int clickTiming) {
     std::vector<double> starts;
     for (int tap : tapsMs) {
-        starts.push_back(((tap - 100) * 44.1 - clickTiming * 120.0) / 44100.0);
+        starts.push_back((tap * 44.1 - clickTiming * 120.0) / 44100.0);
     }
     return starts;
 }
@@ -237,11 +237,12 @@ TEST_F(MidiExport, TheCreatedDemoSongComesOutAsItsMelody) {
         std::system((cli + " midi --quiet --root " + root.path().string() + " -o " + out).c_str()),
         0);
     const MidiAsRead midi = ReadWithMido(out);
-    // Taps every 2 s from 0.5 s; bars start 100 ms before the tap; two notes of a bar share a
-    // half note as the analysis joins equal beats. C C G G | A A G - | F F E E | D D C - ...
+    // Taps every 2 s from 0.5 s, on the sung bar starts; the notes play where they are sung;
+    // two notes of a bar share a half note as the analysis joins equal beats.
+    // C C G G | A A G - | F F E E | D D C - ...
     const std::vector<std::pair<double, int>> expected = {
-        {0.4, 60}, {1.4, 67}, {2.4, 69}, {3.4, 67}, {4.4, 65},  {5.4, 64},
-        {6.4, 62}, {7.4, 60}, {8.4, 67}, {9.4, 65}, {10.4, 64}, {11.4, 62}};
+        {0.5, 60}, {1.5, 67}, {2.5, 69}, {3.5, 67}, {4.5, 65},  {5.5, 64},
+        {6.5, 62}, {7.5, 60}, {8.5, 67}, {9.5, 65}, {10.5, 64}, {11.5, 62}};
     ASSERT_EQ(midi.notes.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_NEAR(midi.notes[i].onset, expected[i].first, kMillisecond) << "note " << i;

@@ -57,8 +57,9 @@ TEST(NoteModel, LoadsTheNotesAndRhythmTheCreationWrote) {
     EXPECT_EQ(model.stepsPerBar(), 16);
     EXPECT_EQ(model.rhythm().clickTiming, 10);
     ASSERT_EQ(model.rhythm().barStarts.size(), 4u);
-    // Tap at 3000 ms, 100 ms of lead, ten units of click timing of 120 samples.
-    EXPECT_DOUBLE_EQ(model.rhythm().barStarts[1], 2900 * 44.1 - 1200);
+    // Tap at 3000 ms, ten units of click timing of 120 samples: the classic notes sound there,
+    // not 100 ms earlier where the analysis starts reading the bar.
+    EXPECT_DOUBLE_EQ(model.rhythm().barStarts[1], 3000 * 44.1 - 1200);
     EXPECT_FALSE(model.Unsaved());
     // The G of five steps sounds for four; the companion hears a rest after it.
     EXPECT_EQ(SpellingOf(model.notes()[2]).soundingSteps, 4);

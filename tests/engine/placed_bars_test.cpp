@@ -119,7 +119,7 @@ TEST_F(PlacedBarsOfAFolder, TheBarsFollowTheMusicDataThroughWhatChangesIt) {
     struct Case {
         const char* name;
         std::function<void()> change;
-        bool precise;  // the precise creation's bars, else the taps'
+        bool precise;  // the precise creation's bars, else the classic placement of the taps
     };
     const auto save = [&] {
         MusicDataFiles files(paths);
@@ -172,8 +172,15 @@ TEST_F(PlacedBarsOfAFolder, TheBarsFollowTheMusicDataThroughWhatChangesIt) {
         c.change();
         const BarPlacement placement = LoadPlacedBarStarts(paths);
         const auto expected =
-            c.precise ? precise : ComputeTapPositions(LoadBeatTable(paths.beatPath), 0);
+            c.precise ? precise : ClassicBarStarts(LoadBeatTable(paths.beatPath), 0);
         EXPECT_EQ(placement.barStarts, expected);
+        if (!c.precise) {
+            // The demo's taps are on the sung bar starts (one moved by 1 ms): so are the
+            // classic notes.
+            for (std::size_t bar = 0; bar < expected.size(); ++bar) {
+                EXPECT_NEAR(expected[bar] / 44100.0, 0.5 + 2.0 * double(bar), 0.0015) << bar;
+            }
+        }
         if (c.precise) {
             EXPECT_TRUE(placement.recorded);
         }
