@@ -160,11 +160,13 @@ void CVoiceEditDlg::OnAcceptBars() {
     if (!m_barProposal->Pending()) {
         return;
     }
-    // Stored as the analysis places a bar start, so that both analyses start the bars there.
+    // Stored for the analysis the next creation uses, so that it writes each bar's notes from
+    // where the line stands.
     BeatTable beats{};
     int taps = 0;
     for (const double start : m_barProposal->starts()) {
-        const std::int32_t tap = bars::TapForBarStart(start, m_options.clickTiming);
+        const std::int32_t tap =
+            bars::TapForNotesFrom(start, m_options.clickTiming, m_creation.GetAnalysis());
         if (tap > 0 && taps < kMaxTaps) {
             beats[std::size_t(++taps)] = tap;
         }

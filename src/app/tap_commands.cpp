@@ -28,11 +28,12 @@ constexpr double kSongRate = 44100.0;
 // Taps that are count.bin's own are drawn where the creation placed their bars, on the same
 // lines as the notes lane; fresh taps where a classic creation would place them, which is also
 // where the practice mix will click; bars accepted from the singing where they were proposed,
-// the bar starts their taps give.
-std::vector<double> BarLineSamples(const TapRecorder& taps, const WorkPaths& paths,
-                                   int clickTiming) {
+// the bar starts their taps give to the analysis they were stored for.
+std::vector<double> BarLineSamples(const TapRecorder& taps, const WorkPaths& paths, int clickTiming,
+                                   Analysis analysis) {
     std::vector<double> samples;
-    const bool accepted = !taps.Capturing() && taps.HoldsUnusedTaps();
+    const bool accepted =
+        !taps.Capturing() && taps.HoldsUnusedTaps() && analysis == Analysis::kPrecise;
     for (const std::int64_t ms : taps.BarTimes()) {
         samples.push_back(
             accepted ? bars::BarStartOfTap(static_cast<std::int32_t>(ms), clickTiming) * kSongRate
@@ -142,7 +143,8 @@ void CVoiceEditDlg::OnRemoveTap() {
 }
 
 void CVoiceEditDlg::ShowTaps() {
-    const std::vector<double> samples = BarLineSamples(m_taps, m_paths, m_options.clickTiming);
+    const std::vector<double> samples =
+        BarLineSamples(m_taps, m_paths, m_options.clickTiming, m_creation.GetAnalysis());
     std::vector<double> seconds;
     for (const double sample : samples) {
         seconds.push_back(sample / 44100.0);

@@ -13,6 +13,7 @@
 #include "app/bars_menu.h"
 #include "app_harness.h"
 #include "bars/tap_values.h"
+#include "musicdata/placed_bars.h"
 #include "noteeditor/bar_proposal_editor.h"
 #include "noteeditor/note_editor_view.h"
 #include "precise/barred_song.h"
@@ -238,15 +239,19 @@ class BarProposalTest : public QObject {
 
     void acceptingThenCreatingWritesTheProposedBars_data() {
         QTest::addColumn<int>("bars");
-        QTest::newRow("16 bars found, one deleted") << 16;
-        QTest::newRow("100 bars completed, 95 written") << 100;
+        QTest::addColumn<bool>("precise");
+        QTest::newRow("16 bars found, one deleted, classic") << 16 << false;
+        QTest::newRow("16 bars found, one deleted, precise") << 16 << true;
+        QTest::newRow("100 bars completed, 95 written") << 100 << false;
     }
     void acceptingThenCreatingWritesTheProposedBars() {
         QFETCH(int, bars);
+        QFETCH(bool, precise);
         const bool overFull = bars > kMaxTaps;
         SongShape shape = Shape(overFull ? 12 : 16, 1.0, 1.0);
         shape.bars = bars;
         Start(shape, overFull ? 180.0 : 96.0, overFull ? 4 : 0);
+        dialog_->SetAnalysis(precise ? Analysis::kPrecise : Analysis::kClassic);
         const auto countFile = CountFile();
         QCOMPARE(ItemEnabled(*dialog_, IDC_CREATE_MUSIC), overFull);
         if (overFull) {
@@ -287,8 +292,15 @@ class BarProposalTest : public QObject {
                  qPrintable(atRisk.join('\n')));
 
         ClickItem(*dialog_, IDC_CREATE_MUSIC);
-        const std::vector<double> written =
-            bars::BarStartsOfBeats(LoadBeatTable(root_->paths.beatPath), clickTiming_);
+        // Each analysis writes the notes of a bar from where its line stood.
+        const BeatTable writtenBeats = LoadBeatTable(root_->paths.beatPath);
+        std::vector<double> written = bars::BarStartsOfBeats(writtenBeats, clickTiming_);
+        if (!precise) {
+            written = ClassicBarStarts(writtenBeats, clickTiming_);
+            for (double& start : written) {
+                start /= 44100.0;
+            }
+        }
         QCOMPARE(written.size(), accepted.size());
         for (std::size_t i = 0; i < written.size(); ++i) {
             QVERIFY(std::abs(written[i] - accepted[i]) < 0.0006);
