@@ -65,10 +65,10 @@ void CVoiceEditDlg::ArrangeParts(QVBoxLayout& layout) {
     // The original dialog keeps its size and place at the top left. What was added goes where
     // the screen has room: beside it on a wide screen, below it on a tall one; the song view
     // takes whatever space the window gives.
-    if (WideScreen(m_pSurface->width())) {
+    if (WideScreen(m_pSurfaceArea->width())) {
         auto* row = new QHBoxLayout;
         row->setSpacing(0);
-        row->addWidget(m_pSurface, 0, Qt::AlignLeft | Qt::AlignTop);
+        row->addWidget(m_pSurfaceArea, 0, Qt::AlignLeft | Qt::AlignTop);
         auto* added = new QVBoxLayout;
         added->setSpacing(0);
         added->addWidget(m_noteView, 1);
@@ -76,7 +76,7 @@ void CVoiceEditDlg::ArrangeParts(QVBoxLayout& layout) {
         row->addLayout(added, 1);
         layout.addLayout(row, 1);
     } else {
-        layout.addWidget(m_pSurface, 0, Qt::AlignLeft | Qt::AlignTop);
+        layout.addWidget(m_pSurfaceArea, 0, Qt::AlignLeft | Qt::AlignTop);
         layout.addWidget(m_workbench, 0);
         layout.addWidget(m_noteView, 1);
     }

@@ -79,8 +79,10 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
 
     // The original dialog keeps its size and place at the top left; the window may be resized,
     // which only the added parts use.
-    m_pSurface = new QWidget(this);
+    m_pSurfaceArea = new QWidget(this);
+    m_pSurface = new QWidget(m_pSurfaceArea);
     m_pSurface->setFixedSize(units.X(dialog.width), units.Y(dialog.height));
+    m_pSurfaceArea->setFixedSize(m_pSurface->size());
     m_workbench = new WorkbenchPanel(this);
     m_noteView = new NoteEditorView(PitchCurveCache(DefaultPitchCurveCache()), this);
     auto* layout = new QVBoxLayout(this);

@@ -273,6 +273,8 @@ class CVoiceEditDlg : public QDialog {
 
     // The controls, made from the dialog template on the surface below the menu bar.
     QWidget* m_pSurface = nullptr;
+    // The original dialog at its top left, and to its right the room its counters' times need.
+    QWidget* m_pSurfaceArea = nullptr;
     std::unique_ptr<DialogControls> m_controls;
     QMenu* m_pSystemMenu = nullptr;
 

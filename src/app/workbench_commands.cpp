@@ -2,6 +2,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "app/dialog_kit/dialog_controls.h"
 #include "app/dialog_kit/dialog_units.h"
 #include "app/song_view.h"
@@ -49,15 +51,25 @@ void CVoiceEditDlg::AddCounterLabels() {
     const DialogUnits units(font());
     const char* const texts[] = {strings::kLengthLabel, strings::kPageAtLabel, strings::kPageLabel};
     const int ids[] = {IDC_SONG_LENGTH, IDC_PAGE_OFFSET, IDC_PAGE_NUMBER};
+    // The longest song a creation takes is under ten hours.
+    const QString longestTime = TimeOfBytes((10 * 3600 - 1) * kSongBytesPerSecond);
     for (int i = 0; i < 3; ++i) {
-        // To the right of each box, where the original dialog left room.
+        // To the right of each box, where the original dialog left room; the times need more
+        // than it left at its right edge, so the area beside the dialog grows to hold them.
         const QRect box = GetDlgItem(ids[i])->geometry();
-        auto* label = new QLabel(Tr(texts[i]), m_pSurface);
+        auto* label = new QLabel(Tr(texts[i]), m_pSurfaceArea);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->move(box.right() + units.X(2), box.top());
-        label->resize(m_pSurface->width() - label->x(), box.height());
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        const int needed =
+            label->x() + label->fontMetrics().horizontalAdvance(Tr(texts[i]) + " " + longestTime) +
+            units.X(2);
+        m_pSurfaceArea->setFixedWidth(std::max(m_pSurfaceArea->width(), needed));
         m_counterLabels[i] = label;
+    }
+    for (int i = 0; i < 3; ++i) {
+        QLabel* label = m_counterLabels[i];
+        label->resize(m_pSurfaceArea->width() - label->x(), GetDlgItem(ids[i])->height());
     }
 }
 

@@ -19,7 +19,7 @@ class StateInSightTest : public QObject {
     FakeTapClock clock_;
 
     QLabel* CounterLabel(CVoiceEditDlg& dialog, const QString& name) {
-        for (QLabel* label : dialog.GetDlgItem(IDC_STOP)->parentWidget()->findChildren<QLabel*>()) {
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
             if (label->text().startsWith(name + " ")) {
                 return label;
             }
@@ -85,6 +85,14 @@ class StateInSightTest : public QObject {
         ClickItem(*dialog, IDC_PAGE_NEXT);
         // Page 2 starts at byte 131,072 of the samples: 1.486 s.
         QCOMPARE(pageAt->text(), QString("page at 0:01.4"));
+        // Whole, not cut off, and nothing drawn over them.
+        for (const QLabel* label : {length, pageAt}) {
+            const QRect shown = label->geometry().intersected(label->parentWidget()->rect());
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= shown.width(),
+                     qPrintable(label->text()));
+            const QPoint end = label->mapTo(dialog.get(), QPoint(shown.width() - 1, 1));
+            QCOMPARE(dialog->childAt(end), label->parentWidget());
+        }
     }
 
     void startUpSaysWhatToDoNext_data() {

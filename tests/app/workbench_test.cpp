@@ -458,7 +458,7 @@ class WorkbenchTest : public QObject {
         const int ids[] = {IDC_SONG_LENGTH, IDC_PAGE_OFFSET, IDC_PAGE_NUMBER};
         for (int i = 0; i < 3; ++i) {
             QLabel* found = nullptr;
-            for (QLabel* label : Surface()->findChildren<QLabel*>()) {
+            for (QLabel* label : dialog_->findChildren<QLabel*>()) {
                 if (label->text().section(' ', 0, -2) == labels[i] || label->text() == labels[i]) {
                     found = label;
                 }
@@ -467,7 +467,9 @@ class WorkbenchTest : public QObject {
             const QRect box = dialog_->GetDlgItem(ids[i])->geometry();
             QVERIFY(found->x() > box.right());
             QCOMPARE(found->y(), box.y());
-            QVERIFY(found->geometry().right() < Surface()->width());
+            // Beside the original dialog, whose surface keeps its size.
+            QCOMPARE(found->parentWidget()->pos(), Surface()->mapTo(dialog_.get(), QPoint(0, 0)));
+            QVERIFY(found->geometry().right() < found->parentWidget()->width());
         }
         QVERIFY(dialog_->GetDlgItem(IDC_SONG_LENGTH)->toolTip().contains("0:15.0"));
     }
