@@ -22,8 +22,7 @@ inline constexpr const char* kSongTooShortCli =
     "This song is too short: a song needs at least half a second of sound. Import a longer "
     "recording with voxmelo-cli import RECORDING";
 inline constexpr const char* kSongWrongFormatCli =
-    "This song is %1: use voxmelo-cli import RECORDING to convert it (this file itself goes on "
-    "standard input: voxmelo-cli import - < FILE)";
+    "This song is %1: use voxmelo-cli import RECORDING to convert it (this file itself will do)";
 
 // The parts of SongFormatText.
 inline constexpr const char* kRateKilohertz = "%1 kHz";

@@ -28,10 +28,9 @@ class SongFileOutput final : public SongOutput {
 
 SongImportResult ImportSong(const ByteSource& recording, const WorkPaths& paths,
                             const std::function<void(double)>& progress) {
+    // The recording may be the song itself, of another format: it is read to its end through
+    // its open file before the converted song takes the name.
     AtomicFileWriter file(paths.songPath);
-    if (const auto* input = dynamic_cast<const FileByteSource*>(&recording)) {
-        file.RefuseToReplace(*input);
-    }
     SongFileOutput out(file);
     const SongImportResult result = ConvertToSong(recording, out, progress);
     file.Commit();

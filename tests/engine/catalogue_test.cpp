@@ -135,7 +135,7 @@ TEST(Catalogue, TheCommandLineSpeaksTheLocalesLanguage) {
                                testing::Chunk("data", testing::PatternBytes(60000))}));
     const std::string english =
         ": This song is 48 kHz stereo: use voxmelo-cli import RECORDING to convert it (this file "
-        "itself goes on standard input: voxmelo-cli import - < FILE)\n";
+        "itself will do)\n";
     const std::string japanese =
         ": 読み込むファイルは、44.1K,16bit,monaural でなければなりません\n";
     const std::string missing = scratch.File("missing.wav");

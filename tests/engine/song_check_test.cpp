@@ -114,13 +114,12 @@ TEST(SongCheck, Messages) {
          "This song is 48 kHz stereo: use File > Import a song… to convert it"},
         {"on the command line", format(1, 2, 48000, 16), SongFront::kCommandLine,
          "This song is 48 kHz stereo: use voxmelo-cli import RECORDING to convert it (this file "
-         "itself goes on standard input: voxmelo-cli import - < FILE)"},
+         "itself will do)"},
         {"22.05 kHz, 24-bit", format(1, 1, 22050, 24), SongFront::kDialog,
          "This song is 22.05 kHz mono 24-bit: use File > Import a song… to convert it"},
         {"floating point, 6 channels", format(3, 6, 96000, 32), SongFront::kCommandLine,
          "This song is 96 kHz 6 channels 32-bit floating-point: use voxmelo-cli import "
-         "RECORDING to convert it (this file itself goes on standard input: voxmelo-cli import "
-         "- < FILE)"},
+         "RECORDING to convert it (this file itself will do)"},
         {"compressed", format(0x55, 2, 44100, 0), SongFront::kDialog,
          "This song is 44.1 kHz stereo compressed: use File > Import a song… to convert it"},
         {"extensible 16-bit", format(0xFFFE, 2, 11025, 16), SongFront::kDialog,

@@ -219,6 +219,19 @@ TEST_F(SongImport, A48kHzSineKeepsItsPitchWithinOneCent) {
     }
 }
 
+// A song of another format, as the song check's advice has it: imported from where it lies, it
+// becomes the song in the right format.
+TEST_F(SongImport, ASongOfAnotherFormatIsConvertedWhereItLies) {
+    RunTool("sox -n -r 48000 -c 2 -b 16 " + paths.songPath + SineSynth(440.0));
+    ImportSong(paths.songPath, paths);
+    const Song song = ReadSong(paths.songPath);
+    EXPECT_EQ(song.header, CanonicalHeader(std::uint32_t(song.samples.size() * 2)));
+    EXPECT_NEAR(double(song.samples.size()), kSeconds * 44100, 2);
+    EXPECT_LT(std::abs(1200 * std::log2(MeasuredFrequency(song.samples) / 440.0)), 1.0);
+    EXPECT_TRUE(
+        testing::TemporaryFilesIn(paths.songPath.substr(0, paths.songPath.rfind('/'))).empty());
+}
+
 // Sets the total samples of a FLAC file's stream information (36 bits from byte 21, bit 4).
 void DeclareFlacSamples(const std::string& path, std::uint64_t samples) {
     auto bytes = ReadBytes(path);

@@ -24,7 +24,7 @@
         <translation>ファイルの長さが短すぎます。</translation>
     </message>
     <message>
-        <source>This song is %1: use voxmelo-cli import RECORDING to convert it (this file itself goes on standard input: voxmelo-cli import - &lt; FILE)</source>
+        <source>This song is %1: use voxmelo-cli import RECORDING to convert it (this file itself will do)</source>
         <translation>読み込むファイルは、44.1K,16bit,monaural でなければなりません</translation>
     </message>
     <message>
