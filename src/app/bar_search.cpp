@@ -1,7 +1,5 @@
 #include "app/bar_search.h"
 
-#include <QMetaObject>
-
 #include "bars/song_bars.h"
 #include "workfiles/byte_source.h"
 
@@ -18,35 +16,23 @@ BarSearch::~BarSearch() {
 }
 
 void BarSearch::Stop() {
-    if (stop_) {
-        *stop_ = true;
-    }
-    if (thread_.joinable()) {
-        thread_.join();
-    }
-    stop_.reset();
+    job_.Stop();
     running_ = false;
 }
 
 void BarSearch::Start(const SongSource& song, int stepsPerBar, std::vector<double> tapped) {
     Stop();
-    stop_ = std::make_shared<std::atomic<bool>>(false);
     running_ = true;
-    thread_ = std::thread(&BarSearch::Run, this, song, stepsPerBar, std::move(tapped), stop_);
+    job_.Start([this, song, stepsPerBar,
+                tapped = std::move(tapped)](BackgroundJob::StopFlag stop) mutable {
+        Run(song, stepsPerBar, std::move(tapped), std::move(stop));
+    });
 }
 
 void BarSearch::Run(SongSource song, int stepsPerBar, std::vector<double> tapped,
-                    std::shared_ptr<std::atomic<bool>> stop) {
-    // Results are posted to this object's thread and dropped there if the search was stopped.
+                    BackgroundJob::StopFlag stop) {
     const auto post = [this, stop](auto deliver) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, stop, deliver] {
-                if (!*stop) {
-                    deliver(this);
-                }
-            },
-            Qt::QueuedConnection);
+        BackgroundJob::Post(this, stop, std::move(deliver));
     };
     try {
         const FileByteSource source(song.path);

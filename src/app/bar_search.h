@@ -2,11 +2,9 @@
 
 #include <QObject>
 #include <QString>
-#include <atomic>
-#include <memory>
-#include <thread>
 #include <vector>
 
+#include "noteeditor/background_job.h"
 #include "noteeditor/song_layer_loader.h"
 
 namespace voxmelo {
@@ -34,11 +32,10 @@ class BarSearch : public QObject {
 
   private:
     void Run(SongSource song, int stepsPerBar, std::vector<double> tapped,
-             std::shared_ptr<std::atomic<bool>> stop);
+             BackgroundJob::StopFlag stop);
 
-    std::shared_ptr<std::atomic<bool>> stop_;
-    std::thread thread_;
     bool running_ = false;
+    BackgroundJob job_;
 };
 
 }  // namespace voxmelo

@@ -1,6 +1,5 @@
 #include "noteeditor/song_layer_loader.h"
 
-#include <QMetaObject>
 #include <QPointer>
 #include <stdexcept>
 
@@ -18,32 +17,16 @@ SongLayerLoader::~SongLayerLoader() {
 }
 
 void SongLayerLoader::Stop() {
-    if (stop_) {
-        *stop_ = true;
-    }
-    if (thread_.joinable()) {
-        thread_.join();
-    }
-    stop_.reset();
+    job_.Stop();
 }
 
 void SongLayerLoader::Load(const SongSource& song) {
-    Stop();
-    stop_ = std::make_shared<std::atomic<bool>>(false);
-    thread_ = std::thread(&SongLayerLoader::Run, this, song, stop_);
+    job_.Start([this, song](BackgroundJob::StopFlag stop) { Run(song, std::move(stop)); });
 }
 
-void SongLayerLoader::Run(SongSource song, std::shared_ptr<std::atomic<bool>> stop) {
-    // Results are posted to this object's thread and dropped there if a newer Load came.
+void SongLayerLoader::Run(SongSource song, BackgroundJob::StopFlag stop) {
     const auto post = [this, stop](auto deliver) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, stop, deliver] {
-                if (!*stop) {
-                    deliver(this);
-                }
-            },
-            Qt::QueuedConnection);
+        BackgroundJob::Post(this, stop, std::move(deliver));
     };
     try {
         const FileByteSource source(song.path);

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "noteeditor/background_job.h"
 #include "noteeditor/song_layers.h"
 #include "pitchcurve/pitch_curve_cache.h"
 
@@ -45,11 +44,10 @@ class SongLayerLoader : public QObject {
     void failed(QString message);
 
   private:
-    void Run(SongSource song, std::shared_ptr<std::atomic<bool>> stop);
+    void Run(SongSource song, BackgroundJob::StopFlag stop);
 
     PitchCurveCache cache_;
-    std::shared_ptr<std::atomic<bool>> stop_;
-    std::thread thread_;
+    BackgroundJob job_;
 };
 
 }  // namespace voxmelo
