@@ -61,4 +61,16 @@ for target in "${targets[@]}"; do
     fi
     printf '%-12s %12s %8s %8s %s\n' "$target" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$result"
 done
+# A finding on a machine nobody can log into must be readable from what the run printed.
+for target in "${targets[@]}"; do
+    if [ "$(cat "$out/logs/$target.status")" != 0 ]; then
+        echo "--- $target: the end of its log"
+        grep -v -E '^#[0-9]+.*(NEW|REDUCE|pulse|INITED)' "$out/logs/$target.log" | tail -n 60
+        for finding in "$out/findings/$target"/*; do
+            [ -f "$finding" ] || continue
+            echo "--- $finding ($(stat -c %s "$finding") bytes), base64:"
+            head -c 16384 "$finding" | base64
+        done
+    fi
+done
 exit "$failed"

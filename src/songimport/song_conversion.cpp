@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "songimport/recording_decoder.h"
@@ -24,6 +25,9 @@ namespace {
 constexpr int kSongRate = 44100;
 constexpr std::size_t kBlockFrames = 65536;
 constexpr std::int64_t kShortestSongBytes = 50000;
+// The lowest rate in use for speech; below it a singer's upper notes are lost, and a rate of a
+// few hertz would be resampled for minutes into mostly filter ringing.
+constexpr int kLowestRecordingRate = 8000;
 // A stated length this much longer than the sound held means the file was cut short;
 // lossy decoders add or drop a few milliseconds at the ends.
 constexpr double kCutShortSeconds = 0.1;
@@ -148,6 +152,11 @@ SongConversion ConvertToSong(const ByteSource& recording, SongOutput& out,
     result.sourceChannels = decoder->Channels();
     result.dithered = !decoder->IsExactSong();
     const int rate = decoder->SampleRate();
+    if (rate < kLowestRecordingRate) {
+        throw FileError(name, "its sample rate, " + std::to_string(rate) +
+                                  " Hz, is too low for singing: record at " +
+                                  std::to_string(kLowestRecordingRate) + " Hz or more");
+    }
     const std::int64_t stated = decoder->StatedFrames();
     const bool statedExactly = decoder->StatedLengthKind() == StatedLength::kExact;
     if (statedExactly && static_cast<__int128>(stated) * kSongRate >

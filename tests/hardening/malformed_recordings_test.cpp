@@ -104,5 +104,38 @@ TEST(MalformedFiles, TheRecordingDecoders) {
     }
 }
 
+// Resampling a 1 Hz recording took minutes, each sample spread over 44,100; no singing is
+// recorded that slowly.
+TEST(MalformedFiles, RatesTooLowForSingingAreRefusedBeforeAnyResampling) {
+    using testing::Chunk;
+    using testing::PcmFormat;
+    constexpr std::int64_t kFrames = testing::kMalformedDataBytes / 2;
+    const struct {
+        std::uint32_t rate;
+        Outcome expected;
+    } cases[] = {
+        {1, Refused("its sample rate, 1 Hz, is too low for singing: record at 8000 Hz or more")},
+        {7999,
+         Refused("its sample rate, 7999 Hz, is too low for singing: record at 8000 Hz or more")},
+        {8000, Song(kFrames * 44100 / 8000)},
+    };
+    for (const auto& [rate, expected] : cases) {
+        SCOPED_TRACE(rate);
+        const auto bytes =
+            testing::Riff("WAVE", {Chunk("fmt ", PcmFormat(1, rate)), testing::SongData()});
+        const MemoryByteSource source(bytes, "slow.wav");
+        MemorySongOutput out;
+        try {
+            EXPECT_EQ(ConvertToSong(source, out).frames, expected.frames);
+            EXPECT_EQ(expected.refusal, nullptr);
+        } catch (const FileError& error) {
+            ASSERT_NE(expected.refusal, nullptr) << error.what();
+            EXPECT_EQ(error.path(), "slow.wav");
+            EXPECT_EQ(error.cause(), expected.refusal);
+            EXPECT_TRUE(out.bytes_.empty());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace voxmelo
