@@ -129,10 +129,11 @@ void CVoiceEditDlg::LoadRhythm() {
 }
 
 void CVoiceEditDlg::ShowCreationStatus(const CreationStatus& status) {
-    QString written = Tr(strings::kBarsWritten).arg(status.bars);
-    if (status.barsWithNotes < status.bars) {
-        written += Tr(strings::kLastBarWithoutNotes);
-    }
+    const QString written =
+        status.barsWithNotes < status.bars
+            ? Tr(strings::kBarsOfTappedWritten).arg(status.barsWithNotes).arg(status.bars) +
+                  Tr(strings::kLastBarWithoutNotes)
+            : Tr(strings::kBarsWritten).arg(status.bars);
     switch (status.outcome) {
         case CreationStatus::Outcome::kCreated:
             ShowTaps();

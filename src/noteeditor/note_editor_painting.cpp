@@ -142,10 +142,13 @@ void NoteEditorView::PaintUnwrittenBars(QPainter& painter) const {
         const QRectF area(left, rows.top(), XOf(grid_.BarEnd(bar)) - left, rows.height());
         painter.fillRect(area, QBrush(kUnwrittenColour, Qt::BDiagPattern));
         // The note text holds bars in pairs: say why this one stays empty. The last bar has
-        // nothing to its right, so the label may reach past it.
+        // nothing to its right, so the label may reach past it, but stays in sight.
         const QString label = tr("not written: tap one more bar");
         const QRect box = painter.fontMetrics().boundingRect(label).adjusted(-4, -2, 4, 2);
-        const QRectF placed(area.left() + 4, area.top() + 4, box.width(), box.height());
+        const double x =
+            std::max(std::min(area.left() + 4, double(viewport()->width() - box.width() - 4)),
+                     double(rows.left()));
+        const QRectF placed(x, area.top() + 4, box.width(), box.height());
         painter.fillRect(placed, kRuler);
         painter.setPen(kUnwrittenColour);
         painter.drawText(placed, Qt::AlignCenter, label);

@@ -7,7 +7,9 @@ inline constexpr const char* kListenWithNotes = "Listen ... with notes";
 inline constexpr const char* kTapCounter = "Taps: %1";
 inline constexpr const char* kTapHint = "Space or a click taps a bar; Backspace takes one back";
 inline constexpr const char* kBarsWritten = "%1 bars written";
-// Follows kBarsWritten when the last of an odd number of bars gets no note text.
+// %1 of the %2 tapped bars: the last of an odd number gets no note text.
+inline constexpr const char* kBarsOfTappedWritten = "%1 of %2 bars written";
+// Follows kBarsOfTappedWritten.
 inline constexpr const char* kLastBarWithoutNotes =
     "; the last bar has no notes: bars are written in pairs, tap one more bar";
 inline constexpr const char* kTapsRemain = "%1 taps remain";

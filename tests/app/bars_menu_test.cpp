@@ -471,8 +471,9 @@ class BarsMenuTest : public QObject {
         ClickItem(*dialog_, IDC_CREATE_MUSIC);
         QVERIFY(answerer_->boxes.empty());
         const bool odd = taps % 2 != 0;
-        QVERIFY2(Feedback(*dialog_).startsWith(QString("%1 bars written").arg(taps)),
-                 qPrintable(Feedback(*dialog_)));
+        const QString written = odd ? QString("%1 of %2 bars written").arg(taps - 1).arg(taps)
+                                    : QString("%1 bars written").arg(taps);
+        QVERIFY2(Feedback(*dialog_).startsWith(written), qPrintable(Feedback(*dialog_)));
         QCOMPARE(Feedback(*dialog_).contains(
                      "the last bar has no notes: bars are written in pairs, tap one more bar"),
                  odd);
@@ -486,7 +487,8 @@ class BarsMenuTest : public QObject {
         QVERIFY(lastStart > view->RowsRect().left() && lastStart < image.width() - 20);
         int before = 0;
         int inLastBar = 0;
-        for (int y = view->RowsRect().top(); y < view->RowsRect().bottom(); ++y) {
+        // Below the label, which moves left where the last bar begins too near the edge.
+        for (int y = view->RowsRect().top() + 40; y < view->RowsRect().bottom(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 if (image.pixelColor(x, y) == NoteEditorView::kUnwrittenColour) {
                     ++(x < lastStart - 1 ? before : inLastBar);

@@ -136,9 +136,8 @@ class LanguageTest : public QObject {
             << en << "broken mix"
             << "This is not a WAVE file (it has no RIFF header)\n\nFile: %1\nCreate the music "
                "data again to make a new practice mix.";
-        QTest::newRow("no song to display, ja")
-            << ja << "no song to display"
-            << "%1\n\nThe file could not be used: %2.";
+        QTest::newRow("no song to display, ja") << ja << "no song to display"
+                                                << "%1\n\nThe file could not be used: %2.";
         QTest::newRow("no song to display, en")
             << en << "no song to display"
             << "%1\n\nThe file could not be used: %2.\n\nThere is no "

@@ -304,10 +304,11 @@ class WorkbenchTest : public QObject {
         const std::vector<PlacedNote> notes = LoadPlacedMusic(root_->paths).notes;
         QVERIFY(notes.size() >= 5);
         // The demo's seven bars: the last one has no notes.
-        QCOMPARE(Message(),
-                 QString("%1 bars written; the last bar has no notes: bars are written in pairs, "
-                         "tap one more bar")
-                     .arg(root_->Read(root_->paths.notesPath).size() / 200));
+        const auto bars = root_->Read(root_->paths.notesPath).size() / 200;
+        QCOMPARE(Message(), QString("%1 of %2 bars written; the last bar has no notes: bars are "
+                                    "written in pairs, tap one more bar")
+                                .arg(bars - 1)
+                                .arg(bars));
         QVERIFY(ListenWithNotes().isEnabled());
 
         // On every page up to the third note's end: each note's box in its colour over its
