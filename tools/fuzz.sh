@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer), writes fresh seeds and runs every target for SECONDS, several at
 # once. Fails when a target finds anything; the input that did is kept in build-fuzz/findings/.
 #   tools/fuzz.sh [SECONDS] [TARGET...]
-# FUZZ_JOBS sets how many targets run at once (default: all cores but two).
+# FUZZ_JOBS sets how many targets run at once (default: all cores but two); FUZZ_SEED fixes the
+# mutations (default: a new seed each run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -31,6 +32,7 @@ run_target() {
     local target=$1
     mkdir -p "$out/corpus/$target" "$out/findings/$target"
     "$out/bin/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+        -seed="${FUZZ_SEED:-0}" \
         -print_final_stats=1 -artifact_prefix="$out/findings/$target/" \
         "$out/corpus/$target" "$out/seeds/$target" >"$out/logs/$target.log" 2>&1
 }

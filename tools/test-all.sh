@@ -20,7 +20,9 @@ if [ "${VOXMELO_SKIP_SANITIZERS:-0}" != 1 ]; then
         bash tools/test-pulse.sh ctest --preset sanitize -j "$jobs"
 fi
 
-# Every fuzz target for a minute, on fresh seeds and what earlier runs kept.
+# Every fuzz target for a minute, on fresh seeds and what earlier runs kept. The mutations
+# follow a fixed seed, so that a run passes or fails the same way on every machine; searching
+# for new findings is done by long runs of tools/fuzz.sh, which pick a seed of their own.
 if [ "${VOXMELO_SKIP_FUZZ:-0}" != 1 ]; then
-    bash tools/fuzz.sh "${VOXMELO_FUZZ_SECONDS:-60}"
+    FUZZ_SEED=${FUZZ_SEED:-1} bash tools/fuzz.sh "${VOXMELO_FUZZ_SECONDS:-60}"
 fi

@@ -12,6 +12,7 @@
 #include "res/control_ids.h"
 #include "res/song_check_texts.h"
 #include "res/strings.h"
+#include "res/workbench_texts.h"
 #include "songpages/wave_page.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/wav_layout.h"
@@ -83,6 +84,8 @@ void CVoiceEditDlg::OnDisplayWave() {
     if (!m_readBackTimer->isActive()) {
         m_readBackTimer->start(kReadBackMs);
     }
+    ShowFeedback(Tr(m_taps.TapsInTable() >= kTapCountWithRhythm - 1 ? strings::kBarsReady
+                                                                    : strings::kTapWhileListening));
 }
 
 }  // namespace voxmelo

@@ -40,6 +40,12 @@ inline constexpr const char* kInstructions =
     "Display the song's wave, then listen to the song and tap the first beat of every bar with "
     "the Space bar (or a click); Backspace takes a tap back. After four taps, create the music "
     "data.";
+// After a display: the next step, as the bars stand.
+inline constexpr const char* kTapWhileListening =
+    "Listen to the song and tap the first beat of every bar with the Space bar (or a click); "
+    "Backspace takes a tap back. After four taps, create the music data.";
+inline constexpr const char* kBarsReady =
+    "The bars are tapped: create the music data, or tap them again with Bars > Tap the bars (T).";
 // %1: the window's caption, %2: the work root.
 inline constexpr const char* kWindowTitle = "%1 — %2";
 inline constexpr const char* kTapRemoved = "Last tap taken back; %1 taps";

@@ -293,14 +293,14 @@ TEST_F(SongImport, ARecordingThatCannotBeASongChangesNothing) {
         // imported once and could never be created.
         {"7.9 hours, longer than creation can use", "long.flac",
          [](const std::string& p) {
-             RunTool("sox -n -r 1000 -c 1 -b 16 " + p + " synth 2 sine 100");
-             DeclareFlacSamples(p, 28'440'000);
+             RunTool("sox -n -r 8000 -c 1 -b 16 " + p + " synth 2 sine 100");
+             DeclareFlacSamples(p, 227'520'000);
          },
          tooLong},
         {"longer than a WAV file holds", "longer.flac",
          [](const std::string& p) {
-             RunTool("sox -n -r 1000 -c 1 -b 16 " + p + " synth 2 sine 100");
-             DeclareFlacSamples(p, 48'800'000);
+             RunTool("sox -n -r 8000 -c 1 -b 16 " + p + " synth 2 sine 100");
+             DeclareFlacSamples(p, 390'400'000);
          },
          tooLong},
         {"an M4A cut short before its index", "cut.m4a",
