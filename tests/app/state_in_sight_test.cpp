@@ -112,6 +112,26 @@ class StateInSightTest : public QObject {
         auto dialog = StartDialog(root, clock_);
         QVERIFY2(Feedback(*dialog).startsWith(line), qPrintable(Feedback(*dialog)));
     }
+
+    // Once the song is shown, the line says the step after it: tapping, or with the bars
+    // tapped, creating (and how to tap again).
+    void aDisplaySaysTheNextStep_data() {
+        QTest::addColumn<bool>("rhythm");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("no rhythm") << false << "Listen to the song and tap the first beat";
+        QTest::newRow("a rhythm") << true << "The bars are tapped: create the music data";
+    }
+    void aDisplaySaysTheNextStep() {
+        QFETCH(bool, rhythm);
+        QFETCH(QString, line);
+        WorkRoot root;
+        if (!rhythm) {
+            root.WriteNoRhythm();
+        }
+        auto dialog = StartDialog(root, clock_);
+        ClickItem(*dialog, IDC_DISPLAY_WAVE);
+        QVERIFY2(Feedback(*dialog).startsWith(line), qPrintable(Feedback(*dialog)));
+    }
 };
 
 QTEST_MAIN(StateInSightTest)
