@@ -142,60 +142,34 @@ class BarChain {
                              int lastFrame) {
         for (int t = 0; t < frames_; ++t) {
             for (int j = 0; j < periods_; ++j) {
-                float from = kUnreached;
-                std::int8_t choice = kStart;
+                float start = kUnreached;
                 if (anchor) {
                     const auto [at, period] = *anchor;
                     if (t == at && std::abs(j - period) <= kMaxPeriodChange) {
-                        from = -ChangeCost(j - period);
+                        start = -ChangeCost(j - period);
                     }
                 } else if (t <= firstFrame && t + scorer_.PeriodFrames(j) > firstFrame) {
-                    from = 0.0f;
+                    start = 0.0f;
                 }
-                for (int d = -kMaxPeriodChange; d <= kMaxPeriodChange; ++d) {
-                    const int jp = j + d;
-                    if (jp < 0 || jp >= periods_) {
-                        continue;
-                    }
+                Reach(t, j, start, [&](int jp) -> std::optional<int> {
                     const int tp = t - scorer_.PeriodFrames(jp);
-                    if (tp < 0) {
-                        continue;
-                    }
-                    const float value = best_[Index(tp, jp)] - ChangeCost(d);
-                    if (value > from) {
-                        from = value;
-                        choice = static_cast<std::int8_t>(d);
-                    }
-                }
-                if (from == kUnreached) {
-                    continue;
-                }
-                best_[Index(t, j)] = from + scorer_.Score(t, j);
-                previous_[Index(t, j)] = choice;
-            }
-        }
-        // The best chain whose last bar holds lastFrame.
-        int endT = -1;
-        int endJ = -1;
-        float endValue = kUnreached;
-        for (int t = 0; t <= std::min(lastFrame, frames_ - 1); ++t) {
-            for (int j = 0; j < periods_; ++j) {
-                if (t + scorer_.PeriodFrames(j) > lastFrame && best_[Index(t, j)] > endValue) {
-                    endValue = best_[Index(t, j)];
-                    endT = t;
-                    endJ = j;
-                }
+                    return tp >= 0 ? std::optional(tp) : std::nullopt;
+                });
             }
         }
         std::vector<int> starts;
-        while (endT >= 0) {
-            starts.push_back(endT);
-            const std::int8_t d = previous_[Index(endT, endJ)];
+        for (auto end = BestBarOver(std::min(lastFrame, frames_ - 1), true, lastFrame); end;) {
+            auto& [t, j] = *end;
+            starts.push_back(t);
+            const std::int8_t d = previous_[Index(t, j)];
             if (d == kStart) {
                 break;
             }
-            endJ += d;
-            endT -= scorer_.PeriodFrames(endJ);
+            j += d;
+            t -= scorer_.PeriodFrames(j);
+            if (t < 0) {
+                break;
+            }
         }
         std::reverse(starts.begin(), starts.end());
         return starts;
@@ -207,57 +181,75 @@ class BarChain {
         for (int t = std::min(anchor, frames_) - 1; t >= 0; --t) {
             for (int j = 0; j < periods_; ++j) {
                 const int tn = t + scorer_.PeriodFrames(j);
-                float from = kUnreached;
-                std::int8_t choice = kStart;
-                if (tn == anchor && std::abs(j - anchorPeriod) <= kMaxPeriodChange) {
-                    from = -ChangeCost(j - anchorPeriod);
-                }
-                if (tn < anchor) {
-                    for (int d = -kMaxPeriodChange; d <= kMaxPeriodChange; ++d) {
-                        const int jn = j + d;
-                        if (jn < 0 || jn >= periods_) {
-                            continue;
-                        }
-                        const float value = best_[Index(tn, jn)] - ChangeCost(d);
-                        if (value > from) {
-                            from = value;
-                            choice = static_cast<std::int8_t>(d);
-                        }
-                    }
-                }
-                if (from == kUnreached) {
-                    continue;
-                }
-                best_[Index(t, j)] = from + scorer_.Score(t, j);
-                previous_[Index(t, j)] = choice;
-            }
-        }
-        int endT = -1;
-        int endJ = -1;
-        float endValue = kUnreached;
-        for (int t = std::min(firstFrame, anchor - 1); t >= 0; --t) {
-            for (int j = 0; j < periods_; ++j) {
-                if (t + scorer_.PeriodFrames(j) > firstFrame && best_[Index(t, j)] > endValue) {
-                    endValue = best_[Index(t, j)];
-                    endT = t;
-                    endJ = j;
-                }
+                const float start = tn == anchor && std::abs(j - anchorPeriod) <= kMaxPeriodChange
+                                        ? -ChangeCost(j - anchorPeriod)
+                                        : kUnreached;
+                Reach(t, j, start, [&](int) -> std::optional<int> {
+                    return tn < anchor ? std::optional(tn) : std::nullopt;
+                });
             }
         }
         std::vector<int> starts;
-        while (endT >= 0) {
-            starts.push_back(endT);
-            const std::int8_t d = previous_[Index(endT, endJ)];
+        for (auto end = BestBarOver(std::min(firstFrame, anchor - 1), false, firstFrame); end;) {
+            auto& [t, j] = *end;
+            starts.push_back(t);
+            const std::int8_t d = previous_[Index(t, j)];
             if (d == kStart) {
                 break;
             }
-            endT += scorer_.PeriodFrames(endJ);
-            endJ += d;
+            t += scorer_.PeriodFrames(j);
+            j += d;
         }
         return starts;
     }
 
   private:
+    // Scores the bar at frame t of period j: a chain that starts there is worth `start`, and
+    // one that goes on from a bar of a neighbouring period jn, at the frame `neighbour(jn)`
+    // gives, is worth that bar's chain less the change.
+    template <typename Neighbour>
+    void Reach(int t, int j, float start, const Neighbour& neighbour) {
+        float from = start;
+        std::int8_t choice = kStart;
+        for (int d = -kMaxPeriodChange; d <= kMaxPeriodChange; ++d) {
+            const int jn = j + d;
+            if (jn < 0 || jn >= periods_) {
+                continue;
+            }
+            const std::optional<int> tn = neighbour(jn);
+            if (!tn) {
+                continue;
+            }
+            const float value = best_[Index(*tn, jn)] - ChangeCost(d);
+            if (value > from) {
+                from = value;
+                choice = static_cast<std::int8_t>(d);
+            }
+        }
+        if (from == kUnreached) {
+            return;
+        }
+        best_[Index(t, j)] = from + scorer_.Score(t, j);
+        previous_[Index(t, j)] = choice;
+    }
+
+    // The best-scored bar that starts at a frame from 0 to `last` and reaches past `frame`;
+    // of equal ones, the first met going up (or down) the frames.
+    std::optional<std::pair<int, int>> BestBarOver(int last, bool upwards, int frame) const {
+        std::optional<std::pair<int, int>> end;
+        float endValue = kUnreached;
+        for (int n = 0; n <= last; ++n) {
+            const int t = upwards ? n : last - n;
+            for (int j = 0; j < periods_; ++j) {
+                if (t + scorer_.PeriodFrames(j) > frame && best_[Index(t, j)] > endValue) {
+                    endValue = best_[Index(t, j)];
+                    end = {t, j};
+                }
+            }
+        }
+        return end;
+    }
+
     static constexpr std::int8_t kStart = 127;
 
     std::size_t Index(int t, int j) const {
