@@ -33,13 +33,10 @@ class BarProposalEditor::Edit final : public QUndoCommand {
     std::optional<std::size_t> selectedAfter_;
 };
 
+// Made after the note editor, so this one hears the events first and takes only those on the
+// proposal.
 BarProposalEditor::BarProposalEditor(NoteEditorView& view, QObject* parent)
-    : QObject(parent), view_(view), viewport_(view.viewport()) {
-    // Installed after the note editor's filter, so this one hears the events first and takes
-    // only those on the proposal.
-    view_.installEventFilter(this);
-    viewport_->installEventFilter(this);
-}
+    : ViewGestures(view, parent) {}
 
 BarProposalEditor::~BarProposalEditor() = default;
 
@@ -129,33 +126,9 @@ bool BarProposalEditor::InStrip(const QMouseEvent& event) const {
     return at.y() < NoteEditorView::kRulerHeight && at.x() >= NoteEditorView::kKeyboardWidth;
 }
 
-bool BarProposalEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (!pending_) {
-        return false;
-    }
-    if (watched == &view_ && event->type() == QEvent::KeyPress) {
-        return OnKey(*static_cast<QKeyEvent*>(event));
-    }
-    if (watched != viewport_) {
-        return false;
-    }
-    switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            return OnPress(*static_cast<QMouseEvent*>(event));
-        case QEvent::MouseMove:
-            return OnMove(*static_cast<QMouseEvent*>(event));
-        case QEvent::MouseButtonRelease:
-            return OnRelease(*static_cast<QMouseEvent*>(event));
-        case QEvent::MouseButtonDblClick: {
-            // A double click on a handle is two presses on it, not "play from here".
-            const auto& mouse = *static_cast<QMouseEvent*>(event);
-            return InStrip(mouse) && LineNear(mouse.position().x()).has_value();
-        }
-        case QEvent::ContextMenu:
-            return OnContextMenu(*static_cast<QContextMenuEvent*>(event));
-        default:
-            return false;
-    }
+bool BarProposalEditor::OnDoubleClick(QMouseEvent& event) {
+    // A double click on a handle is two presses on it, not "play from here".
+    return InStrip(event) && LineNear(event.position().x()).has_value();
 }
 
 bool BarProposalEditor::OnKey(QKeyEvent& event) {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QObject>
 #include <QPoint>
 #include <QUndoStack>
 #include <cstddef>
 #include <optional>
 #include <vector>
+
+#include "noteeditor/view_gestures.h"
 
 class QContextMenuEvent;
 class QKeyEvent;
@@ -21,7 +22,7 @@ class NoteEditorView;
 // asks for a menu (whoever shows it offers deleting the line near or adding one); Enter in the
 // view accepts the proposal. Every edit is on the
 // proposal's own undo stack, which starts afresh with each proposal.
-class BarProposalEditor : public QObject {
+class BarProposalEditor : public ViewGestures {
     Q_OBJECT
   public:
     // How near a press must come to a line to take it, in pixels.
@@ -53,9 +54,6 @@ class BarProposalEditor : public QObject {
     // now) or on none (-1).
     void menuRequested(QPoint globalPos, double seconds, int line);
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     class Edit;
 
@@ -68,16 +66,14 @@ class BarProposalEditor : public QObject {
     double DraggedTo(double x) const;
     bool InStrip(const QMouseEvent& event) const;
 
-    bool OnKey(QKeyEvent& event);
-    bool OnPress(QMouseEvent& event);
-    bool OnMove(QMouseEvent& event);
-    bool OnRelease(QMouseEvent& event);
-    bool OnContextMenu(QContextMenuEvent& event);
+    bool Active() const override { return pending_; }
+    bool OnKey(QKeyEvent& event) override;
+    bool OnPress(QMouseEvent& event) override;
+    bool OnMove(QMouseEvent& event) override;
+    bool OnRelease(QMouseEvent& event) override;
+    bool OnDoubleClick(QMouseEvent& event) override;
+    bool OnContextMenu(QContextMenuEvent& event) override;
 
-    NoteEditorView& view_;
-    // Kept apart from view_, as the note editor keeps it: the view's destruction still sends
-    // its viewport's events here.
-    QWidget* viewport_;
     QUndoStack undo_;
     std::vector<double> starts_;
     double songSeconds_ = 0.0;

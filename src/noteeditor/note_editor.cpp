@@ -9,10 +9,7 @@
 namespace voxmelo {
 
 NoteEditor::NoteEditor(NoteEditorView& view, NoteSounder& sounder, QObject* parent)
-    : QObject(parent), view_(view), viewport_(view.viewport()), sounder_(&sounder) {
-    view_.installEventFilter(this);
-    viewport_->installEventFilter(this);
-}
+    : ViewGestures(view, parent), sounder_(&sounder) {}
 
 NoteEditor::~NoteEditor() {
     // The commands refer to the model.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QPointF>
 #include <QUndoStack>
 #include <cstddef>
@@ -9,6 +8,8 @@
 #include "notemodel/music_data_files.h"
 #include "notemodel/note_edits.h"
 #include "notemodel/note_model.h"
+
+#include "noteeditor/view_gestures.h"
 
 class QKeyEvent;
 class QMouseEvent;
@@ -30,7 +31,7 @@ class NoteSounder;
 // at the pitch under it. Mouse: a click selects (Shift extends), dragging a note moves it up
 // or down, dragging its left or right edge moves that edge by steps, a double click on rest
 // steps adds a note.
-class NoteEditor : public QObject, private NoteModelObserver {
+class NoteEditor : public ViewGestures, private NoteModelObserver {
     Q_OBJECT
   public:
     NoteEditor(NoteEditorView& view, NoteSounder& sounder, QObject* parent = nullptr);
@@ -71,9 +72,6 @@ class NoteEditor : public QObject, private NoteModelObserver {
     // The notes changed: for whatever else shows or plays them.
     void notesChanged();
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     enum class DragKind { kNone, kPitch, kLeftEdge, kRightEdge };
     struct Drag {
@@ -97,16 +95,13 @@ class NoteEditor : public QObject, private NoteModelObserver {
     // The bar and step under x within the note text's bars, if any.
     std::optional<std::pair<int, int>> StepUnder(double x) const;
 
-    bool OnKey(QKeyEvent& event);
-    bool OnPress(QMouseEvent& event);
-    bool OnMove(QMouseEvent& event);
-    bool OnRelease(QMouseEvent& event);
-    bool OnDoubleClick(QMouseEvent& event);
+    bool Active() const override { return model_.has_value(); }
+    bool OnKey(QKeyEvent& event) override;
+    bool OnPress(QMouseEvent& event) override;
+    bool OnMove(QMouseEvent& event) override;
+    bool OnRelease(QMouseEvent& event) override;
+    bool OnDoubleClick(QMouseEvent& event) override;
 
-    NoteEditorView& view_;
-    // Kept apart from view_: while the view is being destroyed its viewport still sends events
-    // here, and the view may no longer be asked for it.
-    QWidget* viewport_;
     NoteSounder* sounder_;
     std::optional<MusicDataFiles> files_;
     std::optional<NoteModel> model_;

@@ -16,30 +16,6 @@ constexpr double kEdgeGrab = 5.0;
 
 }  // namespace
 
-bool NoteEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (!model_) {
-        return false;
-    }
-    if (watched == &view_ && event->type() == QEvent::KeyPress) {
-        return OnKey(*static_cast<QKeyEvent*>(event));
-    }
-    if (watched != viewport_) {
-        return false;
-    }
-    switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            return OnPress(*static_cast<QMouseEvent*>(event));
-        case QEvent::MouseMove:
-            return OnMove(*static_cast<QMouseEvent*>(event));
-        case QEvent::MouseButtonRelease:
-            return OnRelease(*static_cast<QMouseEvent*>(event));
-        case QEvent::MouseButtonDblClick:
-            return OnDoubleClick(*static_cast<QMouseEvent*>(event));
-        default:
-            return false;
-    }
-}
-
 bool NoteEditor::OnKey(QKeyEvent& event) {
     const bool shift = event.modifiers() & Qt::ShiftModifier;
     const Qt::KeyboardModifiers others =
