@@ -27,8 +27,8 @@ AnalysisMenu::AnalysisMenu(CVoiceEditDlg& dialog, QSettings& settings)
     QMenu* menu = dialog_.findChild<QMenuBar*>()->addMenu(tr("&Analysis"));
     auto* group = new QActionGroup(menu);
     const Analysis saved = Saved(settings_);
-    const std::pair<const char*, Analysis> items[] = {{"&Classic", Analysis::kClassic},
-                                                      {"&Precise", Analysis::kPrecise}};
+    const std::pair<const char*, Analysis> items[] = {{QT_TR_NOOP("&Classic"), Analysis::kClassic},
+                                                      {QT_TR_NOOP("&Precise"), Analysis::kPrecise}};
     for (const auto& [text, analysis] : items) {
         QAction* action = menu->addAction(tr(text));
         action->setCheckable(true);

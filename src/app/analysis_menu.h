@@ -15,6 +15,8 @@ class CVoiceEditDlg;
 // "Create a music data". The choice is kept in the user's settings, never in settei.bin, whose
 // bytes belong to the companion.
 class AnalysisMenu : public QObject {
+    Q_OBJECT
+
   public:
     AnalysisMenu(CVoiceEditDlg& dialog, QSettings& settings);
 

@@ -13,6 +13,8 @@ class CVoiceEditDlg;
 // count.bin holds, and "Snap taps to the singing" (on unless turned off), kept in the user's
 // settings, never in settei.bin. Other bar commands add their items to menu().
 class BarsMenu : public QObject {
+    Q_OBJECT
+
   public:
     BarsMenu(CVoiceEditDlg& dialog, QSettings& settings);
 

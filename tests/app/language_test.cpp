@@ -4,6 +4,10 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QtTest>
 #include <cerrno>
 #include <cstdlib>
@@ -11,10 +15,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/analysis_menu.h"
+#include "app/bars_menu.h"
 #include "app/translation.h"
 #include "app_harness.h"
 #include "res/catalogue.h"
 #include "res/control_ids.h"
+#include "temp_dir.h"
 #include "wav_builder.h"
 
 namespace voxmelo::testing {
@@ -228,6 +235,69 @@ class LanguageTest : public QObject {
         }
     }
 
+    void theNewFeaturesSpeakTheLocalesLanguage_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QStringList>("menus");      // titles on the menu bar, among others
+        QTest::addColumn<QStringList>("barsItems");  // items of the Bars menu, among others
+        QTest::addColumn<QString>("feedback");       // the line below after a display
+        QTest::newRow("ja") << "ja_JP.UTF-8"
+                            << QStringList{"&File", "編集(&E)", "解析(&A)", "小節(&B)"}
+                            << QStringList{"小節をタップ(&T)", "小節を補完(&C)",
+                                           "提案された小節を確定(&A)"}
+                            << "小節のタップが済みました。音楽データを作成するか、小節 > "
+                               "小節をタップ (T) でタップし直してください。";
+        QTest::newRow("C") << "C" << QStringList{"&File", "&Edit", "&Analysis", "&Bars"}
+                           << QStringList{"&Tap the bars", "&Complete the bars",
+                                          "&Accept the proposed bars"}
+                           << "The bars are tapped: create the music data, or tap them again "
+                              "with Bars > Tap the bars (T).";
+    }
+    // Menus and lines that Voxmelo added follow the locale; a menu path in a message names the
+    // menus as the menu bar shows them; the original texts stay as they always were.
+    void theNewFeaturesSpeakTheLocalesLanguage() {
+        QFETCH(QString, lang);
+        QFETCH(QStringList, menus);
+        QFETCH(QStringList, barsItems);
+        QFETCH(QString, feedback);
+        SetLocale({}, {}, lang, {});
+        const Translation translation(MessagesLanguage());
+        WorkRoot root;
+        FakeTapClock clock;
+        auto dialog = StartDialog(root, clock);
+        TempDir configDir;
+        QSettings settings(QString::fromStdString(configDir.File("voxmelo.ini")),
+                           QSettings::IniFormat);
+        const AnalysisMenu analysisMenu(*dialog, settings);
+        const BarsMenu barsMenu(*dialog, settings);
+        ClickItem(*dialog, IDC_DISPLAY_WAVE);
+
+        QStringList shownMenus;
+        QStringList shownBarsItems;
+        for (QAction* menu : dialog->findChild<QMenuBar*>()->actions()) {
+            shownMenus << menu->text();
+            if (menu->menu() != nullptr && menu->menu()->objectName() == "barsMenu") {
+                for (QAction* item : menu->menu()->actions()) {
+                    shownBarsItems << item->text();
+                }
+            }
+        }
+        for (const QString& menu : menus) {
+            QVERIFY2(shownMenus.contains(menu), qPrintable(shownMenus.join(" | ")));
+        }
+        for (const QString& item : barsItems) {
+            QVERIFY2(shownBarsItems.contains(item), qPrintable(shownBarsItems.join(" | ")));
+        }
+        QCOMPARE(Feedback(*dialog), feedback);
+        const auto plain = [](QString text) {
+            return text.remove(QRegularExpression(R"(\(&.\))")).remove('&');
+        };
+        QVERIFY(feedback.contains(plain(menus[3]) + " > " + plain(barsItems[0]) + " (T)"));
+
+        QCOMPARE(ItemText(*dialog, IDC_STATUS), QString("The song has rhythm."));
+        QCOMPARE(qobject_cast<QAbstractButton*>(dialog->GetDlgItem(IDC_CREATE_MUSIC))->text(),
+                 QString("Create a music data"));
+    }
+
     // lrelease and the command line's table read the catalogues alike: every Japanese text the
     // table holds is what the dialog shows.
     void theDialogAndTheCommandLineShareTheCatalogue() {
@@ -239,8 +309,10 @@ class LanguageTest : public QObject {
                 continue;
             }
             ++japanese;
-            QCOMPARE(Tr(entry.source, *entry.disambiguation ? entry.disambiguation : nullptr),
-                     QString::fromUtf8(entry.translation));
+            QCOMPARE(
+                QCoreApplication::translate(entry.context, entry.source,
+                                            *entry.disambiguation ? entry.disambiguation : nullptr),
+                QString::fromUtf8(entry.translation));
         }
         QVERIFY(japanese >= 30);
     }

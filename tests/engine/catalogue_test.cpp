@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "cli_run.h"
+#include "res/bar_proposal_texts.h"
 #include "res/cli_texts.h"
 #include "res/dialog_texts.h"
 #include "res/song_check_texts.h"
 #include "res/string_table.h"
 #include "res/strings.h"
 #include "res/work_folder_texts.h"
+#include "res/workbench_texts.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
 #include "workfiles/work_paths.h"
@@ -112,6 +116,67 @@ TEST(Catalogue, JapaneseLocalesKeepTheClassicTexts) {
     }
     // A text without Japanese stays English in Japanese locales.
     EXPECT_STREQ(TranslateText("ja", kHasRhythm), kHasRhythm);
+}
+
+// What Voxmelo added reads Japanese in Japanese locales and English elsewhere; the command line
+// looks up only the texts filed under Voxmelo, not those of the dialog's Qt classes.
+TEST(Catalogue, JapaneseLocalesReadTheNewTextsInJapanese) {
+    using namespace strings;
+    struct Case {
+        const char* source;
+        const char* japanese;
+    };
+    const Case cases[] = {
+        {kCompleteBarsItem, "小節を補完(&C)"},
+        {kImportSongItem, "曲の読み込み..."},
+        {kBarsReady,
+         "小節のタップが済みました。音楽データを作成するか、小節 > 小節をタップ (T) "
+         "でタップし直してください。"},
+        {kUnusedTaps, "まだ音楽データに使われていないタップ %1 回"},
+        {kStereo, "ステレオ"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(TranslateText("ja", c.source), c.japanese);
+        EXPECT_STREQ(TranslateText("", c.source), c.source);
+    }
+    EXPECT_STREQ(TranslateText("ja", "&Bars"), "&Bars");
+    // An English text of the original program stays English in every language.
+    EXPECT_STREQ(TranslateText("ja", kNoRhythm), kNoRhythm);
+    EXPECT_STREQ(TranslateText("ja", kFileMenu), kFileMenu);
+}
+
+// A translation may leave a placeholder out but never adds one; it keeps the accelerator's
+// letter ("&T" as "(&T)") and the "..." of an item that opens a dialog.
+TEST(Catalogue, TranslationsKeepPlaceholdersAcceleratorsAndEllipses) {
+    const std::regex placeholder("%[1-9]");
+    const std::regex accelerator("&([A-Za-z])");
+    int checked = 0;
+    for (const CatalogueEntry& entry : CatalogueEntries()) {
+        const std::string source = entry.source;
+        const std::string translation = entry.translation;
+        SCOPED_TRACE(source);
+        std::set<std::string> allowed;
+        for (std::sregex_iterator it(source.begin(), source.end(), placeholder), end; it != end;
+             ++it) {
+            allowed.insert(it->str());
+        }
+        for (std::sregex_iterator it(translation.begin(), translation.end(), placeholder), end;
+             it != end; ++it) {
+            EXPECT_TRUE(allowed.contains(it->str())) << translation;
+        }
+        std::smatch letter;
+        if (std::regex_search(source, letter, accelerator)) {
+            const char mark[] = {'&', letter[1].str()[0], '\0'};
+            EXPECT_NE(translation.find(mark), std::string::npos) << translation;
+        }
+        for (const std::string ending : {"...", "…"}) {
+            if (source.ends_with(ending) && source.find(": ") == std::string::npos) {
+                EXPECT_TRUE(translation.ends_with(ending)) << translation;
+            }
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 100);
 }
 
 TEST(Catalogue, FormatTextFillsThePlaceholdersThereAre) {

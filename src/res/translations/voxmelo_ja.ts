@@ -179,5 +179,476 @@ The file could not be used: %2.</translation>
         <comment>127</comment>
         <translation>データチャンクが見つかりませんでした</translation>
     </message>
+    <message>
+        <source>&amp;Complete the bars</source>
+        <translation>小節を補完(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Find the bars</source>
+        <translation>小節を検出(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Accept the proposed bars</source>
+        <translation>提案された小節を確定(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Discard the proposed bars</source>
+        <translation>提案された小節を破棄(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Delete this bar line</source>
+        <translation>この小節線を削除</translation>
+    </message>
+    <message>
+        <source>Add a bar line here</source>
+        <translation>ここに小節線を追加</translation>
+    </message>
+    <message>
+        <source>Listening for the bars in the singing... %1 %</source>
+        <translation>歌声から小節を検出しています... %1 %</translation>
+    </message>
+    <message>
+        <source>The bars could not be found: %1</source>
+        <translation>小節を検出できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>%1 proposed bars not accepted yet</source>
+        <translation>まだ確定していない提案の %1 小節</translation>
+    </message>
+    <message>
+        <source>Tap at least two bars first (four are better): the bars are completed from the tempo you tap.</source>
+        <translation>先に 2 小節以上タップしてください (4 小節あるとより確実です)。小節はタップしたテンポから補完されます。</translation>
+    </message>
+    <message>
+        <source>Display the song first: the bars are found in its singing.</source>
+        <translation>先に曲の波形を表示してください。小節は歌声から検出されます。</translation>
+    </message>
+    <message>
+        <source>Too few bars were found in the singing to make a rhythm.</source>
+        <translation>歌声から見つかった小節が少なすぎるため、リズムを作れません。</translation>
+    </message>
+    <message>
+        <source>%1 bars proposed, drawn dashed: drag a bar line by its handle above the notes, right-click to delete or add one, Enter accepts them.</source>
+        <translation>%1 小節を提案しました (破線で表示)。音符の上のつまみで小節線をドラッグして動かし、右クリックで削除・追加できます。Enter キーで確定します。</translation>
+    </message>
+    <message>
+        <source>Only the first %1 can be written.</source>
+        <translation>書き込めるのは最初の %1 小節だけです。</translation>
+    </message>
+    <message>
+        <source>A rhythm needs at least %1 bars; the proposal holds %2.</source>
+        <translation>リズムには %1 小節以上必要ですが、提案は %2 小節です。</translation>
+    </message>
+    <message>
+        <source>%1 bars taken as your taps; "Create a music data" uses them.</source>
+        <translation>%1 小節をタップとして取り込みました。「Create a music data」でこの小節が使われます。</translation>
+    </message>
+    <message>
+        <source>Only the first %1 of the %2 proposed are written.</source>
+        <translation>提案された %2 小節のうち、書き込まれるのは最初の %1 小節だけです。</translation>
+    </message>
+    <message>
+        <source>The proposed bars are discarded.</source>
+        <translation>提案された小節を破棄しました。</translation>
+    </message>
+    <message>
+        <source>mono</source>
+        <translation>モノラル</translation>
+    </message>
+    <message>
+        <source>stereo</source>
+        <translation>ステレオ</translation>
+    </message>
+    <message>
+        <source>%1 channels</source>
+        <translation>%1 チャンネル</translation>
+    </message>
+    <message>
+        <source>%1-bit</source>
+        <translation>%1 ビット</translation>
+    </message>
+    <message>
+        <source>%1-bit floating-point</source>
+        <translation>%1 ビット浮動小数点</translation>
+    </message>
+    <message>
+        <source>compressed</source>
+        <translation>圧縮</translation>
+    </message>
+    <message>
+        <source>not a plain 44.1 kHz, 16-bit mono WAVE file</source>
+        <translation>44.1 kHz・16 ビット・モノラルの通常の WAVE ファイルではありません</translation>
+    </message>
+    <message>
+        <source>Import a song...</source>
+        <translation>曲の読み込み...</translation>
+    </message>
+    <message>
+        <source>Open work folder...</source>
+        <translation>作業フォルダーを開く...</translation>
+    </message>
+    <message>
+        <source>Recent work folders</source>
+        <translation>最近使った作業フォルダー</translation>
+    </message>
+    <message>
+        <source>Export MIDI...</source>
+        <translation>MIDI の書き出し...</translation>
+    </message>
+    <message>
+        <source>Import a song</source>
+        <translation>曲の読み込み</translation>
+    </message>
+    <message>
+        <source>Recordings (*.wav *.flac *.ogg *.oga *.opus *.mp3 *.mp2 *.m4a *.aac *.mp4 *.3gp *.aif *.aiff *.au *.caf *.wma *.ac3 *.webm *.mka *.WAV *.FLAC *.OGG *.MP3 *.M4A);;All files (*)</source>
+        <translation>録音 (*.wav *.flac *.ogg *.oga *.opus *.mp3 *.mp2 *.m4a *.aac *.mp4 *.3gp *.aif *.aiff *.au *.caf *.wma *.ac3 *.webm *.mka *.WAV *.FLAC *.OGG *.MP3 *.M4A);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>Open work folder</source>
+        <translation>作業フォルダーを開く</translation>
+    </message>
+    <message>
+        <source>Create a new work folder</source>
+        <translation>新しい作業フォルダーの作成</translation>
+    </message>
+    <message>
+        <source>Export MIDI</source>
+        <translation>MIDI の書き出し</translation>
+    </message>
+    <message>
+        <source>MIDI files (*.mid *.midi)</source>
+        <translation>MIDI ファイル (*.mid *.midi)</translation>
+    </message>
+    <message>
+        <source>Make %1 the song of this work folder?
+
+%2 is replaced; its rhythm and music data stay until you tap the new song and create.</source>
+        <translation>%1 をこの作業フォルダーの曲にしますか？
+
+%2 は置き換えられます。リズムと音楽データは、新しい曲をタップして作成するまで残ります。</translation>
+    </message>
+    <message>
+        <source>%1 is now the song (%2).
+
+The rhythm and the music data in %3 still belong to the previous song: tap the bars of the new song and create the music data to replace them.</source>
+        <translation>%1 を曲として読み込みました (%2)。
+
+%3 のリズムと音楽データはまだ前の曲のものです。新しい曲の小節をタップし、音楽データを作成して置き換えてください。</translation>
+    </message>
+    <message>
+        <source>%1 is now the song (%2).
+
+Next: display its wave, listen to it and tap the bars, then create the music data.</source>
+        <translation>%1 を曲として読み込みました (%2)。
+
+次に、波形を表示し、曲を聴きながら小節をタップして、音楽データを作成してください。</translation>
+    </message>
+    <message>
+        <source>%1 notes in %2 bars written to %3.</source>
+        <translation>%2 小節、%1 個の音符を %3 に書き出しました。</translation>
+    </message>
+    <message>
+        <source>%1 holds no work folder (mftemp976 and mftemp977).
+
+Create a new, empty work folder there?</source>
+        <translation>%1 には作業フォルダー (mftemp976 と mftemp977) がありません。
+
+そこに新しい空の作業フォルダーを作成しますか？</translation>
+    </message>
+    <message>
+        <source>There is no work folder at %1.
+
+Choose a work folder, or create a new, empty one and import a song into it.</source>
+        <translation>%1 に作業フォルダーがありません。
+
+作業フォルダーを選ぶか、新しい空の作業フォルダーを作成して曲を読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Open %1</source>
+        <translation>%1 を開く</translation>
+    </message>
+    <message>
+        <source>Choose a work folder...</source>
+        <translation>作業フォルダーを選ぶ...</translation>
+    </message>
+    <message>
+        <source>Create a new work folder...</source>
+        <translation>新しい作業フォルダーを作成...</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>Listen ... with notes</source>
+        <translation>音符付きで聴く</translation>
+    </message>
+    <message>
+        <source>Taps: %1</source>
+        <translation>タップ: %1</translation>
+    </message>
+    <message>
+        <source>Space or a click taps a bar; Backspace takes one back</source>
+        <translation>Space キーかクリックで小節をタップ、Backspace キーで 1 つ取り消し</translation>
+    </message>
+    <message>
+        <source>%1 bars written</source>
+        <translation>%1 小節を書き込みました</translation>
+    </message>
+    <message>
+        <source>%1 of %2 bars written</source>
+        <translation>タップした %2 小節のうち %1 小節を書き込みました</translation>
+    </message>
+    <message>
+        <source>; the last bar has no notes: bars are written in pairs, tap one more bar</source>
+        <translation>。最後の小節には音符がありません。小節は 2 つずつ書き込まれるので、もう 1 小節タップしてください</translation>
+    </message>
+    <message>
+        <source>%1 taps remain</source>
+        <translation>残ったタップ %1 回</translation>
+    </message>
+    <message>
+        <source>Delete rhythm keeps every other tap and needs at least 8 taps; the rhythm has %1</source>
+        <translation>「Delete rhythm」はタップを 1 つおきに残すため、8 回以上のタップが必要です (現在 %1 回)</translation>
+    </message>
+    <message>
+        <source>%1 taps have not been used for a music data yet. Listen again and discard them?</source>
+        <translation>%1 回のタップがまだ音楽データに使われていません。もう一度聴いて、これらのタップを破棄しますか？</translation>
+    </message>
+    <message>
+        <source>%1 would lose:
+%2
+
+Lose it and go on?</source>
+        <translation>「%1」を行うと、次の作業が失われます:
+%2
+
+破棄して続けますか？</translation>
+    </message>
+    <message>
+        <source>%1 taps not used for music data yet</source>
+        <translation>まだ音楽データに使われていないタップ %1 回</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>Undo the last creation</source>
+        <translation>直前の作成を元に戻す</translation>
+    </message>
+    <message>
+        <source>The music data is back as it was before the last creation (count.bin, voice1.bin, voice2.bin, s_wave3.wav); undo again to bring the newer one back</source>
+        <translation>音楽データを直前の作成より前の状態に戻しました (count.bin、voice1.bin、voice2.bin、s_wave3.wav)。もう一度元に戻すと新しい方に戻ります</translation>
+    </message>
+    <message>
+        <source>Keep every other tap and create again?
+
+The music data it replaces is kept: File &gt; Undo the last creation brings it back.</source>
+        <translation>タップを 1 つおきに残して、もう一度作成しますか？
+
+置き換えられる音楽データは保存されます。File &gt; 直前の作成を元に戻す で元に戻せます。</translation>
+    </message>
+    <message>
+        <source>No song yet: File &gt; Import a song... (or drop a recording here)</source>
+        <translation>まだ曲がありません: File &gt; 曲の読み込み... (または録音ファイルをここにドロップ)</translation>
+    </message>
+    <message>
+        <source>Display the song's wave, then listen to the song and tap the first beat of every bar with the Space bar (or a click); Backspace takes a tap back. After four taps, create the music data.</source>
+        <translation>曲の波形を表示してから、曲を聴きながら各小節の 1 拍目で Space キー (またはクリック) を押してタップしてください。Backspace キーでタップを 1 つ取り消せます。4 回タップしたら、音楽データを作成してください。</translation>
+    </message>
+    <message>
+        <source>Listen to the song and tap the first beat of every bar with the Space bar (or a click); Backspace takes a tap back. After four taps, create the music data.</source>
+        <translation>曲を聴きながら各小節の 1 拍目で Space キー (またはクリック) を押してタップしてください。Backspace キーでタップを 1 つ取り消せます。4 回タップしたら、音楽データを作成してください。</translation>
+    </message>
+    <message>
+        <source>The bars are tapped: create the music data, or tap them again with Bars &gt; Tap the bars (T).</source>
+        <translation>小節のタップが済みました。音楽データを作成するか、小節 &gt; 小節をタップ (T) でタップし直してください。</translation>
+    </message>
+    <message>
+        <source>Last tap taken back; %1 taps</source>
+        <translation>最後のタップを取り消しました (タップ %1 回)</translation>
+    </message>
+    <message>
+        <source>Display the song's wave first, then tap the bars</source>
+        <translation>先に曲の波形を表示してから、小節をタップしてください</translation>
+    </message>
+    <message>
+        <source>Nothing created: a round of taps needs at least %1 taps, this one has %2. Tap on, or Bars &gt; Tap the bars (T) to start again</source>
+        <translation>作成しませんでした: タップは %1 回以上必要ですが、今回は %2 回です。続けてタップするか、小節 &gt; 小節をタップ (T) でやり直してください</translation>
+    </message>
+    <message>
+        <source>No notes to listen to: %1</source>
+        <translation>聴く音符がありません: %1</translation>
+    </message>
+    <message>
+        <source>length</source>
+        <translation>長さ</translation>
+    </message>
+    <message>
+        <source>page at</source>
+        <translation>ページ位置</translation>
+    </message>
+    <message>
+        <source>page</source>
+        <translation>ページ</translation>
+    </message>
+    <message>
+        <source>The song's length: %1 bytes (%2)</source>
+        <translation>曲の長さ: %1 バイト (%2)</translation>
+    </message>
+    <message>
+        <source>The song's header states %1 bytes, but the file holds %2 (%3)</source>
+        <translation>曲のヘッダーには %1 バイトとありますが、ファイルには %2 バイトしかありません (%3)</translation>
+    </message>
+    <message>
+        <source>Where the page starts in the sample data: byte %1 (%2)</source>
+        <translation>サンプルデータ内のページの開始位置: %1 バイト目 (%2)</translation>
+    </message>
+    <message>
+        <source>The page shown, from 0 to %1</source>
+        <translation>表示中のページ (0 ～ %1)</translation>
+    </message>
+    <message>
+        <source>Voxmelo works on the folders mftemp976/ and mftemp977/ under a work root. Start it with --root DIR to choose one (voxmelo-cli demo DIR writes a complete one), or let the companion program create them in the Wine prefix ($WINEPREFIX/drive_c or ~/.wine/drive_c).</source>
+        <translation>Voxmelo は作業ルートの下の mftemp976/ と mftemp977/ フォルダーで作業します。--root DIR を付けて起動して作業ルートを選ぶか (voxmelo-cli demo DIR で一式がそろったものを作れます)、連携プログラムに Wine プレフィックス ($WINEPREFIX/drive_c または ~/.wine/drive_c) の中へ作成させてください。</translation>
+    </message>
+</context>
+<context>
+    <name>voxmelo::AnalysisMenu</name>
+    <message>
+        <source>&amp;Analysis</source>
+        <translation>解析(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Classic</source>
+        <translation>従来方式(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Precise</source>
+        <translation>高精度(&amp;P)</translation>
+    </message>
+</context>
+<context>
+    <name>voxmelo::BarProposalEditor</name>
+    <message>
+        <source>Move a bar line</source>
+        <translation>小節線の移動</translation>
+    </message>
+    <message>
+        <source>Delete a bar line</source>
+        <translation>小節線の削除</translation>
+    </message>
+    <message>
+        <source>Add a bar line</source>
+        <translation>小節線の追加</translation>
+    </message>
+</context>
+<context>
+    <name>voxmelo::BarsMenu</name>
+    <message>
+        <source>&amp;Bars</source>
+        <translation>小節(&amp;B)</translation>
+    </message>
+    <message>
+        <source>&amp;Tap the bars</source>
+        <translation>小節をタップ(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Snap taps to the singing</source>
+        <translation>タップを歌声に合わせる(&amp;S)</translation>
+    </message>
+</context>
+<context>
+    <name>voxmelo::CVoiceEditDlg</name>
+    <message>
+        <source>note edits not saved yet</source>
+        <translation>保存していない音符の編集</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>編集(&amp;E)</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>元に戻す(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>やり直し(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Save the music data</source>
+        <translation>音楽データを保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>The music data is saved.</source>
+        <translation>音楽データを保存しました。</translation>
+    </message>
+    <message>
+        <source>The new music data replaces your note edits, which are not saved. Create it anyway?</source>
+        <translation>新しい音楽データは、保存していない音符の編集を置き換えます。それでも作成しますか？</translation>
+    </message>
+</context>
+<context>
+    <name>voxmelo::NoteEditor</name>
+    <message>
+        <source>Move by an octave</source>
+        <translation>オクターブ移動</translation>
+    </message>
+    <message>
+        <source>Move by a semitone</source>
+        <translation>半音移動</translation>
+    </message>
+    <message>
+        <source>Split a note</source>
+        <translation>音符の分割</translation>
+    </message>
+    <message>
+        <source>Join notes</source>
+        <translation>音符の結合</translation>
+    </message>
+    <message>
+        <source>Make rest</source>
+        <translation>休符にする</translation>
+    </message>
+    <message>
+        <source>Add a note</source>
+        <translation>音符の追加</translation>
+    </message>
+    <message>
+        <source>Drag up or down</source>
+        <translation>上下のドラッグ</translation>
+    </message>
+    <message>
+        <source>Drag an edge</source>
+        <translation>端のドラッグ</translation>
+    </message>
+</context>
+<context>
+    <name>voxmelo::NoteEditorView</name>
+    <message>
+        <source>not written: tap one more bar</source>
+        <translation>書き込まれません: もう 1 小節タップしてください</translation>
+    </message>
+    <message>
+        <source>The sung pitch could not be read: %1</source>
+        <translation>歌声の音高を読み取れませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Finding the sung pitch... %1 %</source>
+        <translation>歌声の音高を検出しています... %1 %</translation>
+    </message>
+</context>
+<context>
+    <name>voxmelo::SongOverviewStrip</name>
+    <message>
+        <source>The whole song: click to show that page, turn the wheel to page</source>
+        <translation>曲全体: クリックでそのページを表示、ホイールでページ送り</translation>
+    </message>
 </context>
 </TS>
