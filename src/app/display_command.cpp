@@ -8,6 +8,7 @@
 #include "app/translation.h"
 #include "app/voice_edit_dlg.h"
 #include "musicfiles/song_check.h"
+#include "noteeditor/note_editor.h"
 #include "noteeditor/note_editor_view.h"
 #include "res/control_ids.h"
 #include "res/song_check_texts.h"
@@ -84,8 +85,13 @@ void CVoiceEditDlg::OnDisplayWave() {
     if (!m_readBackTimer->isActive()) {
         m_readBackTimer->start(kReadBackMs);
     }
-    ShowFeedback(Tr(m_taps.TapsInTable() >= kTapCountWithRhythm - 1 ? strings::kBarsReady
-                                                                    : strings::kTapWhileListening));
+    const char* next = strings::kTapWhileListening;
+    if (m_noteEditor->HasMusic() && !m_taps.HoldsUnusedTaps()) {
+        next = strings::kMusicReady;
+    } else if (m_taps.TapsInTable() >= kTapCountWithRhythm - 1) {
+        next = strings::kBarsReady;
+    }
+    ShowFeedback(Tr(next));
 }
 
 }  // namespace voxmelo

@@ -137,12 +137,12 @@ constexpr std::array kVerbs = {
         .helper = "voxmelo-import",
         .run = nullptr,
         .summary = "make a recording the song",
-        .help = "Make a recording the song: WAV (any rate, sample format and channel count), "
-                "AIFF, AU, CAF, FLAC, Ogg Vorbis, Opus, MP3, MP2, M4A/AAC, ALAC, 3GP, WMA, AC-3, "
-                "WebM or Matroska, - for standard input; mixed to mono, resampled to 44.1 kHz "
-                "and written as 16-bit samples with dither. The song is what the recording "
-                "holds: one cut short is taken with a notice, and one above full scale is "
-                "lowered to fit with a notice. The rhythm and music data of the previous song "
+        .help = "Make a recording the song: WAV (any rate from 8000 Hz, sample format and channel "
+                "count), AIFF, AU, CAF, FLAC, Ogg Vorbis, Opus, MP3, MP2, M4A/AAC, ALAC, 3GP, "
+                "WMA, AC-3, WebM or Matroska, - for standard input; mixed to mono, resampled to "
+                "44.1 kHz and written as 16-bit samples with dither. The song is what the "
+                "recording holds: one cut short is taken with a notice, and one above full scale "
+                "is lowered to fit with a notice. The rhythm and music data of the previous song "
                 "stay until the next creation replaces them.",
     },
     VerbSpec{

@@ -46,6 +46,9 @@ inline constexpr const char* kTapWhileListening =
     "Backspace takes a tap back. After four taps, create the music data.";
 inline constexpr const char* kBarsReady =
     "The bars are tapped: create the music data, or tap them again with Bars > Tap the bars (T).";
+inline constexpr const char* kMusicReady =
+    "The music data is made: \"Listen ... with notes\" plays it, the song view edits its notes, "
+    "and Bars > Tap the bars (T) taps the bars again.";
 // %1: the window's caption, %2: the work root.
 inline constexpr const char* kWindowTitle = "%1 — %2";
 inline constexpr const char* kTapRemoved = "Last tap taken back; %1 taps";

@@ -117,16 +117,26 @@ class StateInSightTest : public QObject {
     // tapped, creating (and how to tap again).
     void aDisplaySaysTheNextStep_data() {
         QTest::addColumn<bool>("rhythm");
+        QTest::addColumn<bool>("music");
         QTest::addColumn<QString>("line");
-        QTest::newRow("no rhythm") << false << "Listen to the song and tap the first beat";
-        QTest::newRow("a rhythm") << true << "The bars are tapped: create the music data";
+        QTest::newRow("no rhythm") << false << false << "Listen to the song and tap the first beat";
+        QTest::newRow("a rhythm") << true << false << "The bars are tapped: create the music data";
+        QTest::newRow("music data") << true << true << "The music data is made";
     }
     void aDisplaySaysTheNextStep() {
         QFETCH(bool, rhythm);
+        QFETCH(bool, music);
         QFETCH(QString, line);
         WorkRoot root;
         if (!rhythm) {
             root.WriteNoRhythm();
+        }
+        if (music) {
+            ModalAnswerer answerer;
+            auto first = StartDialog(root, clock_);
+            ClickItem(*first, IDC_DISPLAY_WAVE);
+            ClickItem(*first, IDC_CREATE_MUSIC);
+            QVERIFY(std::filesystem::exists(root.paths.notesPath));
         }
         auto dialog = StartDialog(root, clock_);
         ClickItem(*dialog, IDC_DISPLAY_WAVE);
