@@ -139,6 +139,10 @@ TEST(Catalogue, JapaneseLocalesReadTheNewTextsInJapanese) {
         EXPECT_STREQ(TranslateText("ja", c.source), c.japanese);
         EXPECT_STREQ(TranslateText("", c.source), c.source);
     }
+    // A message names the button it sends the singer to as the button reads.
+    EXPECT_NE(std::string(TranslateText("ja", kMusicReady))
+                  .find(std::string("「") + TranslateText("ja", kListenWithNotes) + "」"),
+              std::string::npos);
     EXPECT_STREQ(TranslateText("ja", "&Bars"), "&Bars");
     // An English text of the original program stays English in every language.
     EXPECT_STREQ(TranslateText("ja", kNoRhythm), kNoRhythm);

@@ -470,6 +470,10 @@ The music data it replaces is kept: File &gt; Undo the last creation brings it b
         <translation>小節のタップが済みました。音楽データを作成するか、小節 &gt; 小節をタップ (T) でタップし直してください。</translation>
     </message>
     <message>
+        <source>The music data is made: "Listen ... with notes" plays it, the song view edits its notes, and Bars &gt; Tap the bars (T) taps the bars again.</source>
+        <translation>音楽データができました。「音符付きで聴く」で再生でき、曲のビューで音符を編集できます。小節 &gt; 小節をタップ (T) で小節をタップし直せます。</translation>
+    </message>
+    <message>
         <source>Last tap taken back; %1 taps</source>
         <translation>最後のタップを取り消しました (タップ %1 回)</translation>
     </message>
