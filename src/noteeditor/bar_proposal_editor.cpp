@@ -41,8 +41,14 @@ BarProposalEditor::BarProposalEditor(NoteEditorView& view, QObject* parent)
 BarProposalEditor::~BarProposalEditor() = default;
 
 void BarProposalEditor::Propose(std::vector<double> starts, double songSeconds) {
-    undo_.clear();
     songSeconds_ = songSeconds;
+    if (pending_) {
+        // The lines in place may hold the singer's corrections: undo brings them back.
+        dragged_.reset();
+        Replace(std::move(starts), tr("Propose the bars again"));
+        return;
+    }
+    undo_.clear();
     pending_ = true;
     dragged_.reset();
     Set(std::move(starts), std::nullopt);

@@ -31,7 +31,8 @@ class BarProposalEditor : public ViewGestures {
     explicit BarProposalEditor(NoteEditorView& view, QObject* parent = nullptr);
     ~BarProposalEditor() override;
 
-    // Shows `starts` (seconds, in order) as the proposal, for a song `songSeconds` long.
+    // Shows `starts` (seconds, in order) as the proposal, for a song `songSeconds` long; over a
+    // pending proposal, as an edit that undo takes back.
     void Propose(std::vector<double> starts, double songSeconds);
     // Shows no proposal.
     void Clear();

@@ -235,6 +235,15 @@ class BarProposalTest : public QObject {
         QCOMPARE(Proposed(), found);
         QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(Proposed()[3], found[3] + dragged);
+
+        // Finding again over an edited proposal is one more edit: undo brings the lines as the
+        // singer left them back.
+        const std::vector<double> edited = Proposed();
+        Item("findBars").trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(Item("findBars").isEnabled(), 30000);
+        QCOMPARE(Proposed(), found);
+        QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Proposed(), edited);
     }
 
     void acceptingThenCreatingWritesTheProposedBars_data() {

@@ -551,6 +551,10 @@ The music data it replaces is kept: File &gt; Undo the last creation brings it b
         <source>Add a bar line</source>
         <translation>小節線の追加</translation>
     </message>
+    <message>
+        <source>Propose the bars again</source>
+        <translation>小節の再提案</translation>
+    </message>
 </context>
 <context>
     <name>voxmelo::BarsMenu</name>
