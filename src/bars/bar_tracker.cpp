@@ -43,6 +43,14 @@ constexpr double kLevelChances[] = {0.85, 0.6, 0.25, 0.07};
 constexpr double kStrayChance = 0.03;
 // What the bar start's accent earns.
 constexpr float kAccentWeight = 2.0f;
+// A singer comes back in after a rest with a new phrase, and a phrase begins on a bar's first
+// beat or with a pickup on the beat before it; rarely on the half bar. Held notes and rests
+// leave the bar start silent and the half bar as full, and this tells the two apart. An onset
+// after a silence earns a bar this much at either place, in full after three quarters of a
+// bar, nothing after a quarter (a rest inside a phrase).
+constexpr float kEntryWeight = 5.0f;
+constexpr float kEntryShortest = 0.25f;
+constexpr float kEntryFull = 0.75f;
 
 // The bar grids that one set of curves is scored against.
 class BarScorer {
@@ -54,6 +62,7 @@ class BarScorer {
         : curves_(curves), sung_(sung), stepsPerBar_(stepsPerBar) {
         const int beats = stepsPerBar == 12 ? 3 : 4;
         const int stepsPerBeat = stepsPerBar / beats;
+        lastBeat_ = stepsPerBar - stepsPerBeat;
         for (int k = 0; k < stepsPerBar; ++k) {
             const int level = k == 0 ? 0 : k % stepsPerBeat == 0 ? 1 : k % 2 == 0 ? 2 : 3;
             const double chance = kLevelChances[level];
@@ -105,13 +114,27 @@ class BarScorer {
         if (t >= sung_.first && t <= sung_.second) {
             score += kAccentWeight * curves_.accents[std::size_t(t)];
         }
+        score +=
+            kEntryWeight * std::max(Entry(t, j), Entry(t + offsets[std::size_t(lastBeat_)], j));
         return score - tempoCosts_[std::size_t(j)];
     }
 
   private:
+    // How surely a phrase enters at frame f, for bars of period j.
+    float Entry(int f, int j) const {
+        if (f < sung_.first || f > sung_.second || curves_.entries[std::size_t(f)] == 0.0f) {
+            return 0.0f;
+        }
+        const float rest =
+            curves_.entrySilences[std::size_t(f)] / float(periodFrames_[std::size_t(j)]);
+        return curves_.entries[std::size_t(f)] *
+               std::clamp((rest - kEntryShortest) / (kEntryFull - kEntryShortest), 0.0f, 1.0f);
+    }
+
     const OnsetCurves& curves_;
     std::pair<int, int> sung_;
     int stepsPerBar_;
+    int lastBeat_ = 0;          // the step of the bar's last beat
     std::vector<float> held_;   // what an onset on each step earns over an empty step
     std::vector<float> empty_;  // what each empty step costs
     std::vector<int> periodFrames_;

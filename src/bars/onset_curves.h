@@ -18,6 +18,9 @@ struct OnsetCurves {
     double firstSeconds = 0.0;   // the time of frame 0
     std::vector<float> onsets;   // every onset, peak 1
     std::vector<float> accents;  // every onset, peak its accent
+    // Onsets after a silence, flat 1 near the onset: which beat a phrase enters on, not when.
+    std::vector<float> entries;
+    std::vector<float> entrySilences;  // in frames: the silence before that onset
 
     std::size_t Frames() const { return onsets.size(); }
     double SecondsOf(double frame) const { return firstSeconds + frame * kFrameSeconds; }

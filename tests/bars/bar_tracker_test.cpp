@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 #include <sstream>
+#include <string>
 
 #include "barred_song.h"
 #include "bars/bar_tracker.h"
@@ -79,6 +80,23 @@ TEST(BarTrackerTest, FindsTheBarsOfCleanSinging) {
         std::mt19937 random(5);
         const BarredSong song = testing::ComposeBarredSong(c.shape, c.beatsPerMinute, random);
         ExpectBars(song.barStarts, FindBarStarts(AsTranscribed(song), c.shape.stepsPerBar), c.what);
+    }
+}
+
+// Notes held over the bar line and a bar of rest after most phrases leave many bar starts
+// silent and the half bars as full of onsets: the phrases that begin after each rest, on the bar
+// start or a beat before it, tell the one from the other. Each of these songs was found on the
+// half bar before.
+TEST(BarTrackerTest, FindsTheBarStartWhereHeldNotesAndRestsHideIt) {
+    SongShape held;
+    held.bars = 16;
+    held.heldOverBar = 0.4;
+    held.wholeBarRests = 0.6;
+    for (double beatsPerMinute : {80.0, 96.0, 110.0, 124.0}) {
+        std::mt19937 random(1);
+        const BarredSong song = testing::ComposeBarredSong(held, beatsPerMinute, random);
+        const std::string what = "held notes and rests at " + std::to_string(int(beatsPerMinute));
+        ExpectBars(song.barStarts, FindBarStarts(AsTranscribed(song), 16), what.c_str());
     }
 }
 
