@@ -137,8 +137,9 @@ void CVoiceEditDlg::BuildMenus() {
     connect(file, &QMenu::aboutToShow, this,
             [this, undo] { undo->setEnabled(CanUndoCreation(m_paths)); });
     file->addSeparator();
-    connect(file->addAction(Tr(strings::kExitItem)), &QAction::triggered, this,
-            [this] { Dispatch([this] { OnAppExit(); }); });
+    QAction* exit = file->addAction(Tr(strings::kExitItem));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(exit, &QAction::triggered, this, [this] { Dispatch([this] { OnAppExit(); }); });
     layout()->setMenuBar(menuBar);
 
     // The window manager keeps its window menu to itself; this menu stands in for it, on the

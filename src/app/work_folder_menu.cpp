@@ -81,6 +81,7 @@ void WorkFolderMenu::AddItems() {
     QAction* exit = file->actions().isEmpty() ? nullptr : file->actions().first();
 
     auto* importSong = new QAction(Tr(strings::kImportSongItem), file);
+    importSong->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(importSong, &QAction::triggered, this, [this] {
         const QString recording = choosers_.recording(&dialog_);
         if (!recording.isEmpty()) {
@@ -88,6 +89,7 @@ void WorkFolderMenu::AddItems() {
         }
     });
     auto* openFolder = new QAction(Tr(strings::kOpenWorkFolderItem), file);
+    openFolder->setShortcut(QKeySequence::Open);
     connect(openFolder, &QAction::triggered, this, [this] {
         const QString root = choosers_.folder(&dialog_, Tr(strings::kOpenWorkFolderTitle));
         if (!root.isEmpty()) {

@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QtTest/QTest>
 #include <cstdlib>
+#include <map>
 
 #include "app/recent_work_folders.h"
 #include "app/work_folder_menu.h"
@@ -76,6 +77,18 @@ class UnsavedWorkTest : public QObject {
         if (way == "File > Exit") {
             FileItem(*dialog_, "Exit")->trigger();
             return "Exit";
+        }
+        // The File menu's keys, as a desktop program has them.
+        const std::map<QString, std::pair<Qt::Key, QString>> keys = {
+            {"Ctrl+Q", {Qt::Key_Q, "Exit"}},
+            {"Ctrl+O", {Qt::Key_O, "Open work folder"}},
+            {"Ctrl+I", {Qt::Key_I, "Import a song"}},
+        };
+        if (const auto key = keys.find(way); key != keys.end()) {
+            dialog_->activateWindow();
+            [&] { QVERIFY(QTest::qWaitForWindowActive(dialog_.get())); }();
+            QTest::keyClick(dialog_.get(), key->second.first, Qt::ControlModifier);
+            return key->second.second;
         }
         if (way == "Open work folder") {
             FileItem(*dialog_, strings::kOpenWorkFolderItem)->trigger();
@@ -145,8 +158,9 @@ class UnsavedWorkTest : public QObject {
     void everyWayThatDropsTapsAsksFirst_data() {
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("yes");
-        for (const char* way : {"close box", "Enter", "File > Exit", "Open work folder",
-                                "Recent work folder", "Import a song", "Drop a recording"}) {
+        for (const char* way :
+             {"close box", "Enter", "File > Exit", "Ctrl+Q", "Open work folder", "Ctrl+O",
+              "Recent work folder", "Import a song", "Ctrl+I", "Drop a recording"}) {
             QTest::newRow(qPrintable(QString(way) + ", No")) << QString(way) << false;
             QTest::newRow(qPrintable(QString(way) + ", Yes")) << QString(way) << true;
         }

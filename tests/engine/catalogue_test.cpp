@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -149,29 +149,42 @@ TEST(Catalogue, JapaneseLocalesReadTheNewTextsInJapanese) {
     EXPECT_STREQ(TranslateText("ja", kFileMenu), kFileMenu);
 }
 
+// The placeholders (%1 to %9) a text holds.
+std::set<std::string> Placeholders(const std::string& text) {
+    std::set<std::string> found;
+    for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] >= '1' && text[at + 1] <= '9') {
+            found.insert(text.substr(at, 2));
+        }
+    }
+    return found;
+}
+
+// The accelerator a text marks: "&" and the letter after it.
+std::optional<std::string> Accelerator(const std::string& text) {
+    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 1)) {
+        const char letter = at + 1 < text.size() ? text[at + 1] : '\0';
+        if ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) {
+            return text.substr(at, 2);
+        }
+    }
+    return std::nullopt;
+}
+
 // A translation may leave a placeholder out but never adds one; it keeps the accelerator's
 // letter ("&T" as "(&T)") and the "..." of an item that opens a dialog.
 TEST(Catalogue, TranslationsKeepPlaceholdersAcceleratorsAndEllipses) {
-    const std::regex placeholder("%[1-9]");
-    const std::regex accelerator("&([A-Za-z])");
     int checked = 0;
     for (const CatalogueEntry& entry : CatalogueEntries()) {
         const std::string source = entry.source;
         const std::string translation = entry.translation;
         SCOPED_TRACE(source);
-        std::set<std::string> allowed;
-        for (std::sregex_iterator it(source.begin(), source.end(), placeholder), end; it != end;
-             ++it) {
-            allowed.insert(it->str());
+        const std::set<std::string> allowed = Placeholders(source);
+        for (const std::string& placeholder : Placeholders(translation)) {
+            EXPECT_TRUE(allowed.contains(placeholder)) << translation;
         }
-        for (std::sregex_iterator it(translation.begin(), translation.end(), placeholder), end;
-             it != end; ++it) {
-            EXPECT_TRUE(allowed.contains(it->str())) << translation;
-        }
-        std::smatch letter;
-        if (std::regex_search(source, letter, accelerator)) {
-            const char mark[] = {'&', letter[1].str()[0], '\0'};
-            EXPECT_NE(translation.find(mark), std::string::npos) << translation;
+        if (const auto mark = Accelerator(source)) {
+            EXPECT_NE(translation.find(*mark), std::string::npos) << translation;
         }
         for (const std::string ending : {"...", "…"}) {
             if (source.ends_with(ending) && source.find(": ") == std::string::npos) {
