@@ -32,11 +32,11 @@ constexpr double kSongRate = 44100.0;
 std::vector<double> BarLineSamples(const TapRecorder& taps, const WorkPaths& paths, int clickTiming,
                                    Analysis analysis) {
     std::vector<double> samples;
-    const bool accepted =
-        !taps.Capturing() && taps.HoldsUnusedTaps() && analysis == Analysis::kPrecise;
+    const bool accepted = !taps.Capturing() && taps.HoldsUnusedTaps();
     for (const std::int64_t ms : taps.BarTimes()) {
         samples.push_back(
-            accepted ? bars::BarStartOfTap(static_cast<std::int32_t>(ms), clickTiming) * kSongRate
+            accepted ? bars::NotesFromOfTap(static_cast<std::int32_t>(ms), clickTiming, analysis) *
+                           kSongRate
                      : ClassicBarStart(ms, clickTiming));
     }
     if (taps.Capturing() || taps.HoldsUnusedTaps() || samples.empty()) {

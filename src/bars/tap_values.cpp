@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "musicdata/music_timing.h"
+#include "musicdata/placed_bars.h"
 #include "musicdata/window_plan.h"
 
 namespace voxmelo::bars {
@@ -31,6 +32,11 @@ std::int32_t TapForNotesFrom(double barStart, int clickTiming, Analysis analysis
     }
     const double shift = clickTiming * kClickShiftSamplesPerUnit;
     return static_cast<std::int32_t>(std::round((barStart * kRate + shift) / kSamplesPerMs));
+}
+
+double NotesFromOfTap(std::int32_t tapMs, int clickTiming, Analysis analysis) {
+    return analysis == Analysis::kPrecise ? BarStartOfTap(tapMs, clickTiming)
+                                          : ClassicBarStart(tapMs, clickTiming) / kRate;
 }
 
 std::vector<double> BarStartsOfBeats(const BeatTable& beats, int clickTiming) {

@@ -22,6 +22,8 @@ std::int32_t TapForBarStart(double barStart, int clickTiming);
 // precise analysis as TapForBarStart; the classic analysis hears a note about 100 ms after its
 // step, so its tap is barStart plus the click timing's shift (ClassicBarStart's inverse).
 std::int32_t TapForNotesFrom(double barStart, int clickTiming, Analysis analysis);
+// TapForNotesFrom's inverse: where `analysis` starts the notes of the bar of tapMs (seconds).
+double NotesFromOfTap(std::int32_t tapMs, int clickTiming, Analysis analysis);
 
 // The bar starts of the taps of a beat table, in order.
 std::vector<double> BarStartsOfBeats(const BeatTable& beats, int clickTiming);

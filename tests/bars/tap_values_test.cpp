@@ -46,6 +46,11 @@ TEST(TapValuesTest, EachAnalysisWritesTheNotesOfItsTapFromTheBarStartItWasGiven)
                 << "click timing " << clickTiming << ", start " << start;
             beats[1] = TapForNotesFrom(start, clickTiming, Analysis::kPrecise);
             EXPECT_EQ(beats[1], TapForBarStart(start, clickTiming));
+            for (const Analysis analysis : {Analysis::kClassic, Analysis::kPrecise}) {
+                EXPECT_NEAR(NotesFromOfTap(TapForNotesFrom(start, clickTiming, analysis),
+                                           clickTiming, analysis),
+                            start, 0.0005 + 1e-9);
+            }
         }
     }
     EXPECT_EQ(TapForNotesFrom(1.0, 0, Analysis::kClassic), 1000);
