@@ -53,7 +53,8 @@ BenchSong& Song() {
 void WorkFolderBars(benchmark::State& state) {
     Song();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(bars::WorkFolderBars({Song().paths, int(state.range(0)), false}));
+        benchmark::DoNotOptimize(
+            bars::WorkFolderBars({Song().paths, int(state.range(0)), false, {}}));
     }
 }
 

@@ -185,11 +185,11 @@ SongResult EvaluateSong(const Kind& kind, const BarredSong& song, const Voice& v
                                                 taps, kind.shape.stepsPerBar);
     SongResult result;
     result.tapped = CreateAndScore(song, paths);
-    const std::vector<double> found = bars::WorkFolderBars({paths, 0, false});
+    const std::vector<double> found = bars::WorkFolderBars({paths, 0, false, {}}).starts;
     result.find = FMeasure(song.barStarts, found);
-    const std::vector<double> followed = bars::WorkFolderBars({paths, 4, false});
+    const std::vector<double> followed = bars::WorkFolderBars({paths, 4, false, {}}).starts;
     result.follow = FMeasure(song.barStarts, followed);
-    bars::WorkFolderBars({paths, 0, true});
+    bars::WorkFolderBars({paths, 0, true, {}});
     result.untapped = CreateAndScore(song, paths);
     if (detail) {
         std::printf("  song: %zu bars, find %.3f follow %.3f notes %.3f\n", song.barStarts.size(),

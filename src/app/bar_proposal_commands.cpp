@@ -109,10 +109,11 @@ void CVoiceEditDlg::EnableBarCommands() {
 }
 
 void CVoiceEditDlg::OnCompleteBars() {
-    // The taps of the round under way, else those count.bin holds.
+    // The taps of the round under way, else those count.bin holds, as they came: how late
+    // they came is learnt from the singing.
     std::vector<double> tapped;
     for (const std::int64_t ms : m_taps.BarTimes()) {
-        tapped.push_back(bars::BarStartOfTap(static_cast<std::int32_t>(ms), m_options.clickTiming));
+        tapped.push_back(double(ms) / 1000.0);
     }
     if (tapped.size() < 2) {
         ShowFeedback(Tr(strings::kCompleteNeedsTaps));

@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "bars/onset_curves.h"
+#include "bars/phrase_entries.h"
 #include "bars/tap_snap.h"
+#include "bars/tapper_lateness.h"
 
 namespace voxmelo::bars {
 
@@ -24,13 +26,18 @@ constexpr double kPeriodRatio = 1.02;
 // A bar may be up to 6% longer or shorter than the one before: rubato, and slowing down or
 // speeding up over a few bars.
 constexpr int kMaxPeriodChange = 3;
-constexpr float kChangeCost = 0.12f;
+constexpr float kChangeCost = 1.0f;
 // Without taps the tempo is drawn towards a beat of 100 a minute, by this much per second of
 // bars per octave squared: enough to prefer the bar over the half bar, weak against the
 // singing.
 constexpr double kFreeTempoBeat = 0.6;
 constexpr double kFreeTempoCost = 1.0;
 constexpr double kFollowTempoCost = 0.05;
+// Followed bars are at most this many times as long or short as the tapped ones: a song may
+// slow down or speed up by a third, not double.
+constexpr double kFollowedLengthSpan = 1.5;
+// A tempo the singer gives holds the bars near it, within a few percent.
+constexpr double kHintedTempoCost = 40.0;
 // The first and last bar may start this much after the first or last onset that they hold.
 constexpr double kEdgeSeconds = 0.06;
 // A found bar start is moved onto a note onset this near.
@@ -42,37 +49,40 @@ constexpr double kOnsetPullSeconds = 0.05;
 constexpr double kLevelChances[] = {0.85, 0.6, 0.25, 0.07};
 constexpr double kStrayChance = 0.03;
 // What the bar start's accent earns.
-constexpr float kAccentWeight = 2.0f;
-// A singer comes back in after a rest with a new phrase, and a phrase begins on a bar's first
-// beat or with a pickup on the beat before it; rarely on the half bar. Held notes and rests
-// leave the bar start silent and the half bar as full, and this tells the two apart. An onset
-// after a silence earns a bar this much at either place, in full after three quarters of a
-// bar, nothing after a quarter (a rest inside a phrase).
-constexpr float kEntryWeight = 5.0f;
-constexpr float kEntryShortest = 0.25f;
-constexpr float kEntryFull = 0.75f;
+constexpr float kAccentWeight = 1.5f;
+// What a phrase entry earns, times its place's log-likelihood ratio (EntryPlaceScore): where
+// phrases come in tells the downbeat when every beat holds onsets alike.
+constexpr float kEntryWeight = 3.0f;
 
 // The bar grids that one set of curves is scored against.
 class BarScorer {
   public:
     // Only steps between the frames `sung.first` and `sung.second` (the singing) score: bars of
     // chains that reach before or after it differently are judged on the same time.
-    BarScorer(const OnsetCurves& curves, std::pair<int, int> sung, int stepsPerBar,
-              double tempoBeat, double tempoCost)
-        : curves_(curves), sung_(sung), stepsPerBar_(stepsPerBar) {
-        const int beats = stepsPerBar == 12 ? 3 : 4;
+    // A bar of `beats` beats (3 or 2 in 12 steps, 4 in 16) whose length is within `lengths`
+    // (seconds), drawn towards beats of tempoBeat by tempoCost.
+    BarScorer(const OnsetCurves& curves, std::pair<int, int> sung, int stepsPerBar, int beats,
+              double tempoBeat, double tempoCost, std::pair<double, double> lengths)
+        : curves_(curves), sung_(sung), stepsPerBar_(stepsPerBar), beats_(beats) {
         const int stepsPerBeat = stepsPerBar / beats;
-        lastBeat_ = stepsPerBar - stepsPerBeat;
+        // The beat's halves: eighths in 3/4 and 4/4, the three eighths of a 6/8 beat.
+        const int half = stepsPerBeat == 6 ? 2 : stepsPerBeat / 2;
         for (int k = 0; k < stepsPerBar; ++k) {
-            const int level = k == 0 ? 0 : k % stepsPerBeat == 0 ? 1 : k % 2 == 0 ? 2 : 3;
+            const int level = k == 0 ? 0 : k % stepsPerBeat == 0 ? 1 : k % half == 0 ? 2 : 3;
             const double chance = kLevelChances[level];
             const double held = std::log(chance / kStrayChance);
             const double empty = std::log(1.0 - chance);
             held_.push_back(static_cast<float>(held - empty));
             empty_.push_back(static_cast<float>(empty));
         }
-        for (double period = beats * kFastestBeat; period <= beats * kSlowestBeat;
-             period *= kPeriodRatio) {
+        // Bars as long as sung beats allow, within `lengths` when that leaves any.
+        double shortest = std::max(lengths.first, beats * kFastestBeat);
+        double longest = std::min(lengths.second, beats * kSlowestBeat);
+        if (shortest > longest) {
+            shortest = beats * kFastestBeat;
+            longest = beats * kSlowestBeat;
+        }
+        for (double period = shortest; period <= longest; period *= kPeriodRatio) {
             const double frames = period / OnsetCurves::kFrameSeconds;
             periodFrames_.push_back(static_cast<int>(std::lround(frames)));
             std::vector<int> offsets;
@@ -114,27 +124,37 @@ class BarScorer {
         if (t >= sung_.first && t <= sung_.second) {
             score += kAccentWeight * curves_.accents[std::size_t(t)];
         }
-        score +=
-            kEntryWeight * std::max(Entry(t, j), Entry(t + offsets[std::size_t(lastBeat_)], j));
-        return score - tempoCosts_[std::size_t(j)];
+        return score + kEntryWeight * Entries(t, j) - tempoCosts_[std::size_t(j)];
     }
 
   private:
-    // How surely a phrase enters at frame f, for bars of period j.
-    float Entry(int f, int j) const {
-        if (f < sung_.first || f > sung_.second || curves_.entries[std::size_t(f)] == 0.0f) {
+    // What the places of the phrase entries in the bar from frame t of period j earn.
+    float Entries(int t, int j) const {
+        if (t < 0 || t >= int(curves_.Frames())) {
             return 0.0f;
         }
-        const float rest =
-            curves_.entrySilences[std::size_t(f)] / float(periodFrames_[std::size_t(j)]);
-        return curves_.entries[std::size_t(f)] *
-               std::clamp((rest - kEntryShortest) / (kEntryFull - kEntryShortest), 0.0f, 1.0f);
+        const int end = t + periodFrames_[std::size_t(j)];
+        float score = 0.0f;
+        for (std::size_t e = std::size_t(curves_.firstEntryFrom[std::size_t(t)]);
+             e < curves_.entryFrames.size() && curves_.entryFrames[e] < end; ++e) {
+            const int f = curves_.entryFrames[e];
+            if (f < sung_.first || f > sung_.second) {
+                continue;
+            }
+            const double period = periodFrames_[std::size_t(j)];
+            const PhraseEntry& entry = curves_.entryNotes[e];
+            const double lead = entry.leadsTo < 0.0 ? 0.0 : curves_.FrameOf(entry.leadsTo) - t;
+            score += EntryStrength(entry, period * OnsetCurves::kFrameSeconds) *
+                     EntryScore(entry, double(f - t) / period * beats_,
+                                std::fmod(lead / period, 1.0) * beats_, beats_);
+        }
+        return score;
     }
 
     const OnsetCurves& curves_;
     std::pair<int, int> sung_;
     int stepsPerBar_;
-    int lastBeat_ = 0;          // the step of the bar's last beat
+    int beats_;
     std::vector<float> held_;   // what an onset on each step earns over an empty step
     std::vector<float> empty_;  // what each empty step costs
     std::vector<int> periodFrames_;
@@ -258,7 +278,7 @@ class BarChain {
 
     // The best-scored bar that starts at a frame from 0 to `last` and reaches past `frame`;
     // of equal ones, the first met going up (or down) the frames.
-    std::optional<std::pair<int, int>> BestBarOver(int last, bool upwards, int frame) const {
+    std::optional<std::pair<int, int>> BestBarOver(int last, bool upwards, int frame) {
         std::optional<std::pair<int, int>> end;
         float endValue = kUnreached;
         for (int n = 0; n <= last; ++n) {
@@ -270,9 +290,15 @@ class BarChain {
                 }
             }
         }
+        value_ = endValue;
         return end;
     }
 
+  public:
+    // The worth of the chain the last Forward or Backward gave.
+    float Value() const { return value_; }
+
+  private:
     static constexpr std::int8_t kStart = 127;
 
     std::size_t Index(int t, int j) const {
@@ -284,6 +310,7 @@ class BarChain {
     int frames_;
     std::vector<float> best_;
     std::vector<std::int8_t> previous_;
+    float value_ = kUnreached;
 };
 
 // The onset nearest a found bar start, if one is close: the curves place a bar start only to
@@ -332,6 +359,9 @@ std::vector<double> PlaceOnOnsets(const Notes& notes, std::vector<double> starts
         if (before > 0 && after < n) {
             const double share = double(i - before + 1) / double(after - before + 1);
             starts[i] = starts[before - 1] + share * (starts[after] - starts[before - 1]);
+        } else if (before == 0 && after + 1 < n && placed[after + 1]) {
+            // Bars before the first placed one, at its length.
+            starts[i] = starts[after] - double(after - i) * (starts[after + 1] - starts[after]);
         }
     }
     return starts;
@@ -356,20 +386,35 @@ std::pair<int, int> SungFrames(const OnsetCurves& curves, const Span& span) {
     return {FrameOf(curves, span.first - kEdgeSeconds), FrameOf(curves, span.last + kEdgeSeconds)};
 }
 
+std::vector<int> BeatsIn(int stepsPerBar) {
+    return stepsPerBar == 12 ? std::vector<int>{3, 2} : std::vector<int>{4};
+}
+
 }  // namespace
 
-std::vector<double> FindBarStarts(const Notes& notes, int stepsPerBar) {
+std::vector<double> FindBarStarts(const Notes& notes, int stepsPerBar, double beatSeconds) {
     if (notes.empty()) {
         return {};
     }
     const Span span{notes.front().onsetSeconds, notes.back().onsetSeconds};
     const OnsetCurves curves = CurvesAround(notes, span.first, span.last);
-    const BarScorer scorer(curves, SungFrames(curves, span), stepsPerBar, kFreeTempoBeat,
-                           kFreeTempoCost);
-    BarChain chain(scorer, static_cast<int>(curves.Frames()));
-    const std::vector<int> frames =
-        chain.Forward(std::nullopt, FrameOf(curves, span.first + kEdgeSeconds),
-                      FrameOf(curves, span.last + kEdgeSeconds));
+    // Twelve steps are three beats of four, or two of six (6/8): the meter whose best chain is
+    // worth most.
+    std::vector<int> frames;
+    float value = kUnreached;
+    for (const int beats : BeatsIn(stepsPerBar)) {
+        const BarScorer scorer(curves, SungFrames(curves, span), stepsPerBar, beats,
+                               beatSeconds > 0.0 ? beatSeconds : kFreeTempoBeat,
+                               beatSeconds > 0.0 ? kHintedTempoCost : kFreeTempoCost, {0.0, 1e9});
+        BarChain chain(scorer, static_cast<int>(curves.Frames()));
+        std::vector<int> found =
+            chain.Forward(std::nullopt, FrameOf(curves, span.first + kEdgeSeconds),
+                          FrameOf(curves, span.last + kEdgeSeconds));
+        if (chain.Value() > value) {
+            value = chain.Value();
+            frames = std::move(found);
+        }
+    }
     std::vector<double> starts;
     for (int f : frames) {
         starts.push_back(curves.SecondsOf(f));
@@ -382,27 +427,8 @@ std::vector<double> FollowBarStarts(const Notes& notes, const std::vector<double
     if (tapped.size() < 2) {
         return tapped;
     }
-    // Taps come a steady time late or early, and unevenly: each is moved to the onset it
-    // stands for, and a tap with none near (a note held over the bar line, a rest) by the
-    // taps' common lateness.
-    std::vector<double> snapped;
-    std::vector<double> moves;
-    for (double start : tapped) {
-        snapped.push_back(SnapBarStart(notes, start, snapped));
-        if (snapped.back() != start) {
-            moves.push_back(snapped.back() - start);
-        }
-    }
-    if (!moves.empty()) {
-        std::nth_element(moves.begin(), moves.begin() + std::ptrdiff_t(moves.size() / 2),
-                         moves.end());
-        const double lateness = moves[moves.size() / 2];
-        for (std::size_t i = 0; i < tapped.size(); ++i) {
-            if (snapped[i] == tapped[i]) {
-                snapped[i] += lateness;
-            }
-        }
-    }
+    const std::vector<double> snapped =
+        SnappedBarStarts(notes, tapped, TapperLateness(notes, tapped, stepsPerBar), stepsPerBar);
     if (notes.empty()) {
         return snapped;
     }
@@ -413,11 +439,15 @@ std::vector<double> FollowBarStarts(const Notes& notes, const std::vector<double
     const double firstBar = snapped[1] - snapped[0];
     const double lastBar = snapped[n - 1] - snapped[n - 2];
     const int beats = stepsPerBar == 12 ? 3 : 4;
+    // The tapped bars' length holds: the singing's tempo may wander from it, not leave it.
+    const auto near = [](double length) {
+        return std::make_pair(length / kFollowedLengthSpan, length * kFollowedLengthSpan);
+    };
     std::vector<double> starts;
 
     if (span.first + kEdgeSeconds < snapped.front()) {
-        const BarScorer scorer(curves, SungFrames(curves, span), stepsPerBar, firstBar / beats,
-                               kFollowTempoCost);
+        const BarScorer scorer(curves, SungFrames(curves, span), stepsPerBar, beats,
+                               firstBar / beats, kFollowTempoCost, near(firstBar));
         BarChain chain(scorer, static_cast<int>(curves.Frames()));
         for (int f :
              chain.Backward(FrameOf(curves, snapped.front()), scorer.PeriodIndexOf(firstBar),
@@ -429,8 +459,8 @@ std::vector<double> FollowBarStarts(const Notes& notes, const std::vector<double
     starts.insert(starts.end(), snapped.begin(), snapped.end());
     // The last tapped bar reaches as far as the one before it.
     if (span.last + kEdgeSeconds >= snapped.back() + lastBar) {
-        const BarScorer scorer(curves, SungFrames(curves, span), stepsPerBar, lastBar / beats,
-                               kFollowTempoCost);
+        const BarScorer scorer(curves, SungFrames(curves, span), stepsPerBar, beats,
+                               lastBar / beats, kFollowTempoCost, near(lastBar));
         BarChain chain(scorer, static_cast<int>(curves.Frames()));
         const std::vector<int> frames = chain.Forward(
             std::make_pair(FrameOf(curves, snapped.back()), scorer.PeriodIndexOf(lastBar)), 0,

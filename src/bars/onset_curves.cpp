@@ -1,5 +1,7 @@
 #include "bars/onset_curves.h"
 
+#include "bars/phrase_entries.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,20 +13,6 @@ namespace {
 // A sung onset wanders 20 to 30 ms either side of the beat.
 constexpr double kWobbleSeconds = 0.025;
 constexpr int kBumpFrames = 4;
-// An entry is flat this far either side of its onset and falls off over kEntryEdgeSeconds, so
-// that it tells the beat a phrase enters on without pulling bar starts off the onsets' timing.
-constexpr double kEntryFlatSeconds = 0.1;
-constexpr double kEntryEdgeSeconds = 0.03;
-constexpr int kEntryFrames = 10;
-
-// The silence before note i in frames; the song's first note enters from silence.
-float SilenceBefore(const std::vector<precise::NoteAsSung>& notes, std::size_t i) {
-    if (i == 0) {
-        return std::numeric_limits<float>::max();
-    }
-    const double end = notes[i - 1].onsetSeconds + notes[i - 1].durationSeconds;
-    return static_cast<float>((notes[i].onsetSeconds - end) / OnsetCurves::kFrameSeconds);
-}
 
 }  // namespace
 
@@ -53,8 +41,6 @@ OnsetCurves MakeOnsetCurves(const std::vector<precise::NoteAsSung>& notes, doubl
         std::max(1.0, std::ceil((endSeconds - firstSeconds) / OnsetCurves::kFrameSeconds)));
     curves.onsets.assign(frames, 0.0f);
     curves.accents.assign(frames, 0.0f);
-    curves.entries.assign(frames, 0.0f);
-    curves.entrySilences.assign(frames, 0.0f);
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const double at = curves.FrameOf(notes[i].onsetSeconds);
         const auto centre = static_cast<std::ptrdiff_t>(std::lround(at));
@@ -73,22 +59,20 @@ OnsetCurves MakeOnsetCurves(const std::vector<precise::NoteAsSung>& notes, doubl
             curves.accents[std::size_t(f)] =
                 std::max(curves.accents[std::size_t(f)], static_cast<float>(accent * bump));
         }
-        const float silence = SilenceBefore(notes, i);
-        if (silence <= 0.0f) {
-            continue;
+    }
+    for (const PhraseEntry& entry : PhraseEntries(notes)) {
+        const auto frame = static_cast<std::ptrdiff_t>(std::lround(curves.FrameOf(entry.seconds)));
+        if (frame >= 0 && frame < std::ptrdiff_t(frames)) {
+            curves.entryFrames.push_back(int(frame));
+            curves.entryNotes.push_back(entry);
         }
-        for (std::ptrdiff_t f = centre - kEntryFrames; f <= centre + kEntryFrames; ++f) {
-            if (f < 0 || f >= std::ptrdiff_t(frames)) {
-                continue;
-            }
-            const double away = std::abs(double(f) - at) * OnsetCurves::kFrameSeconds;
-            const double d = std::max(0.0, away - kEntryFlatSeconds) / kEntryEdgeSeconds;
-            const auto entry = static_cast<float>(std::exp(-0.5 * d * d));
-            if (entry > curves.entries[std::size_t(f)]) {
-                curves.entries[std::size_t(f)] = entry;
-                curves.entrySilences[std::size_t(f)] = silence;
-            }
+    }
+    std::size_t next = 0;
+    for (std::size_t f = 0; f <= frames; ++f) {
+        while (next < curves.entryFrames.size() && curves.entryFrames[next] < int(f)) {
+            ++next;
         }
+        curves.firstEntryFrom.push_back(int(next));
     }
     return curves;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "bars/phrase_entries.h"
 #include "musicdata/precise/precise_analysis.h"
 
 namespace voxmelo::bars {
@@ -18,9 +19,11 @@ struct OnsetCurves {
     double firstSeconds = 0.0;   // the time of frame 0
     std::vector<float> onsets;   // every onset, peak 1
     std::vector<float> accents;  // every onset, peak its accent
-    // Onsets after a silence, flat 1 near the onset: which beat a phrase enters on, not when.
-    std::vector<float> entries;
-    std::vector<float> entrySilences;  // in frames: the silence before that onset
+    // The phrase entries, in time order: their frames, the entries, and the first at or after
+    // each frame (Frames() + 1 of them).
+    std::vector<int> entryFrames;
+    std::vector<PhraseEntry> entryNotes;
+    std::vector<int> firstEntryFrom;
 
     std::size_t Frames() const { return onsets.size(); }
     double SecondsOf(double frame) const { return firstSeconds + frame * kFrameSeconds; }

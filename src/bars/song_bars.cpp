@@ -3,9 +3,29 @@
 #include <stdexcept>
 
 #include "bars/bar_tracker.h"
-#include "musicdata/precise/precise_analysis.h"
+#include "bars/grid_gestures.h"
 
 namespace voxmelo::bars {
+
+std::vector<precise::NoteAsSung> SongNotes(const ByteSource& song, std::uint64_t firstByte,
+                                           std::uint64_t endByte, int noiseLevel,
+                                           const std::function<void(double)>& progress) {
+    return precise::TranscribeSong(song, firstByte, endByte, noiseLevel, progress);
+}
+
+std::vector<double> BarsFromNotes(const std::vector<precise::NoteAsSung>& notes, int stepsPerBar,
+                                  const std::vector<double>& tapped, const BarHints& hints) {
+    if (tapped.size() == 1) {
+        throw std::invalid_argument("following the bars needs at least two tapped bar starts");
+    }
+    const double beatSeconds = hints.beatsPerMinute > 0.0 ? 60.0 / hints.beatsPerMinute : 0.0;
+    std::vector<double> starts = tapped.empty() ? FindBarStarts(notes, stepsPerBar, beatSeconds)
+                                                : FollowBarStarts(notes, tapped, stepsPerBar);
+    starts = ShiftBars(starts, stepsPerBar == 12 ? 3 : 4, hints.shiftBeats);
+    // A bar cannot start before the song: its tap would be too.
+    std::erase_if(starts, [](double start) { return start < 0.0; });
+    return starts;
+}
 
 std::vector<double> SongBarStarts(const ByteSource& song, std::uint64_t firstByte,
                                   std::uint64_t endByte, int noiseLevel, int stepsPerBar,
@@ -14,12 +34,8 @@ std::vector<double> SongBarStarts(const ByteSource& song, std::uint64_t firstByt
     if (tapped.size() == 1) {
         throw std::invalid_argument("following the bars needs at least two tapped bar starts");
     }
-    const auto notes = precise::TranscribeSong(song, firstByte, endByte, noiseLevel, progress);
-    std::vector<double> starts = tapped.empty() ? FindBarStarts(notes, stepsPerBar)
-                                                : FollowBarStarts(notes, tapped, stepsPerBar);
-    // A bar cannot start before the song: its tap would be too.
-    std::erase_if(starts, [](double start) { return start < 0.0; });
-    return starts;
+    return BarsFromNotes(SongNotes(song, firstByte, endByte, noiseLevel, progress), stepsPerBar,
+                         tapped);
 }
 
 }  // namespace voxmelo::bars

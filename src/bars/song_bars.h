@@ -4,14 +4,30 @@
 #include <functional>
 #include <vector>
 
+#include "musicdata/precise/precise_analysis.h"
 #include "workfiles/byte_source.h"
 
 namespace voxmelo::bars {
 
-// The bar starts of a song's 16-bit mono samples from firstByte to endByte, in seconds from the
-// song's first sample (none before it), in the meter that stepsPerBar gives: found from the
-// singing alone when `tapped` is empty, else carried on from the tapped bar starts (at least
-// two, in order). progress hears the transcription's share done and may throw to stop it.
+// What the singer knows about the bars beforehand.
+struct BarHints {
+    double beatsPerMinute = 0.0;  // the song's tempo when known, else 0
+    int shiftBeats = 0;           // every bar start moved this many beats later (earlier: < 0)
+};
+
+// The notes sung in a song's 16-bit mono samples from firstByte to endByte, as the bars are
+// found on: the precise transcription. progress hears the share done and may throw to stop it.
+std::vector<precise::NoteAsSung> SongNotes(const ByteSource& song, std::uint64_t firstByte,
+                                           std::uint64_t endByte, int noiseLevel,
+                                           const std::function<void(double)>& progress = {});
+
+// The bar starts of sung notes, in seconds from the song's first sample (none before it), in
+// the meter that stepsPerBar gives: found from the singing alone when `tapped` is empty, else
+// carried on from tap times (seconds, at least two, in order) that came an unknown time late.
+std::vector<double> BarsFromNotes(const std::vector<precise::NoteAsSung>& notes, int stepsPerBar,
+                                  const std::vector<double>& tapped, const BarHints& hints = {});
+
+// SongNotes, then BarsFromNotes.
 std::vector<double> SongBarStarts(const ByteSource& song, std::uint64_t firstByte,
                                   std::uint64_t endByte, int noiseLevel, int stepsPerBar,
                                   const std::vector<double>& tapped,

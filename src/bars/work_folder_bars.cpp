@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "bars/song_bars.h"
 #include "bars/tap_values.h"
+#include "bars/tapper_lateness.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/meter_file.h"
 #include "musicfiles/settings_file.h"
@@ -15,8 +15,8 @@
 
 namespace voxmelo::bars {
 
-std::vector<double> WorkFolderBars(const BarsRequest& request,
-                                   const std::function<void(double)>& progress) {
+WorkFolderBarsResult WorkFolderBars(const BarsRequest& request,
+                                    const std::function<void(double)>& progress) {
     const WorkPaths& paths = request.paths;
     std::unique_ptr<WorkFolderLock> lock;
     if (request.write) {
@@ -27,27 +27,41 @@ std::vector<double> WorkFolderBars(const BarsRequest& request,
     const int stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
     std::vector<double> tapped;
     if (request.followTaps > 0) {
-        tapped = BarStartsOfBeats(beats, settings.clickTiming);
-        if (int(tapped.size()) < request.followTaps) {
-            throw InputError(paths.beatPath, "holds " + std::to_string(tapped.size()) +
+        std::vector<std::int32_t> taps;
+        for (std::size_t i = 1; i < beats.size() && beats[i] != 0; ++i) {
+            taps.push_back(beats[i]);
+        }
+        if (int(taps.size()) < request.followTaps) {
+            throw InputError(paths.beatPath, "holds " + std::to_string(taps.size()) +
                                                  " taps; following needs the first " +
                                                  std::to_string(request.followTaps));
         }
-        tapped.resize(std::size_t(request.followTaps));
+        taps.resize(std::size_t(request.followTaps));
+        tapped = TapTimes(taps);
     }
     const FileByteSource song(paths.songPath);
     const SampleData data = LocateSampleData(song);
-    const std::vector<double> starts =
-        SongBarStarts(song, data.offset, data.offset + data.bytes, settings.noiseLevel, stepsPerBar,
-                      tapped, progress);
+    const auto notes =
+        SongNotes(song, data.offset, data.offset + data.bytes, settings.noiseLevel, progress);
+    if (notes.empty()) {
+        const bool hidden = settings.noiseLevel > 0 &&
+                            !SongNotes(song, data.offset, data.offset + data.bytes, 0).empty();
+        throw NoSinging(hidden ? settings.noiseLevel : 0);
+    }
+    WorkFolderBarsResult result;
+    result.starts = BarsFromNotes(notes, stepsPerBar, tapped, request.hints);
+    result.judgement = JudgeBars(notes, result.starts, stepsPerBar);
+    if (!tapped.empty()) {
+        result.lateness = TapperLateness(notes, tapped, stepsPerBar);
+    }
     if (request.write) {
-        const BeatTable written = BeatsForBarStarts(starts, settings.clickTiming, beats);
+        const BeatTable written = BeatsForBarStarts(result.starts, settings.clickTiming, beats);
         if (written[1] == 0 || written[2] == 0 || written[3] == 0 || written[4] == 0) {
             throw InputError(paths.songPath, "too few bars found in the singing to make a rhythm");
         }
         SaveBeatTable(paths.beatPath, written);
     }
-    return starts;
+    return result;
 }
 
 }  // namespace voxmelo::bars

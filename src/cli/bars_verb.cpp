@@ -1,14 +1,50 @@
-// voxmelo-cli bars [--root DIR] (--find | --follow N) [--write]: the bar starts of the song, found
-// from the singing or followed from the first taps, and count.bin replaced by them.
+// voxmelo-cli bars [--root DIR] (--find | --follow N) [--tempo BPM] [--shift-beats N] [--write]:
+// the bar starts of the song, found from the singing or followed from the first taps, how sure
+// they are, and count.bin replaced by them.
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "bars/work_folder_bars.h"
 #include "cli/error_report.h"
 #include "cli/progress_line.h"
 #include "cli/verbs.h"
+#include "res/bar_proposal_texts.h"
+#include "res/catalogue.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
+
+namespace {
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", seconds);
+    return text;
+}
+
+// What the judgement says, in one line or two.
+void ReportSureness(const bars::WorkFolderBarsResult& result) {
+    const std::string count = std::to_string(result.starts.size());
+    const bars::BarsJudgement& judgement = result.judgement;
+    std::string line;
+    if (judgement.sure) {
+        line = FormatText(Translated(strings::kBarsSure), {count});
+    } else if (judgement.uncertain.size() == 1) {
+        line = FormatText(Translated(strings::kBarsUnsure),
+                          {count, Seconds(judgement.uncertain.front().first),
+                           Seconds(judgement.uncertain.front().second)});
+    } else {
+        line = FormatText(Translated(strings::kBarsUnsureWhole), {count});
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (result.lateness) {
+        const std::string ms = std::to_string(std::lround(*result.lateness * 1000.0));
+        std::fprintf(stderr, "%s\n", FormatText(Translated(strings::kTapsCameLate), {ms}).c_str());
+    }
+}
+
+}  // namespace
 
 int RunBars(const CliOptions& options) {
     if (options.find == (options.follow > 0)) {
@@ -16,15 +52,27 @@ int RunBars(const CliOptions& options) {
         return 2;
     }
     return ReportingErrors([&] {
-        std::vector<double> starts;
-        {
+        bars::WorkFolderBarsResult result;
+        try {
             ProgressLine line("finding the bars", options.quiet);
-            starts =
-                bars::WorkFolderBars({BuildWorkPaths(options.root), options.follow, options.write},
-                                     [&](double done) { line.Update(done); });
+            result = bars::WorkFolderBars({BuildWorkPaths(options.root),
+                                           options.follow,
+                                           options.write,
+                                           {options.tempo, options.shiftBeats}},
+                                          [&](double done) { line.Update(done); });
+        } catch (const bars::NoSinging& none) {
+            const std::string text = none.HiddenBy() > 0
+                                         ? FormatText(Translated(strings::kSingingHidden),
+                                                      {std::to_string(none.HiddenBy())})
+                                         : std::string(Translated(strings::kNoSinging));
+            std::fprintf(stderr, "%s\n", text.c_str());
+            return 1;
         }
-        for (double start : starts) {
+        for (double start : result.starts) {
             std::printf("%.3f\n", start);
+        }
+        if (!options.quiet) {
+            ReportSureness(result);
         }
         return 0;
     });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <optional>
 
 #include "cli/verb_table.h"
@@ -146,6 +147,27 @@ void ApplyOption(const OptionUse& use, CliOptions& options) {
         case kWriteOption:
             options.write = true;
             break;
+        case kTempoOption: {
+            const std::string& text = use.value;
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), options.tempo);
+            if (error != std::errc() || end != text.data() + text.size() || options.tempo < 20.0 ||
+                options.tempo > 300.0) {
+                throw UsageError("--tempo needs beats a minute, 20 to 300", options.verb);
+            }
+            break;
+        }
+        case kShiftBeatsOption: {
+            const std::string& text = use.value;
+            const char* first = text.data() + (text.starts_with('+') ? 1 : 0);
+            const auto [end, error] =
+                std::from_chars(first, text.data() + text.size(), options.shiftBeats);
+            if (error != std::errc() || end != text.data() + text.size() ||
+                std::abs(options.shiftBeats) > 16) {
+                throw UsageError("--shift-beats needs a number of beats, -16 to 16", options.verb);
+            }
+            break;
+        }
     }
 }
 

@@ -21,6 +21,8 @@ struct CliOptions {
     bool find = false;                   // --find
     int follow = 0;                      // --follow N, 0 when not given
     bool write = false;                  // --write
+    double tempo = 0.0;                  // --tempo BPM, 0 when not given
+    int shiftBeats = 0;                  // --shift-beats N
     bool help = false;                   // -h, --help: nothing else is checked
     bool version = false;                // --version
 };

@@ -56,6 +56,11 @@ constexpr std::array kOptions = {
                "Follow the singing from the first N taps of count.bin (at least 2)."},
     OptionSpec{kWriteOption, "--write", "", "", Completion::kNothing,
                "Replace count.bin with taps that the analysis places at the bar starts."},
+    OptionSpec{kTempoOption, "--tempo", "", "BPM", Completion::kNothing,
+               "The song's tempo in beats a minute, when you know it: bars near it are "
+               "preferred."},
+    OptionSpec{kShiftBeatsOption, "--shift-beats", "", "N", Completion::kNothing,
+               "Move every bar start N beats later (earlier when N is negative)."},
 };
 
 constexpr std::array kVerbs = {
@@ -193,7 +198,8 @@ constexpr std::array kVerbs = {
         .minArguments = 0,
         .maxArguments = 0,
         .argumentCompletion = Completion::kNothing,
-        .options = kRootOption | kFindOption | kFollowOption | kWriteOption | kQuietOption,
+        .options = kRootOption | kFindOption | kFollowOption | kWriteOption | kTempoOption |
+                   kShiftBeatsOption | kQuietOption,
         .required = 0,
         .outputValue = "",
         .outputCompletion = Completion::kNothing,
@@ -204,7 +210,10 @@ constexpr std::array kVerbs = {
                 "first sample, in the meter of sta.pmt (12 steps a bar as 3/4, 16 as 4/4). With "
                 "--find they are found from the singing alone; with --follow N the first N taps "
                 "of count.bin give the first bars and the singing's tempo carries the grid "
-                "before and after them. One of the two is needed. "
+                "before and after them, the taps read as late as they came whatever the click "
+                "timing says. One of the two is needed. On standard error it says how sure it is "
+                "(and where it is not), and how late the followed taps came; a song with no "
+                "singing (or one the noise level setting hides) is refused. "
                 "With --write count.bin is replaced, whole and under the work folder's lock, by "
                 "taps that the precise analysis places at those bar starts (at most 95), so that "
                 "create --analysis precise uses them; the capture's start stays (the classic "

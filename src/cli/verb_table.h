@@ -34,6 +34,8 @@ enum CliOption : std::uint32_t {
     kFindOption = 1u << 8,
     kFollowOption = 1u << 9,
     kWriteOption = 1u << 10,
+    kTempoOption = 1u << 11,
+    kShiftBeatsOption = 1u << 12,
 };
 using OptionSet = std::uint32_t;
 

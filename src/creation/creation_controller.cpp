@@ -2,6 +2,7 @@
 
 #include "bars/round_snap.h"
 #include "musicdata/precise/precise_analysis.h"
+#include "musicfiles/meter_file.h"
 #include "musicfiles/note_text.h"
 #include "rhythm/tap_recorder.h"
 #include "workfiles/byte_source.h"
@@ -16,7 +17,8 @@ namespace {
 // starts of the singing, stored for the analysis that creates from them: the two read a tap
 // 100 ms apart.
 TapsForCreation SnappedToSinging(TapsForCreation taps, const std::string& songPath,
-                                 const CreationSettings& settings, Analysis analysis) {
+                                 const CreationSettings& settings, int stepsPerBar,
+                                 Analysis analysis) {
     const FileByteSource song(songPath);
     const SampleData data = LocateSampleData(song);
     const auto notes =
@@ -31,7 +33,7 @@ TapsForCreation SnappedToSinging(TapsForCreation taps, const std::string& songPa
         }
     }
     const std::vector<std::int32_t> snapped =
-        bars::SnapRound(notes, inSong, settings.clickTiming, analysis);
+        bars::SnapRound(notes, inSong, settings.clickTiming, stepsPerBar, analysis).taps;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         taps.beats[entries[k]] = snapped[k] + origin;
     }
@@ -71,7 +73,10 @@ CreationStatus CreationController::CreateFrom(const TapsForCreation& taps,
                                               CreationObserver& observer) {
     const WorkFolderLock lock(paths_);
     const TapsForCreation used =
-        snapTaps_ && taps.capturing ? SnappedToSinging(taps, song.path, settings, analysis_) : taps;
+        snapTaps_ && taps.capturing
+            ? SnappedToSinging(taps, song.path, settings,
+                               StepsPerBar(LoadMeterByte(paths_.meterPath)), analysis_)
+            : taps;
 
     CreationRequest request;
     request.paths = paths_;

@@ -39,5 +39,20 @@ inline constexpr const char* kBarsAccepted =
 inline constexpr const char* kOnlyFirstBarsTaken =
     "Only the first %1 of the %2 proposed are written.";
 inline constexpr const char* kBarsDiscarded = "The proposed bars are discarded.";
+// %1: milliseconds, from -100 to 400.
+inline constexpr const char* kTapsCameLate = "Your taps came %1 ms after the bar starts.";
+inline constexpr const char* kNoSinging = "No singing to find bars in.";
+// %1: the noise level setting.
+inline constexpr const char* kSingingHidden =
+    "No singing to find bars in: the noise level setting (%1) hides it; lower it and try again.";
+// %1: the bars.
+inline constexpr const char* kBarsSure =
+    "%1 bars, sure of them: the singing marks their first beats.";
+// %1: the bars, %2 and %3: seconds, where the uncertain stretch begins and ends.
+inline constexpr const char* kBarsUnsure =
+    "%1 bars, unsure of them from %2 s to %3 s: another beat may be the first there.";
+// %1: the bars.
+inline constexpr const char* kBarsUnsureWhole =
+    "%1 bars, unsure which beat is the first: shift them a beat if they sound off.";
 
 }  // namespace voxmelo::strings

@@ -9,6 +9,7 @@
 #include "bars/tap_values.h"
 #include "cli_run.h"
 #include "musicfiles/count_file.h"
+#include "musicfiles/settings_file.h"
 #include "sung_work_folder.h"
 #include "temp_dir.h"
 
@@ -89,6 +90,8 @@ TEST_F(BarsVerbTest, RefusesAndLeavesCountBinAlone) {
         {"--follow x", 2, "--follow needs a number of taps"},
         {"--follow 5 --write", 1, "count.bin: holds 4 taps; following needs the first 5"},
         {"--find --write extra", 2, "bars takes no arguments"},
+        {"--find --tempo 5", 2, "--tempo needs beats a minute, 20 to 300"},
+        {"--find --shift-beats one", 2, "--shift-beats needs a number of beats"},
     };
     const auto before = testing::ReadBytes(paths_.beatPath);
     for (const Case& c : cases) {
@@ -102,6 +105,52 @@ TEST_F(BarsVerbTest, RefusesAndLeavesCountBinAlone) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find(paths_.songPath), std::string::npos) << run.err;
     EXPECT_EQ(testing::ReadBytes(paths_.beatPath), before);
+}
+
+// How sure it is goes to stderr; a beat's shift moves every printed bar by its bar's quarter.
+TEST_F(BarsVerbTest, SaysHowSureItIsAndShiftsByBeats) {
+    const auto plain = RunCli(scratch_, "bars --find " + Root());
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_NE(plain.err.find("bars, sure of them"), std::string::npos) << plain.err;
+    const auto followed = RunCli(scratch_, "bars --follow 4 " + Root());
+    EXPECT_NE(followed.err.find("Your taps came"), std::string::npos) << followed.err;
+    for (const char* shift : {"1", "-1", "+2"}) {
+        const auto run = RunCli(
+            scratch_, "bars --find --tempo 100 --shift-beats " + std::string(shift) + " " + Root());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<double> before = Starts(plain.out);
+        const std::vector<double> after = Starts(run.out);
+        const int beats = std::stoi(shift);
+        ASSERT_GE(after.size() + 1, before.size()) << shift;
+        // The first bar may move before the song and be left out.
+        const std::size_t skipped = before.size() - after.size();
+        for (std::size_t i = 1; i + 1 < after.size(); ++i) {
+            const std::size_t b = i + skipped;
+            const double beat = (before[b + 1] - before[b]) / 4.0;
+            EXPECT_NEAR(after[i], before[b] + beats * beat, 0.02) << shift << ", bar " << i;
+        }
+    }
+}
+
+TEST_F(BarsVerbTest, RefusesASongWithNoSingingAndSaysWhenTheNoiseSettingHidesIt) {
+    const auto hidden = [&](int noiseLevel) {
+        SettingsBytes settings = LoadSettings(paths_.settingsPath);
+        settings[1] = static_cast<std::uint8_t>(noiseLevel);
+        SaveSettings(paths_.settingsPath, settings);
+        return RunCli(scratch_, "bars --find " + Root());
+    };
+    const auto gated = hidden(100);
+    if (gated.exitCode == 1) {
+        EXPECT_NE(gated.err.find("noise level setting (100) hides it"), std::string::npos)
+            << gated.err;
+    }
+    hidden(0);
+    WriteFileAtomically(paths_.songPath,
+                        testing::MonoWavOf(std::vector<std::int16_t>(44100 * 4, 0)));
+    const auto run = RunCli(scratch_, "bars --find --write " + Root());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("No singing to find bars in."), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // A round of taps moved onto the singing, tap by tap, in tap values.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "bars/round_snap.h"
 #include "bars/tap_values.h"
 
@@ -35,7 +37,8 @@ TEST_P(RoundSnapTest, EveryTapIsStoredWhereTheAnalysisWritesTheNotesFromTheOnset
     for (int bar = 0; bar < 5; ++bar) {
         taps.push_back(TapForBarStart(0.5 + 2.0 * bar + c.lateSeconds, c.clickTiming));
     }
-    const std::vector<std::int32_t> snapped = SnapRound(notes, taps, c.clickTiming, c.analysis);
+    const std::vector<std::int32_t> snapped =
+        SnapRound(notes, taps, c.clickTiming, 16, c.analysis).taps;
     ASSERT_EQ(snapped.size(), taps.size());
     // The classic analysis reads a tap 100 ms later than the precise one does.
     const std::int32_t classicEarlier = c.analysis == Analysis::kClassic ? 100 : 0;
@@ -59,13 +62,54 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{"classicOnTime", 12, 0.0, Analysis::kClassic}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RoundSnap, TapsWithNoOnsetNearOrBeforeTheSongStay) {
+TEST(RoundSnap, TapsWithNoOnsetNearKeepTheLatenessAndThoseBeforeTheSongStay) {
     const std::vector<Note> notes = SteadySong();
-    // A tap before the song's first sample (its bar would start before it), one in a long gap
-    // and one past the singing.
-    const std::vector<std::int32_t> taps = {50, TapForBarStart(1.0, 0), TapForBarStart(30.0, 0)};
+    // Taps 120 ms late on four bars, then one in a long gap, one past the singing, and first a
+    // tap before the song's first sample (its bar would start before it).
+    std::vector<std::int32_t> taps = {50};
+    for (int bar = 0; bar < 4; ++bar) {
+        taps.push_back(std::int32_t(std::lround(1000.0 * (0.62 + 2.0 * bar))));
+    }
+    taps.push_back(9120);
+    taps.push_back(30120);
     for (const Analysis analysis : {Analysis::kClassic, Analysis::kPrecise}) {
-        EXPECT_EQ(SnapRound(notes, taps, 0, analysis), taps);
+        const SnappedRound round = SnapRound(notes, taps, 0, 16, analysis);
+        EXPECT_NEAR(round.lateness, 0.12, 0.002);
+        EXPECT_EQ(round.taps[0], 50);
+        EXPECT_EQ(round.taps[5], TapForNotesFrom(9.0, 0, analysis));
+        EXPECT_EQ(round.taps[6], TapForNotesFrom(30.0, 0, analysis));
+    }
+}
+
+// Whatever the click timing says, taps that came on time, 250 ms late or a little early land on
+// the sung bar starts, never on another beat.
+TEST(RoundSnap, LearnsTheTappersLatenessWhateverTheClickTimingSays) {
+    // Four beats to a 2 s bar: a long note on its first beat after a short rest, onsets on the
+    // third beat and half a beat later.
+    std::vector<Note> notes;
+    for (int bar = 0; bar < 8; ++bar) {
+        const double start = 0.5 + 2.0 * bar;
+        notes.push_back({start, 0.9, 220.0, 57});
+        notes.push_back({start + 1.0, 0.4, 247.0, 59});
+        notes.push_back({start + 1.5, 0.3, 262.0, 60});
+    }
+    for (const int clickTiming : {0, 100}) {
+        for (const double late : {0.0, 0.25, -0.06}) {
+            std::vector<std::int32_t> taps;
+            for (int bar = 0; bar < 8; ++bar) {
+                const double jitter = (bar % 3 - 1) * 0.03;
+                taps.push_back(
+                    std::int32_t(std::lround(1000.0 * (0.5 + 2.0 * bar + late + jitter))));
+            }
+            const SnappedRound round = SnapRound(notes, taps, clickTiming, 16, Analysis::kPrecise);
+            EXPECT_NEAR(round.lateness, late, 0.035) << clickTiming << " " << late;
+            for (int bar = 0; bar < 8; ++bar) {
+                EXPECT_NEAR(
+                    NotesFromOfTap(round.taps[std::size_t(bar)], clickTiming, Analysis::kPrecise),
+                    0.5 + 2.0 * bar, 0.002)
+                    << clickTiming << " " << late << " bar " << bar;
+            }
+        }
     }
 }
 
@@ -77,7 +121,8 @@ TEST(RoundSnap, TheTempoOfTheSnappedBarsBeforeDecidesBetweenTwoOnsets) {
                                      {6.5, 0.9, 220.0, 57}, {8.5, 0.9, 220.0, 57}};
     const std::vector<std::int32_t> taps = {TapForBarStart(0.75, 0), TapForBarStart(2.75, 0),
                                             TapForBarStart(4.6, 0)};
-    const std::vector<std::int32_t> snapped = SnapRound(notes, taps, 0, Analysis::kPrecise);
+    const std::vector<std::int32_t> snapped =
+        SnapRound(notes, taps, 0, 16, Analysis::kPrecise).taps;
     EXPECT_EQ(snapped[2], TapForBarStart(4.7, 0));
 }
 

@@ -52,8 +52,9 @@ class WorkFolderBarsTest : public ::testing::Test {
 
 TEST_F(WorkFolderBarsTest, FoundBarsWrittenPutTheNotesOnTheirSteps) {
     const WorkPaths paths = Folder(0);
-    const std::vector<double> found = WorkFolderBars({paths, 0, true});
-    ASSERT_EQ(found.size(), song_.barStarts.size());
+    const std::vector<double> found = WorkFolderBars({paths, 0, true, {}}).starts;
+    ASSERT_EQ(found.size(), song_.barStarts.size())
+        << ::testing::PrintToString(found) << ::testing::PrintToString(song_.barStarts);
     const BeatTable beats = LoadBeatTable(paths.beatPath);
     EXPECT_EQ(beats[0], 777) << "the capture's start stays";
     const std::vector<double> written = BarStartsOfBeats(beats, 30);
@@ -82,7 +83,7 @@ TEST_F(WorkFolderBarsTest, FoundBarsWrittenPutTheNotesOnTheirSteps) {
 TEST_F(WorkFolderBarsTest, FollowsTheFirstTapsAndLeavesTheFileAloneWithoutWrite) {
     const WorkPaths paths = Folder(8);
     const auto before = testing::ReadBytes(paths.beatPath);
-    const std::vector<double> followed = WorkFolderBars({paths, 3, false});
+    const std::vector<double> followed = WorkFolderBars({paths, 3, false, {}}).starts;
     ASSERT_EQ(followed.size(), song_.barStarts.size());
     for (std::size_t i = 0; i < followed.size(); ++i) {
         EXPECT_NEAR(followed[i], song_.barStarts[i], 0.07) << "bar " << i;
@@ -94,7 +95,7 @@ TEST_F(WorkFolderBarsTest, RefusesWhatItCannotDoAndWritesNothing) {
     const WorkPaths paths = Folder(2);
     const auto before = testing::ReadBytes(paths.beatPath);
     try {
-        WorkFolderBars({paths, 4, true});
+        WorkFolderBars({paths, 4, true, {}});
         ADD_FAILURE() << "followed four taps of two";
     } catch (const InputError& error) {
         EXPECT_NE(std::string(error.what()).find(paths.beatPath), std::string::npos);
@@ -102,7 +103,7 @@ TEST_F(WorkFolderBarsTest, RefusesWhatItCannotDoAndWritesNothing) {
     }
     std::filesystem::remove(paths.songPath);
     try {
-        WorkFolderBars({paths, 0, true});
+        WorkFolderBars({paths, 0, true, {}});
         ADD_FAILURE() << "found bars without a song";
     } catch (const FileError& error) {
         EXPECT_EQ(error.path(), paths.songPath);

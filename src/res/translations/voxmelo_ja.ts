@@ -216,6 +216,30 @@ The file could not be used: %2.</translation>
         <translation>まだ確定していない提案の %1 小節</translation>
     </message>
     <message>
+        <source>Your taps came %1 ms after the bar starts.</source>
+        <translation>タップは小節の頭より %1 ミリ秒遅れていました。</translation>
+    </message>
+    <message>
+        <source>No singing to find bars in.</source>
+        <translation>小節を探す歌声がありません。</translation>
+    </message>
+    <message>
+        <source>No singing to find bars in: the noise level setting (%1) hides it; lower it and try again.</source>
+        <translation>小節を探す歌声がありません。ノイズレベルの設定 (%1) が歌声を隠しています。設定を下げてやり直してください。</translation>
+    </message>
+    <message>
+        <source>%1 bars, sure of them: the singing marks their first beats.</source>
+        <translation>%1 小節。確かです。歌声が各小節の 1 拍目をはっきり示しています。</translation>
+    </message>
+    <message>
+        <source>%1 bars, unsure of them from %2 s to %3 s: another beat may be the first there.</source>
+        <translation>%1 小節。%2 秒から %3 秒までは不確かです。そこでは別の拍が 1 拍目かもしれません。</translation>
+    </message>
+    <message>
+        <source>%1 bars, unsure which beat is the first: shift them a beat if they sound off.</source>
+        <translation>%1 小節。どの拍が 1 拍目か不確かです。ずれて聞こえたら 1 拍ずらしてください。</translation>
+    </message>
+    <message>
         <source>Tap at least two bars first (four are better): the bars are completed from the tempo you tap.</source>
         <translation>先に 2 小節以上タップしてください (4 小節あるとより確実です)。小節はタップしたテンポから補完されます。</translation>
     </message>
