@@ -1,4 +1,4 @@
-// voxmelo-cli bars [--root DIR] (--find | --follow N) [--tempo BPM] [--shift-beats N] [--write]:
+// voxmelo-cli bars [--root DIR] (--find | --follow N) [--bpm BPM] [--shift-beats N] [--write]:
 // the bar starts of the song, found from the singing or followed from the first taps, how sure
 // they are, and count.bin replaced by them.
 #include <cmath>

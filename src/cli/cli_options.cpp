@@ -114,6 +114,12 @@ void ApplyOption(const OptionUse& use, CliOptions& options) {
         case kAsSungOption:
             options.asSung = true;
             break;
+        case kTempoOption:
+            if (use.value != "bars" && use.value != "steady") {
+                throw UsageError("--tempo needs bars or steady", options.verb);
+            }
+            options.steadyTempo = use.value == "steady";
+            break;
         case kOutputOption:
             if (use.value.empty()) {
                 throw UsageError(use.spelled + " needs a file, not an empty name", options.verb);
@@ -147,13 +153,13 @@ void ApplyOption(const OptionUse& use, CliOptions& options) {
         case kWriteOption:
             options.write = true;
             break;
-        case kTempoOption: {
+        case kBpmOption: {
             const std::string& text = use.value;
             const auto [end, error] =
                 std::from_chars(text.data(), text.data() + text.size(), options.tempo);
             if (error != std::errc() || end != text.data() + text.size() || options.tempo < 20.0 ||
                 options.tempo > 300.0) {
-                throw UsageError("--tempo needs beats a minute, 20 to 300", options.verb);
+                throw UsageError("--bpm needs beats a minute, 20 to 300", options.verb);
             }
             break;
         }

@@ -18,10 +18,11 @@ struct CliOptions {
     std::optional<std::string> output;   // -o FILE, --output FILE
     std::optional<std::string> set;      // --set FILE
     bool asSung = false;                 // --as-sung
+    bool steadyTempo = false;            // --tempo steady (else bars)
     bool find = false;                   // --find
     int follow = 0;                      // --follow N, 0 when not given
     bool write = false;                  // --write
-    double tempo = 0.0;                  // --tempo BPM, 0 when not given
+    double tempo = 0.0;                  // --bpm BPM, 0 when not given
     int shiftBeats = 0;                  // --shift-beats N
     bool help = false;                   // -h, --help: nothing else is checked
     bool version = false;                // --version

@@ -90,7 +90,7 @@ TEST_F(BarsVerbTest, RefusesAndLeavesCountBinAlone) {
         {"--follow x", 2, "--follow needs a number of taps"},
         {"--follow 5 --write", 1, "count.bin: holds 4 taps; following needs the first 5"},
         {"--find --write extra", 2, "bars takes no arguments"},
-        {"--find --tempo 5", 2, "--tempo needs beats a minute, 20 to 300"},
+        {"--find --bpm 5", 2, "--bpm needs beats a minute, 20 to 300"},
         {"--find --shift-beats one", 2, "--shift-beats needs a number of beats"},
     };
     const auto before = testing::ReadBytes(paths_.beatPath);
@@ -116,7 +116,7 @@ TEST_F(BarsVerbTest, SaysHowSureItIsAndShiftsByBeats) {
     EXPECT_NE(followed.err.find("Your taps came"), std::string::npos) << followed.err;
     for (const char* shift : {"1", "-1", "+2"}) {
         const auto run = RunCli(
-            scratch_, "bars --find --tempo 100 --shift-beats " + std::string(shift) + " " + Root());
+            scratch_, "bars --find --bpm 100 --shift-beats " + std::string(shift) + " " + Root());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::vector<double> before = Starts(plain.out);
         const std::vector<double> after = Starts(run.out);
