@@ -28,6 +28,8 @@ class WorkFolderMenu : public QObject {
     void ImportSong(const QString& recording);
     void OpenWorkFolder(const QString& root);
     void ExportMidi(const QString& midiFile);
+    // Closes the dialog so that it opens afresh on root.
+    void Reopen(const std::string& root);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,7 +37,6 @@ class WorkFolderMenu : public QObject {
   private:
     void AddItems();
     void FillRecentMenu();
-    void Reopen(const std::string& root);
     void ReportError(const QString& text);
 
     CVoiceEditDlg& dialog_;

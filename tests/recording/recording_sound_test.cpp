@@ -226,8 +226,8 @@ TEST_F(RecordingSoundTest, ASongSungToTheClickIsCreatedWithoutTaps) {
     Voice voice;
     voice.level = 9000;
     WriteWav(scratch.File("song.wav"), SingSong(song.sung, voice, song.seconds - first + 0.5));
-    const std::string singer = std::string("/usr/bin/python3 ") + VOXMELO_SINGER + " " + output +
-                               ".monitor " + mic + " " + scratch.File("song.wav") + " 96 4 1 & ";
+    const std::string singer = std::string(VOXMELO_SINGER) + " " + output + ".monitor " + mic +
+                               " " + scratch.File("song.wav") + " 96 4 1 & ";
     const CliRun run = RunCommand(
         scratch, singer + Record("--tempo 96 --bars 9 --count-in 1 --meter 4") + "; wait");
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -279,7 +279,7 @@ TEST_F(RecordingSoundTest, AMicrophoneThatGoesAwayOrCtrlCKeepsWhatWasRecorded) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             const std::string redirected = command + " 2>" + scratch.File("err.txt");
-            ::execl("/bin/sh", "sh", "-c", ("exec " + redirected).c_str(), nullptr);
+            ::execl("/bin/sh", "sh", "-c", ("exec env " + redirected).c_str(), nullptr);
             ::_exit(127);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(3000));
