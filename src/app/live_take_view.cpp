@@ -49,7 +49,13 @@ void LiveTakeView::SetNow(double seconds, double levelDb) {
     update();
 }
 
+void LiveTakeView::ShowWhole() {
+    whole_ = true;
+    update();
+}
+
 void LiveTakeView::Clear() {
+    whole_ = false;
     barStarts_.clear();
     pitch_.clear();
     notes_.clear();
@@ -72,8 +78,8 @@ double LiveTakeView::StepStart(int bar, int step) const {
 
 void LiveTakeView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const double span = kShownBars * BarSeconds();
-    const double left = now_ - kNowAt * span;
+    const double span = whole_ ? std::max(now_, 1.0) : kShownBars * BarSeconds();
+    const double left = whole_ ? 0.0 : now_ - kNowAt * span;
     const int height = this->height() - kLevelHeight;
     const auto x = [&](double seconds) { return (seconds - left) / span * width(); };
     const double rowHeight = double(height) / (kHighest - kLowest);

@@ -25,6 +25,8 @@ class LiveTakeView : public QWidget {
     void AddPitch(const std::vector<PitchPoint>& points);
     void SetNotes(std::vector<recording::StepNote> notes);
     void SetNow(double seconds, double levelDb);
+    // Once the take has ended: all of it in view.
+    void ShowWhole();
     void Clear();
 
     const std::vector<recording::StepNote>& notes() const { return notes_; }
@@ -46,6 +48,7 @@ class LiveTakeView : public QWidget {
     std::vector<recording::StepNote> notes_;
     double now_ = 0;
     double levelDb_ = -120;
+    bool whole_ = false;
 };
 
 }  // namespace voxmelo

@@ -360,6 +360,7 @@ void RecordingPanel::Finish() {
         live_->Finish();
         ShowLive(StepsPerBarOfBeats(Plan().beatsPerBar));
     }
+    view_->ShowWhole();
     spool_.reset();
     device_.reset();
     QString text;

@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <cstdlib>
 #include <random>
 
@@ -66,14 +68,20 @@ class RecordingPanelTest : public QObject {
         devices.inputs = [] {
             return std::vector<recording::SoundDevice>{{"singer.monitor", "The singer", true}};
         };
-        devices.open = [sung, songStart](const std::optional<std::string>&, bool) {
-            return std::make_unique<testing::FakeDuplex>(
-                0.0, [sung, songStart](std::int64_t frame) {
+        // For the picture, in real time, taken while the fourth bar is sung.
+        const char* screenshot = std::getenv("VOXMELO_RECORDING_SCREENSHOT");
+        devices.open = [sung, songStart, screenshot](const std::optional<std::string>&, bool) {
+            auto device =
+                std::make_unique<testing::FakeDuplex>(0.0, [sung, songStart](std::int64_t frame) {
                     const std::int64_t at = frame - songStart;
                     return at >= 0 && at < std::int64_t(sung->size())
                                ? float((*sung)[std::size_t(at)]) / 32768.0f
                                : 0.0f;
                 });
+            if (screenshot != nullptr) {
+                device->Pace(1.0);
+            }
+            return device;
         };
 
         RecordingPanel panel(nullptr, paths, settings, devices, 16);
@@ -83,14 +91,14 @@ class RecordingPanelTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&panel));
         auto* view = panel.findChild<LiveTakeView*>();
         bool shot = false;
-        connect(&panel, &QDialog::accepted, this, [&] {
-            if (const char* file = std::getenv("VOXMELO_RECORDING_SCREENSHOT")) {
-                panel.grab().save(file);
-            }
-            shot = true;
-        });
+        connect(&panel, &QDialog::accepted, this, [&] { shot = true; });
+        if (screenshot != nullptr) {
+            const double seconds = double(songStart) / 44100 + 3.6 * 240 / kTempo;
+            QTimer::singleShot(std::chrono::milliseconds(std::llround(seconds * 1000)), &panel,
+                               [&panel, screenshot] { panel.grab().save(screenshot); });
+        }
         QTest::keyClick(&panel, Qt::Key_Space);
-        QTRY_VERIFY_WITH_TIMEOUT(shot, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(shot, 60000);
 
         // The song is the take, its bars the click's.
         const FileByteSource songFile(paths.songPath);

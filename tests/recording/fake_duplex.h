@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "recording/take_recorder.h"
@@ -20,6 +22,11 @@ class FakeDuplex final : public recording::SoundDuplex {
 
     int rate() const override { return 44100; }
     void Read(std::span<float> out) override {
+        if (speed_ > 0) {
+            // As a device would: a block when its time has come.
+            due_ += std::chrono::duration<double>(double(out.size()) / rate() / speed_);
+            std::this_thread::sleep_until(due_);
+        }
         for (float& sample : out) {
             if (failAt_ >= 0 && read_ >= failAt_) {
                 throw recording::DeviceFailure("the input went away");
@@ -51,6 +58,11 @@ class FakeDuplex final : public recording::SoundDuplex {
     }
 
     void FailAt(std::int64_t frame) { failAt_ = frame; }
+    // Gives the input in real time (times speed) rather than at once.
+    void Pace(double speed) {
+        speed_ = speed;
+        due_ = std::chrono::steady_clock::now();
+    }
     std::int64_t outputZero() const { return outputZero_; }
 
     static constexpr double kInput = 0.012;
@@ -65,6 +77,8 @@ class FakeDuplex final : public recording::SoundDuplex {
     std::int64_t firstWriteRead_ = 0;
     bool outputStarted_ = false;
     std::int64_t failAt_ = -1;
+    double speed_ = 0;
+    std::chrono::steady_clock::time_point due_;
 };
 
 }  // namespace voxmelo::testing

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -282,7 +283,15 @@ TEST_F(RecordingSoundTest, AMicrophoneThatGoesAwayOrCtrlCKeepsWhatWasRecorded) {
             ::execl("/bin/sh", "sh", "-c", ("exec env " + redirected).c_str(), nullptr);
             ::_exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        // Once the first two seconds are on the disk, however long the start took.
+        const std::string spool = root + "/mftemp977/.voxmelo-take/take.wav";
+        for (int wait = 0; wait < 600; ++wait) {
+            std::error_code error;
+            if (std::filesystem::file_size(spool, error) > 2 * 44100 * 4 && !error) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         if (unplug) {
             micSink->Unload();
         } else {
@@ -296,7 +305,7 @@ TEST_F(RecordingSoundTest, AMicrophoneThatGoesAwayOrCtrlCKeepsWhatWasRecorded) {
         EXPECT_NE(err.find(unplug ? "failed" : "stopped"), std::string::npos) << err;
         EXPECT_NE(err.find("keeping the"), std::string::npos) << err;
         const double seconds = double(SongSamples(paths).size()) / 44100;
-        EXPECT_GT(seconds, 1.5) << err;
+        EXPECT_GE(seconds, 2.0) << err;
         EXPECT_LT(seconds, 20.0) << err;
         if (unplug) {
             micSink = std::make_unique<Module>("module-null-sink sink_name=" + mic);

@@ -1,6 +1,9 @@
 #include "recording/take_recorder.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <cstring>
@@ -128,6 +131,33 @@ TEST_F(TakeRecorderTest, StoppingOrALostDeviceKeepsWhatWasRecorded) {
         if (c.end == TakeEnd::kDeviceLost) {
             EXPECT_EQ(outcome.reason, "the input went away");
         }
+    }
+}
+
+// A disk that fills mid-take: the take ends, and what was flushed before stays readable.
+TEST_F(TakeRecorderTest, AFullDiskEndsTheTakeAndKeepsWhatWasFlushed) {
+    const RecordingPlan plan{
+        .tempo = 100, .beatsPerBar = 4, .countInBars = 0, .bars = 20, .click = false};
+    FakeDuplex device(0, Singer);
+    TakeSpool spool(paths, 44100);
+    Collector seen;
+    // Files may grow to a little over 5 s of the take, as on a disk that is nearly full.
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    const auto ignored = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{5 * 44100 * 4 + 44 + 1000, previous.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const TakeOutcome outcome = RecordTake(device, plan, 0, spool, seen, stop);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, ignored);
+    EXPECT_EQ(outcome.end, TakeEnd::kDiskFailed);
+    EXPECT_NE(outcome.reason.find(spool.wavePath()), std::string::npos) << outcome.reason;
+    // Two flushes of two seconds made it; the third did not.
+    EXPECT_EQ(outcome.frames, 4 * 44100);
+    const std::vector<float> spooled = SpooledSamples(spool.wavePath());
+    ASSERT_EQ(std::int64_t(spooled.size()), outcome.frames);
+    for (std::int64_t i = 0; i < outcome.frames; i += 997) {
+        ASSERT_EQ(spooled[std::size_t(i)], Singer(i)) << i;
     }
 }
 
