@@ -16,8 +16,10 @@ enum class Completion {
     kAudioFile,  // every recording import reads
     kMidiFile,
     kCsvFile,
+    kScoreFile,  // .musicxml, .mxl
     kAnyFile,
     kAnalysis,  // classic, precise
+    kTempo,     // bars, steady
     kVerb,
 };
 
@@ -35,7 +37,8 @@ enum CliOption : std::uint32_t {
     kFollowOption = 1u << 9,
     kWriteOption = 1u << 10,
     kTempoOption = 1u << 11,
-    kBarsOption = 1u << 12,
+    kClickTempoOption = 1u << 12,  // record --tempo BPM: the same name, another value
+    kBarsOption = 1u << 20,
     kCountInOption = 1u << 13,
     kMeterOption = 1u << 14,
     kInputOption = 1u << 15,
