@@ -24,7 +24,8 @@ class FakeDuplex final : public recording::SoundDuplex {
     void Read(std::span<float> out) override {
         if (speed_ > 0) {
             // As a device would: a block when its time has come.
-            due_ += std::chrono::duration<double>(double(out.size()) / rate() / speed_);
+            due_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(double(out.size()) / rate() / speed_));
             std::this_thread::sleep_until(due_);
         }
         for (float& sample : out) {
