@@ -58,7 +58,7 @@ int RunBars(const CliOptions& options) {
             result = bars::WorkFolderBars({BuildWorkPaths(options.root),
                                            options.follow,
                                            options.write,
-                                           {options.tempo, options.shiftBeats}},
+                                           {options.barsTempo, options.shiftBeats}},
                                           [&](double done) { line.Update(done); });
         } catch (const bars::NoSinging& none) {
             const std::string text = none.HiddenBy() > 0
