@@ -1,5 +1,6 @@
 #include "bars/work_folder_bars.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -25,8 +26,13 @@ std::vector<double> WorkFolderBars(const BarsRequest& request,
     const BeatTable beats = LoadBeatTable(paths.beatPath);
     const CreationSettings settings = SettingsAsControlsGiveThem(LoadSettings(paths.settingsPath));
     const int stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
+    const FileByteSource song(paths.songPath);
+    const SampleData data = LocateSampleData(song);
     std::vector<double> tapped;
     if (request.followTaps > 0) {
+        // Before anything is allocated from the taps.
+        RequireRhythm(beats, data.bytes / 2, std::min(request.followTaps, 4), paths.beatPath,
+                      paths.songPath);
         tapped = BarStartsOfBeats(beats, settings.clickTiming);
         if (int(tapped.size()) < request.followTaps) {
             throw InputError(paths.beatPath, "holds " + std::to_string(tapped.size()) +
@@ -35,8 +41,6 @@ std::vector<double> WorkFolderBars(const BarsRequest& request,
         }
         tapped.resize(std::size_t(request.followTaps));
     }
-    const FileByteSource song(paths.songPath);
-    const SampleData data = LocateSampleData(song);
     const std::vector<double> starts =
         SongBarStarts(song, data.offset, data.offset + data.bytes, settings.noiseLevel, stepsPerBar,
                       tapped, progress);
@@ -45,6 +49,7 @@ std::vector<double> WorkFolderBars(const BarsRequest& request,
         if (written[1] == 0 || written[2] == 0 || written[3] == 0 || written[4] == 0) {
             throw InputError(paths.songPath, "too few bars found in the singing to make a rhythm");
         }
+        RequireRhythm(written, data.bytes / 2, 4, paths.beatPath, paths.songPath);
         SaveBeatTable(paths.beatPath, written);
     }
     return starts;

@@ -6,6 +6,7 @@
 #include "cli/error_report.h"
 #include "cli/progress_line.h"
 #include "cli/verbs.h"
+#include "workfiles/output_file.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
@@ -16,6 +17,8 @@ int RunBars(const CliOptions& options) {
         return 2;
     }
     return ReportingErrors([&] {
+        // The bar starts go to standard output; closed, nothing is found or written.
+        GuardOutputPath("-", BuildWorkPaths(options.root));
         std::vector<double> starts;
         {
             ProgressLine line("finding the bars", options.quiet);

@@ -97,7 +97,7 @@ void WriteMidiFile(OutputFile& out, const BarTempoMap& map, const std::vector<Ti
 }  // namespace
 
 MidiExportResult ExportMidi(const WorkPaths& paths, const std::string& outPath) {
-    OutputFile out(outPath, WorkFilesOf(paths));
+    OutputFile out(outPath, paths);
     const BeatTable beats = LoadBeatTable(paths.beatPath);
     const int stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
     std::vector<double> barStarts;
@@ -128,7 +128,7 @@ MidiExportResult ExportMidi(const WorkPaths& paths, const std::string& outPath) 
 
 MidiExportResult ExportMidiAsSung(const WorkPaths& paths, const std::string& outPath,
                                   const std::function<void(double)>& progress) {
-    OutputFile out(outPath, WorkFilesOf(paths));
+    OutputFile out(outPath, paths);
     const BeatTable beats = LoadBeatTable(paths.beatPath);
     const int stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
     std::vector<double> barStarts;

@@ -107,7 +107,7 @@ void RefuseMusicOfAnotherRhythm(const WorkPaths& paths, const PlacedMusic& music
 
 NotesPracticeResult RenderNotesPractice(const WorkPaths& paths, const std::string& outPath,
                                         const std::function<void(double)>& progress) {
-    OutputFile out(outPath, WorkFilesOf(paths));
+    OutputFile out(outPath, paths);
     const PlacedMusic music = LoadPlacedMusic(paths);
     RefuseMusicOfAnotherRhythm(paths, music);
     const FileByteSource song(paths.songPath);
