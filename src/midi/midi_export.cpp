@@ -111,9 +111,7 @@ MidiExportResult ExportMidi(const WorkPaths& paths, const std::string& outPath) 
     const int textBars = music->bars;
     // Music data of another rhythm would sit on the wrong bars, or leave bars without notes.
     if (textBars != static_cast<int>(barStarts.size())) {
-        throw InputError(paths.notesPath + ": holds " + std::to_string(textBars) +
-                         " bars, but count.bin has taps for " + std::to_string(barStarts.size()) +
-                         "; create again");
+        throw MusicOfAnotherRhythm(paths.notesPath, textBars, int(barStarts.size()));
     }
 
     const std::int64_t stepTicks = map.BarTicks() / stepsPerBar;

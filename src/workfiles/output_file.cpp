@@ -135,8 +135,9 @@ void GuardOutputPath(const std::string& path, const WorkPaths& paths,
         std::error_code landingError;
         const fs::path canonicalLanding = fs::weakly_canonical(landing, landingError);
         if (sameFolder || (!error && !landingError && LiesIn(canonicalLanding, canonicalFolder))) {
-            throw FileError(path, "lies in the work folder " + folder +
-                                      ", where no output is written: choose a name outside it");
+            throw FileError(path, "is in the work folder " + folder +
+                                      "; an output never replaces or adds a file there: choose "
+                                      "a name outside it");
         }
         // A further name of a work file elsewhere (a hard link) is the work file.
         if (!target) {

@@ -340,7 +340,8 @@ TEST_F(MidiExport, BrokenMusicDataIsRefusedAndTheOldFileKept) {
          [&] {
              WriteBytes(paths.beatPath, CountBin({500, 2500, 4500}));
          },
-         paths.notesPath, "holds 7 bars, but count.bin has taps for 3; create again"},
+         paths.notesPath,
+         "holds notes for 7 bars, but count.bin has taps for 3 bars; create the music data again"},
         {"a bar too long for a tempo",
          [&] {
              WriteBytes(paths.beatPath, CountBin({500, 2500, 4500, 6500, 8500, 10500, 80000}));
