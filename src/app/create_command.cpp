@@ -148,9 +148,6 @@ void CVoiceEditDlg::ShowCreationStatus(const CreationStatus& status) {
         case CreationStatus::Outcome::kRoundTooShort:
             RoundMayBeCreated();
             break;
-        case CreationStatus::Outcome::kRhythmRefused:
-            ShowFeedback(QString::fromStdString(status.refusal));
-            break;
         case CreationStatus::Outcome::kTooFewTapsToThin:
             ShowFeedback(Tr(strings::kThinningNeedsEight).arg(status.tapsBefore));
             break;

@@ -131,6 +131,12 @@ void ApplyOption(const OptionUse& use, CliOptions& options) {
         case kAsSungOption:
             options.asSung = true;
             break;
+        case kTempoOption:
+            if (use.value != "bars" && use.value != "steady") {
+                throw UsageError("--tempo needs bars or steady", options.verb);
+            }
+            options.steadyTempo = use.value == "steady";
+            break;
         case kOutputOption:
             if (use.value.empty()) {
                 throw UsageError(use.spelled + " needs a file, not an empty name", options.verb);
@@ -191,7 +197,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     }
     const VerbSpec* verb = options.verb.empty() ? nullptr : FindVerb(options.verb);
     if (tokens.error) {
-        if (verb != nullptr) {
+        if (verb != nullptr && std::string_view(tokens.error->what()).starts_with("unknown")) {
             throw UsageError(options.verb + ": " + tokens.error->what(), options.verb);
         }
         throw *tokens.error;

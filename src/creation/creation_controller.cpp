@@ -70,16 +70,11 @@ CreationStatus CreationController::CreateFrom(const TapsForCreation& taps,
                                               const CreationSettings& settings,
                                               CreationObserver& observer) {
     const WorkFolderLock lock(paths_);
-    // Taps out of order or of another song would give music data that its own readers refuse.
-    BeatTable inSong = taps.beats;
-    if (taps.capturing) {
-        RebaseBeatTable(inSong, taps.tapCount);
-    }
-    const std::uint64_t songFrames = LocateSampleData(FileByteSource(song.path)).bytes / 2;
-    if (const auto fault = CheckRhythm(inSong, songFrames, kTapCountWithRhythm - 1)) {
-        CreationStatus refused{CreationStatus::Outcome::kRhythmRefused};
-        refused.refusal = (fault->songAtFault ? song.path : paths_.beatPath) + ": " + fault->cause;
-        return refused;
+    // A count.bin with taps out of order or of another song would give music data that its
+    // own readers refuse; a round just tapped is the recorder's own.
+    if (!taps.capturing) {
+        RequireRhythm(taps.beats, LocateSampleData(FileByteSource(song.path)).bytes / 2,
+                      kTapCountWithRhythm - 1, paths_.beatPath, song.path);
     }
     const TapsForCreation used =
         snapTaps_ && taps.capturing ? SnappedToSinging(taps, song.path, settings, analysis_) : taps;

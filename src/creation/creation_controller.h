@@ -18,15 +18,13 @@ struct CreationStatus {
         kCreated,           // the music data was written from the taps
         kThinned,           // every other tap was kept and the music data written from them
         kTooFewTapsToThin,  // nothing changed: thinning needs eight taps
-        kRoundTooShort,     // nothing changed: a round of taps needs four before a creation
-        kRhythmRefused      // nothing changed: the rhythm gate (CheckRhythm) refused the taps
+        kRoundTooShort      // nothing changed: a round of taps needs four before a creation
     };
     Outcome outcome = Outcome::kCreated;
-    int bars = 0;              // bars written
-    int barsWithNotes = 0;     // of them, those the note text holds (complete pairs)
-    int tapsKept = 0;          // taps left after a thinning
-    int tapsBefore = 0;        // taps the table held when a thinning or a creation was refused
-    std::string refusal = {};  // why the rhythm was refused, naming the file
+    int bars = 0;           // bars written
+    int barsWithNotes = 0;  // of them, those the note text holds (complete pairs)
+    int tapsKept = 0;       // taps left after a thinning
+    int tapsBefore = 0;     // taps the table held when a thinning or a creation was refused
 };
 
 // The song a creation reads: the file shown and where the display found its samples.

@@ -24,8 +24,9 @@ PlacedMusic PlaceNotes(std::vector<double> barStarts, int stepsPerBar,
     };
     for (const TextNote& note : notes) {
         if (note.bar >= bars) {
-            // The note text holds bars in pairs.
-            throw MusicOfAnotherRhythm(notesName, (note.bar + 2) / 2 * 2, bars);
+            throw InputError(notesName, "has notes in bar " + std::to_string(note.bar + 1) +
+                                            ", but count.bin has taps for " + std::to_string(bars) +
+                                            " bars; create again");
         }
         const double start = music.barStarts[note.bar];
         const double step = (barEnd(note.bar) - start) / stepsPerBar;

@@ -11,6 +11,8 @@
 
 #include "cli_run.h"
 #include "creationundo/creation_undo.h"
+#include "export/export_writers.h"
+#include "export/work_folder_export.h"
 #include "midi/midi_export.h"
 #include "musicdata/placed_bars.h"
 #include "musicdata/window_plan.h"
