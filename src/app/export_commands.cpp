@@ -112,8 +112,7 @@ void ExportCommands::Export(QString path, std::string_view writerId) {
     QString failure;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        result =
-            WriteExport(ShownSource(), *writer, {}, target, WorkFilesOf(BuildWorkPaths(root_)));
+        result = WriteExport(ShownSource(), *writer, {}, target, BuildWorkPaths(root_));
     } catch (const FileError& error) {
         failure = QString::fromStdString(error.path() + ": " + error.cause());
     } catch (const std::exception& error) {

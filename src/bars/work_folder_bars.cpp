@@ -1,5 +1,6 @@
 #include "bars/work_folder_bars.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -25,8 +26,13 @@ WorkFolderBarsResult WorkFolderBars(const BarsRequest& request,
     const BeatTable beats = LoadBeatTable(paths.beatPath);
     const CreationSettings settings = SettingsAsControlsGiveThem(LoadSettings(paths.settingsPath));
     const int stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
+    const FileByteSource song(paths.songPath);
+    const SampleData data = LocateSampleData(song);
     std::vector<double> tapped;
     if (request.followTaps > 0) {
+        // Before anything is allocated from the taps.
+        RequireRhythm(beats, data.bytes / 2, std::min(request.followTaps, 4), paths.beatPath,
+                      paths.songPath);
         std::vector<std::int32_t> taps;
         for (std::size_t i = 1; i < beats.size() && beats[i] != 0; ++i) {
             taps.push_back(beats[i]);
@@ -39,8 +45,6 @@ WorkFolderBarsResult WorkFolderBars(const BarsRequest& request,
         taps.resize(std::size_t(request.followTaps));
         tapped = TapTimes(taps);
     }
-    const FileByteSource song(paths.songPath);
-    const SampleData data = LocateSampleData(song);
     const auto notes =
         SongNotes(song, data.offset, data.offset + data.bytes, settings.noiseLevel, progress);
     if (notes.empty()) {
@@ -59,6 +63,7 @@ WorkFolderBarsResult WorkFolderBars(const BarsRequest& request,
         if (written[1] == 0 || written[2] == 0 || written[3] == 0 || written[4] == 0) {
             throw InputError(paths.songPath, "too few bars found in the singing to make a rhythm");
         }
+        RequireRhythm(written, data.bytes / 2, 4, paths.beatPath, paths.songPath);
         SaveBeatTable(paths.beatPath, written);
     }
     return result;

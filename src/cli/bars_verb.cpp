@@ -11,6 +11,7 @@
 #include "cli/verbs.h"
 #include "res/bar_proposal_texts.h"
 #include "res/catalogue.h"
+#include "workfiles/output_file.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
@@ -52,6 +53,8 @@ int RunBars(const CliOptions& options) {
         return 2;
     }
     return ReportingErrors([&] {
+        // The bar starts go to standard output; closed, nothing is found or written.
+        GuardOutputPath("-", BuildWorkPaths(options.root));
         bars::WorkFolderBarsResult result;
         try {
             ProgressLine line("finding the bars", options.quiet);

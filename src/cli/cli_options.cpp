@@ -25,6 +25,7 @@ struct Tokens {
     std::vector<std::string> words;
     bool help = false;
     bool version = false;
+    bool optionsEnded = false;        // "--" came
     std::optional<UsageError> error;  // the first fault; --help and --version outrank it
 };
 
@@ -60,7 +61,7 @@ Tokens Tokenize(const std::vector<std::string>& args) {
     Tokens tokens;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        std::string arg = args[i];
         // "-" alone names standard input or output: a word, not an option.
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             tokens.words.push_back(arg);
@@ -68,6 +69,7 @@ Tokens Tokenize(const std::vector<std::string>& args) {
         }
         if (arg == "--") {
             optionsEnded = true;
+            tokens.optionsEnded = true;
             continue;
         }
         if (arg == "--help" || arg == "-h") {
@@ -78,15 +80,32 @@ Tokens Tokenize(const std::vector<std::string>& args) {
             tokens.version = true;
             continue;
         }
-        const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
-        const std::string name = arg.substr(0, equals);
-        const OptionSpec* option =
-            OptionNamed(name, tokens.words.empty() ? nullptr : FindVerb(tokens.words.front()));
+        const VerbSpec* verbOfLine =
+            tokens.words.empty() ? nullptr : FindVerb(tokens.words.front());
         const auto fault = [&tokens](const std::string& message) {
             if (!tokens.error) {
                 tokens.error.emplace(message);
             }
         };
+        // Short switches written together, "-qo FILE": each but the last a switch.
+        if (!arg.starts_with("--") && arg.size() > 2) {
+            std::size_t at = 1;
+            for (; at + 1 < arg.size(); ++at) {
+                const OptionSpec* option = OptionNamed(std::string("-") + arg[at], verbOfLine);
+                if (option == nullptr || !option->value.empty()) {
+                    break;
+                }
+                tokens.options.push_back({option, std::string("-") + arg[at], {}});
+            }
+            if (at + 1 < arg.size()) {
+                fault("unknown option " + arg);
+                continue;
+            }
+            arg = std::string("-") + arg[at];
+        }
+        const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, equals);
+        const OptionSpec* option = OptionNamed(name, verbOfLine);
         if (option == nullptr) {
             fault("unknown option " + name);
             continue;
@@ -273,13 +292,16 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     if (options.help || options.version) {
         return options;
     }
+    const VerbSpec* verb = options.verb.empty() ? nullptr : FindVerb(options.verb);
     if (tokens.error) {
+        if (verb != nullptr && std::string_view(tokens.error->what()).starts_with("unknown")) {
+            throw UsageError(options.verb + ": " + tokens.error->what(), options.verb);
+        }
         throw *tokens.error;
     }
     if (options.verb.empty()) {
         throw UsageError("no verb given");
     }
-    const VerbSpec* verb = FindVerb(options.verb);
     if (verb == nullptr) {
         throw UsageError("unknown verb " + options.verb);
     }
@@ -303,7 +325,13 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
                                   : verb->minArguments == verb->maxArguments
                                       ? " needs " + std::string(verb->arguments)
                                       : " takes " + std::string(verb->arguments);
-        throw UsageError(options.verb + takes + "; " + extra + " is one too many", options.verb);
+        // After "--" a word that looks like an option is an argument all the same.
+        const std::string after =
+            tokens.optionsEnded && extra.starts_with("-")
+                ? " (after --, " + extra + " is no option: put options before --)"
+                : "";
+        throw UsageError(options.verb + takes + "; " + extra + " is one too many" + after,
+                         options.verb);
     }
     if (count < verb->minArguments) {
         throw UsageError(options.verb + " needs " + std::string(verb->arguments), options.verb);

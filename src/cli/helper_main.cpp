@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "cli/command_line.h"
+#include "workfiles/standard_streams.h"
 
 namespace voxmelo {
 
 int RunHelperProgram(int argc, char** argv, const VerbTable& verbs) {
+    ReserveStandardStreams();
     return RunCommandLine(argc, argv, [&](const VerbSpec&, const CliOptions& options) {
         const auto verb = verbs.find(options.verb);
         if (verb == verbs.end()) {

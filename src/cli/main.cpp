@@ -2,6 +2,7 @@
 
 #include "cli/command_line.h"
 #include "cli/helper_programs.h"
+#include "workfiles/standard_streams.h"
 
 int main(int argc, char** argv) {
     using namespace voxmelo;
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
         if (!verb.helper.empty()) {
             return ExecHelperProgram(std::string(verb.helper).c_str(), argv);
         }
+        ReserveStandardStreams();
         return verb.run(options);
     });
 }

@@ -12,6 +12,7 @@
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
+#include "workfiles/output_file.h"
 #include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 
@@ -33,6 +34,21 @@ std::string WholeTextFile(const std::string& path) {
     return text;
 }
 
+// The table of the music data on standard output ("-") or in a file of the user's. Reading
+// alone, it shares the folder with other readers and works in a folder it may only read.
+int PrintMusicTable(const WorkPaths& paths, const std::string& output) {
+    OutputFile out(output, paths);
+    std::string table;
+    {
+        const WorkFolderLock lock(paths, WorkFolderLock::Access::kShared);
+        MusicDataFiles files(paths);
+        table = FormatMusicTable(files.Load().notes());
+    }
+    out.Write(std::span(reinterpret_cast<const std::uint8_t*>(table.data()), table.size()));
+    out.Commit();
+    return 0;
+}
+
 }  // namespace
 
 int RunMusic(const CliOptions& options) {
@@ -42,11 +58,14 @@ int RunMusic(const CliOptions& options) {
     }
     return ReportingErrors([&] {
         const WorkPaths paths = BuildWorkPaths(options.root);
-        // The rhythm and the music data are read (and written) as one run left them.
+        if (!options.set) {
+            return PrintMusicTable(paths, options.output.value_or("-"));
+        }
+        // The rhythm and the music data are read and written as one run left them.
         const WorkFolderLock lock(paths);
         MusicDataFiles files(paths);
         NoteModel model = files.Load();
-        if (options.set) {
+        {
             // Every line is checked before anything is written.
             const auto notes = ParseMusicTable(WholeTextFile(*options.set), model.bars(),
                                                model.stepsPerBar(), *options.set);
@@ -54,15 +73,6 @@ int RunMusic(const CliOptions& options) {
             files.Save(model, lock);
             return 0;
         }
-        const std::string table = FormatMusicTable(model.notes());
-        if (options.output) {
-            WriteFileAtomically(
-                *options.output,
-                std::span(reinterpret_cast<const std::uint8_t*>(table.data()), table.size()));
-        } else {
-            std::fwrite(table.data(), 1, table.size(), stdout);
-        }
-        return 0;
     });
 }
 

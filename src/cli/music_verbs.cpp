@@ -69,11 +69,6 @@ int CreateFrom(CreationRequest& request, const CliOptions& options) {
             FormatText(Translated(strings::kNoRhythmYet), {request.paths.beatPath}).c_str());
         return 1;
     }
-    if (const auto fault = TapOrderFault(request.beats)) {
-        std::fprintf(stderr, "%s: %s; tap the bars again\n", request.paths.beatPath.c_str(),
-                     fault->c_str());
-        return 1;
-    }
     const auto check = CheckSongFile(request.songPath);
     if (!check) {
         return 1;
@@ -86,6 +81,8 @@ int CreateFrom(CreationRequest& request, const CliOptions& options) {
                      "was cut short: record or import the song again\n",
                      request.songPath.c_str(), data.declaredBytes);
         return 1;
+    } else {
+        RequireRhythm(request.beats, data.bytes / 2, 4, request.paths.beatPath, request.songPath);
     }
     request.songDataOffset = check->dataOffset.value_or(0);
     request.threads = options.threads;
@@ -102,6 +99,8 @@ int CreateFrom(CreationRequest& request, const CliOptions& options) {
 
 int RunCreate(const CliOptions& options) {
     return ReportingErrors([&] {
+        // The note text goes to standard output; closed, the run is refused before it starts.
+        GuardOutputPath("-", BuildWorkPaths(options.root));
         const WorkFolderLock lock(BuildWorkPaths(options.root));
         CreationRequest request = LoadWork(options.root);
         return CreateFrom(request, options);
@@ -110,6 +109,7 @@ int RunCreate(const CliOptions& options) {
 
 int RunThin(const CliOptions& options) {
     return ReportingErrors([&] {
+        GuardOutputPath("-", BuildWorkPaths(options.root));
         const WorkFolderLock lock(BuildWorkPaths(options.root));
         CreationRequest request = LoadWork(options.root);
         if (!ThinBeatTable(request.beats)) {
@@ -125,6 +125,7 @@ int RunThin(const CliOptions& options) {
 int RunCheck(const CliOptions& options) {
     return ReportingErrors([&] {
         const WorkPaths paths = BuildWorkPaths(options.root);
+        GuardOutputPath("-", paths);
         const auto check = CheckSongFile(paths.songPath);
         if (!check) {
             return 1;
@@ -140,13 +141,10 @@ int RunCheck(const CliOptions& options) {
 
 int RunMerge(const CliOptions& options) {
     return ReportingErrors([&] {
-        const std::string& out = options.arguments[2];
-        const WorkPaths paths = BuildWorkPaths(options.root);
-        std::optional<WorkFolderLock> lock;
-        if (IsInWorkFolder(out, paths)) {
-            lock.emplace(paths);
-        }
-        MergeChannelFiles(options.arguments[0], options.arguments[1], out);
+        const std::string inputs[] = {options.arguments[0], options.arguments[1]};
+        OutputFile out(options.arguments[2], BuildWorkPaths(options.root), inputs);
+        MergeChannels(FileByteSource(inputs[0]), FileByteSource(inputs[1]), out);
+        out.Commit();
         return 0;
     });
 }

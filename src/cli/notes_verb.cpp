@@ -17,6 +17,7 @@
 #include "workfiles/output_file.h"
 #include "workfiles/sample_data.h"
 #include "workfiles/wav_layout.h"
+#include "workfiles/work_paths.h"
 
 namespace voxmelo {
 
@@ -67,6 +68,10 @@ int RunNotes(const CliOptions& options) {
     }
     const std::string out = options.output.value_or("");
     return ReportingErrors([&] {
+        // The recording is never the output, also through a link: it would become the CSV.
+        const std::string inputs[] = {options.arguments[0]};
+        const WorkPaths paths = BuildWorkPaths(options.root);
+        GuardOutputPath(out.empty() ? "-" : out, paths, inputs);
         const auto recording = OpenRecordingInput(options.arguments[0]);
         std::vector<precise::NoteAsSung> notes;
         if (const auto samples = SongSamples(*recording)) {
@@ -85,9 +90,7 @@ int RunNotes(const CliOptions& options) {
                 song, kPcmHeaderBytes, kPcmHeaderBytes + 2 * std::uint64_t(conversion.frames), 0);
         }
         const std::string csv = NotesAsCsv(notes);
-        // The recording is never the output, also through a link: it would become the CSV.
-        const std::string kept[] = {options.arguments[0]};
-        OutputFile file(out.empty() ? "-" : out, kept);
+        OutputFile file(out.empty() ? "-" : out, paths, inputs);
         file.Write(std::span(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()));
         file.Commit();
         return 0;

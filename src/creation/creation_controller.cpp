@@ -72,6 +72,12 @@ CreationStatus CreationController::CreateFrom(const TapsForCreation& taps,
                                               const CreationSettings& settings,
                                               CreationObserver& observer) {
     const WorkFolderLock lock(paths_);
+    // A count.bin with taps out of order or of another song would give music data that its
+    // own readers refuse; a round just tapped is the recorder's own.
+    if (!taps.capturing) {
+        RequireRhythm(taps.beats, LocateSampleData(FileByteSource(song.path)).bytes / 2,
+                      kTapCountWithRhythm - 1, paths_.beatPath, song.path);
+    }
     const TapsForCreation used =
         snapTaps_ && taps.capturing
             ? SnappedToSinging(taps, song.path, settings,

@@ -5,15 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <filesystem>
-#include <sstream>
 
-#include "workfiles/atomic_file.h"
-#include "workfiles/byte_source.h"
+#include "musicfiles/count_file.h"
+#include "musicfiles/note_text.h"
 #include "workfiles/file_error.h"
-#include "workfiles/file_write_calls.h"
+#include "workfiles/signals_held.h"
+#include "workfiles/undo_journal.h"
 #include "workfiles/work_folder_lock.h"
 
 namespace voxmelo {
@@ -21,40 +20,6 @@ namespace voxmelo {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kKeptName = ".voxmelo-undo";
-// Staging and set-aside folders of a run: the kept folder's name, a dot, then their own part.
-constexpr const char* kRunFolderPrefix = ".voxmelo-undo.";
-constexpr const char* kJournalName = "undo.journal";
-
-// One file of the set: where it is in place (a link is followed, as the writers do) and where
-// it is kept.
-struct SetFile {
-    std::string name;
-    std::string inPlace;
-    std::string kept;
-};
-
-std::string InPlaceTarget(const std::string& path) {
-    std::error_code error;
-    if (fs::is_symlink(path, error) && fs::exists(path, error)) {
-        return fs::canonical(path, error).string();
-    }
-    return path;
-}
-
-// count.bin last, as a creation swaps them. The record of placed bars goes with the set, so
-// that an undo gives the notes back on the bars they were placed on.
-std::array<SetFile, 5> SetFiles(const WorkPaths& paths, const std::string& folder) {
-    std::array<SetFile, 5> files;
-    const std::string* inPlace[] = {&paths.mixPath, &paths.notesPath, &paths.octavePath,
-                                    &paths.placedBarsPath, &paths.beatPath};
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string name = fs::path(*inPlace[i]).filename().string();
-        files[i] = {name, InPlaceTarget(*inPlace[i]), folder + name};
-    }
-    return files;
-}
 
 // The file's inode, 0 when there is none.
 std::uint64_t InodeOf(const std::string& path) {
@@ -79,90 +44,68 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
-// Folders that a cut-off run left; only one run at a time holds the lock, so none is in use.
-void RemoveLeftovers(const WorkPaths& paths) {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(paths.outDir, error)) {
-        if (entry.path().filename().string().starts_with(kRunFolderPrefix)) {
-            fs::remove_all(entry.path(), error);
+// The largest a kept file may be, by its name; a creation makes none larger.
+std::uint64_t LargestKept(const std::string& name, const WorkPaths& paths) {
+    const auto named = [&](const std::string& path) {
+        return fs::path(path).filename().string() == name;
+    };
+    if (named(paths.beatPath)) {
+        return 4 * kBeatEntries;
+    }
+    if (named(paths.notesPath)) {
+        return std::uint64_t(kNoteRecords) * kNoteRecordBytes;
+    }
+    if (named(paths.octavePath)) {
+        return std::uint64_t(kNoteRecords) * 2 * kOctaveBytesPerBar;
+    }
+    if (named(paths.placedBarsPath)) {
+        return 1 << 20;
+    }
+    return std::uint64_t(1) << 32;  // the mix, a WAV file
+}
+
+// The kept set is what a creation kept, or nothing is put in place: the folder itself and
+// each file plain (no link that leads out of it, no folder, pipe or device), of sizes a
+// creation writes, and a count.bin among them, which every creation reads and keeps.
+void RefuseDamagedKeptSet(const WorkPaths& paths) {
+    const std::string folder = KeptCreationFolder(paths);
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        throw InputError(folder, "is not a folder that a creation kept; nothing is changed");
+    }
+    const std::string beatName = fs::path(paths.beatPath).filename().string();
+    for (const SetFile& file : SetFiles(paths, folder)) {
+        if (::lstat(file.kept.c_str(), &info) != 0) {
+            if (file.name == beatName) {
+                throw InputError(file.kept,
+                                 "is missing, so the set kept is not one a creation kept; "
+                                 "nothing is changed");
+            }
+            continue;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            throw InputError(file.kept,
+                             "is not a plain file, so the set kept is damaged; nothing is changed");
+        }
+        const std::uint64_t size = std::uint64_t(info.st_size);
+        if (size > LargestKept(file.name, paths) ||
+            (file.name == beatName && size != 4 * kBeatEntries)) {
+            throw InputError(file.kept, "holds " + std::to_string(size) +
+                                            " bytes, which no creation writes, so the set kept "
+                                            "is damaged; nothing is changed");
         }
     }
 }
 
-// Swaps one file of the set in place with its kept one, by the states recorded before: both
-// there (one exchange of names), only in place or only kept (one rename). Returns 0 or errno.
-int SwapFile(const SetFile& file, bool inPlace, bool kept) {
-    FileWriteCalls& calls = CurrentFileWriteCalls();
-    int result = 0;
-    if (inPlace && kept) {
-        result = calls.Exchange(file.kept.c_str(), file.inPlace.c_str());
-    } else if (inPlace) {
-        result = calls.Rename(file.inPlace.c_str(), file.kept.c_str());
-    } else if (kept) {
-        result = calls.Rename(file.kept.c_str(), file.inPlace.c_str());
-    }
-    return result == 0 ? 0 : errno;
-}
-
-struct JournalLine {
-    std::string name;
-    std::uint64_t inPlace = 0;
-    std::uint64_t kept = 0;
-};
-
-std::vector<JournalLine> ReadJournal(const std::string& path) {
-    const auto bytes = ReadFilePrefix(path, 0, 4096);
-    std::istringstream text(std::string(bytes.begin(), bytes.end()));
-    std::vector<JournalLine> lines;
-    JournalLine line;
-    while (text >> line.name >> line.inPlace >> line.kept) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 }  // namespace
-
-std::string KeptCreationFolder(const WorkPaths& paths) {
-    return paths.outDir + kKeptName + "/";
-}
 
 bool CanUndoCreation(const WorkPaths& paths) {
     std::error_code error;
     return fs::is_directory(KeptCreationFolder(paths), error);
 }
 
-namespace {
-
-void FinishInterrupted(const WorkPaths& paths) {
-    const std::string folder = KeptCreationFolder(paths);
-    const std::string journal = folder + kJournalName;
-    if (!Exists(journal)) {
-        return;
-    }
-    const auto files = SetFiles(paths, folder);
-    for (const JournalLine& line : ReadJournal(journal)) {
-        for (const SetFile& file : files) {
-            // A swap not yet made finds both files as they were noted; a made one, swapped.
-            if (file.name != line.name || line.inPlace == line.kept ||
-                InodeOf(file.inPlace) != line.inPlace || InodeOf(file.kept) != line.kept) {
-                continue;
-            }
-            if (const int error = SwapFile(file, line.inPlace != 0, line.kept != 0)) {
-                throw FileError::FromErrno(file.inPlace, error);
-            }
-        }
-    }
-    SyncFolder(paths.outDir);
-    SyncFolder(folder);
-    CurrentFileWriteCalls().Unlink(journal.c_str());
-    SyncFolder(folder);
-}
-
-}  // namespace
-
 void FinishInterruptedUndo(const WorkPaths& paths, const WorkFolderLock& /*held*/) {
-    FinishInterrupted(paths);
+    FinishInterruptedSwaps(paths);
 }
 
 void UndoLastCreation(const WorkPaths& paths) {
@@ -171,52 +114,47 @@ void UndoLastCreation(const WorkPaths& paths) {
 }
 
 void UndoLastCreation(const WorkPaths& paths, const WorkFolderLock& /*held*/) {
-    FinishInterrupted(paths);
-    RemoveLeftovers(paths);
+    // The lock has finished an undo cut off and removed what killed runs left.
+    FinishInterruptedSwaps(paths);
     const std::string folder = KeptCreationFolder(paths);
-    if (!CanUndoCreation(paths)) {
+    if (!Exists(folder)) {
         throw InputError(paths.outDir, "keeps no earlier creation to go back to");
     }
+    RefuseDamagedKeptSet(paths);
     const auto files = SetFiles(paths, folder);
     std::vector<JournalLine> plan;
-    std::string journal;
     for (const SetFile& file : files) {
         plan.push_back({file.name, InodeOf(file.inPlace), InodeOf(file.kept)});
-        journal += plan.back().name + ' ' + std::to_string(plan.back().inPlace) + ' ' +
-                   std::to_string(plan.back().kept) + '\n';
     }
-    WriteFileAtomically(
-        folder + kJournalName,
-        std::span(reinterpret_cast<const std::uint8_t*>(journal.data()), journal.size()));
+    // Cut off between two swaps, the folder would hold files of two creations: a signal waits
+    // until the journal is gone.
+    const TerminationSignalsHeld held;
+    WriteUndoJournal(paths, plan);
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (plan[i].inPlace == plan[i].kept) {
             continue;
         }
-        if (const int error = SwapFile(files[i], plan[i].inPlace != 0, plan[i].kept != 0)) {
+        if (const int error = SwapSetFile(files[i], plan[i].inPlace != 0, plan[i].kept != 0)) {
             // Back to the set in place before: the swaps made are made again, in reverse.
             for (std::size_t made = i; made-- > 0;) {
                 if (plan[made].inPlace != plan[made].kept) {
-                    SwapFile(files[made], plan[made].kept != 0, plan[made].inPlace != 0);
+                    SwapSetFile(files[made], plan[made].kept != 0, plan[made].inPlace != 0);
                 }
             }
-            CurrentFileWriteCalls().Unlink((folder + kJournalName).c_str());
+            RemoveUndoJournal(paths);
             throw FileError::FromErrno(files[i].inPlace, error);
         }
     }
-    SyncFolder(paths.outDir);
-    SyncFolder(folder);
-    CurrentFileWriteCalls().Unlink((folder + kJournalName).c_str());
-    SyncFolder(folder);
+    RemoveUndoJournal(paths);
 }
 
 CreationSetKeeper::CreationSetKeeper(const WorkPaths& paths)
     : kept_(KeptCreationFolder(paths)),
-      staging_(paths.outDir + kRunFolderPrefix + "staging-" + std::to_string(::getpid()) + "/"),
-      aside_(paths.outDir + kRunFolderPrefix + "aside-" + std::to_string(::getpid()) + "/"),
+      staging_(paths.outDir + RunFolderPrefix() + "staging-" + std::to_string(::getpid()) + "/"),
+      aside_(paths.outDir + RunFolderPrefix() + "aside-" + std::to_string(::getpid()) + "/"),
       outDir_(paths.outDir) {
     // The set in place is whole before it is kept.
-    FinishInterrupted(paths);
-    RemoveLeftovers(paths);
+    RepairWorkFolder(paths);
     if (::mkdir(staging_.c_str(), 0755) != 0) {
         throw FileError::FromErrno(staging_, errno);
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "workfiles/undo_journal.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
@@ -14,20 +15,18 @@ class WorkFolderLock;
 // set with the files in place, so that a second undo brings the newer set back. The files are
 // kept as further names of the same files, so keeping costs no copy.
 //
-// An undo swaps the files one by one, after noting what it is about to do; a run cut off
-// between two swaps is finished by the next undo or creation in the folder (or by
-// FinishInterruptedUndo), which always leaves one whole set in place and the other kept.
-
-// The hidden folder of the kept set.
-std::string KeptCreationFolder(const WorkPaths& paths);
+// An undo swaps the files one by one, after noting what it is about to do, with SIGINT,
+// SIGTERM and SIGHUP held; a run killed outright between two swaps is finished by the next run
+// that takes the folder's lock (WorkFolderLock), which always leaves one whole set in place
+// and the other kept.
 
 // Whether a set is kept that an undo would bring back.
 bool CanUndoCreation(const WorkPaths& paths);
 
 // Puts the kept set in place and keeps the set that was in place instead, all its files or
 // none, under the work-folder lock. Throws WorkFolderBusy when another run holds the folder,
-// InputError when no set is kept, FileError naming the file when a swap fails (the files are
-// then as they were).
+// InputError when no set is kept or the kept set is damaged (naming its file), FileError naming the
+// file when a swap fails (the files are then as they were).
 void UndoLastCreation(const WorkPaths& paths);
 // The same for a caller that holds the lock.
 void UndoLastCreation(const WorkPaths& paths, const WorkFolderLock& held);

@@ -9,9 +9,9 @@ namespace voxmelo {
 
 ExportResult WriteExport(const ExportSource& source, const ExportWriter& writer,
                          const ExportOptions& options, const std::string& outPath,
-                         const std::vector<std::string>& kept) {
+                         const WorkPaths& paths) {
+    OutputFile out(outPath, paths);
     const std::vector<std::uint8_t> bytes = writer.Write(source, options);
-    OutputFile out(outPath, kept);
     out.Write(bytes);
     out.Commit();
     return {source.Bars(), static_cast<int>(source.notes.size()),
@@ -30,7 +30,7 @@ ExportResult ExportWorkFolder(const WorkPaths& paths, const ExportWriter& writer
                               const ExportOptions& options, const std::string& outPath) {
     const ExportSource source = LoadExportSource(paths);
     try {
-        return WriteExport(source, writer, options, outPath, WorkFilesOf(paths));
+        return WriteExport(source, writer, options, outPath, paths);
     } catch (const InputError& error) {
         if (!error.path().empty()) {
             throw;

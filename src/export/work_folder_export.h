@@ -15,12 +15,13 @@ struct ExportResult {
 };
 
 // Writes source with writer to outPath, replaced only when complete ("-", a pipe or a device
-// written directly: OutputFile), never over one of `kept` (the work files). Throws FileError
+// written directly: OutputFile, through the output guard with the work folders of paths).
+// Throws FileError
 // naming the output when it cannot be written, InputError when the writer cannot hold the
 // source (a bar too long for a MIDI tempo); nothing is written then.
 ExportResult WriteExport(const ExportSource& source, const ExportWriter& writer,
                          const ExportOptions& options, const std::string& outPath,
-                         const std::vector<std::string>& kept);
+                         const WorkPaths& paths);
 
 // The music data of the work folders as the files hold it (MusicDataFiles), every bar of the
 // rhythm, the singing before the first bar as its pickup, titled by the folder's name.

@@ -27,7 +27,7 @@ constexpr double kSampleRate = 44100.0;
 MidiExportResult ExportMidiAsSung(const WorkPaths& paths, const std::string& outPath,
                                   const std::function<void(double)>& progress,
                                   std::optional<int> keyFifths, bool minor) {
-    OutputFile out(outPath, WorkFilesOf(paths));
+    OutputFile out(outPath, paths);
     const BeatTable beats = LoadBeatTable(paths.beatPath);
     if (beats[1] == 0 || beats[2] == 0) {
         throw InputError(paths.beatPath + ": fewer than two taps; tap the bars and create first");

@@ -1,5 +1,7 @@
 #include "musicdata/placed_bars.h"
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "musicdata/music_timing.h"
@@ -15,6 +17,10 @@ namespace {
 
 // Note text is a few kilobytes; a larger file cannot match a record anyway.
 constexpr std::size_t kLargestNoteText = 1 << 20;
+
+// A creation moves a bar start by less than a beat from its tap; a record farther off is not
+// one a creation wrote (in samples: five seconds).
+constexpr double kFarthestPlacement = 5 * 44100.0;
 
 bool Exists(const std::string& path) {
     std::error_code error;
@@ -46,15 +52,35 @@ BarPlacement PlacedBarStarts(const WorkPaths& paths, const BeatTable& beats,
     if (!Exists(paths.placedBarsPath)) {
         return placement;
     }
-    const PlacedBars record = DecodePlacedBars(FileByteSource(paths.placedBarsPath));
+    // The record is Voxmelo's own and only a help: a damaged one is passed over, said on
+    // stderr, and the bars are read from count.bin as the companion reads them.
+    const auto passOver = [&](const std::string& cause) {
+        std::fprintf(stderr, "%s: passed over (%s); the bars are read from count.bin\n",
+                     paths.placedBarsPath.c_str(), cause.c_str());
+        return placement;
+    };
+    PlacedBars record;
+    try {
+        record = DecodePlacedBars(FileByteSource(paths.placedBarsPath));
+    } catch (const InputError& error) {
+        return passOver(error.cause().empty() ? error.what() : error.cause());
+    } catch (const FileError& error) {
+        return passOver(error.cause());
+    }
     if (record.beatsKey != FileKey(BeatTableToBytes(beats)) ||
         record.notesKey != FileKey(noteBytes)) {
         return placement;
     }
     if (record.barStarts.size() != placement.barStarts.size()) {
-        throw InputError(paths.placedBarsPath, "holds " + std::to_string(record.barStarts.size()) +
-                                                   " bars, but count.bin has taps for " +
-                                                   std::to_string(placement.barStarts.size()));
+        return passOver("it holds " + std::to_string(record.barStarts.size()) +
+                        " bars, but count.bin has taps for " +
+                        std::to_string(placement.barStarts.size()));
+    }
+    for (std::size_t bar = 0; bar < record.barStarts.size(); ++bar) {
+        if (std::abs(record.barStarts[bar] - placement.barStarts[bar]) > kFarthestPlacement) {
+            return passOver("bar " + std::to_string(bar + 1) +
+                            " lies far from where its tap puts it");
+        }
     }
     placement.barStarts = record.barStarts;
     placement.recorded = true;

@@ -4,6 +4,7 @@
 
 #include "workfiles/atomic_file.h"
 #include "workfiles/byte_source.h"
+#include "workfiles/file_error.h"
 #include "workfiles/little_endian.h"
 
 namespace voxmelo {
@@ -39,6 +40,42 @@ std::optional<std::string> TapOrderFault(const BeatTable& table) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<RhythmFault> CheckRhythm(const BeatTable& table, std::uint64_t songFrames,
+                                       int fewest) {
+    if (songFrames == 0) {
+        return RhythmFault{true,
+                           "holds no samples, so no rhythm can be laid on it; record or "
+                           "import the song again"};
+    }
+    if (auto fault = TapOrderFault(table)) {
+        return RhythmFault{false, *fault + "; tap the bars again"};
+    }
+    int taps = 0;
+    while (taps + 1 < kBeatEntries && table[std::size_t(taps) + 1] != 0) {
+        ++taps;
+    }
+    if (taps < fewest) {
+        return RhythmFault{false, "holds " + std::to_string(taps) + " taps, fewer than the " +
+                                      std::to_string(fewest) + " needed; tap the bars first"};
+    }
+    const std::int64_t songMs = std::int64_t(songFrames) * 1000 / 44100;
+    if (std::int64_t(table[std::size_t(taps)]) > songMs + kTapPastSongEndMs) {
+        return RhythmFault{
+            false, "tap " + std::to_string(taps) + " (" + std::to_string(table[std::size_t(taps)]) +
+                       " ms) lies far past the end of the song (" + std::to_string(songMs) +
+                       " ms): it is the rhythm of another song; tap the bars "
+                       "again"};
+    }
+    return std::nullopt;
+}
+
+void RequireRhythm(const BeatTable& table, std::uint64_t songFrames, int fewest,
+                   const std::string& beatPath, const std::string& songPath) {
+    if (const auto fault = CheckRhythm(table, songFrames, fewest)) {
+        throw InputError(fault->songAtFault ? songPath : beatPath, fault->cause);
+    }
 }
 
 BeatTable LoadBeatTable(const std::string& path) {

@@ -183,4 +183,11 @@ std::optional<NoteTextFiles> LoadNoteText(const WorkPaths& paths, int stepsPerBa
     return files;
 }
 
+InputError MusicOfAnotherRhythm(const std::string& notesPath, int textBars, int tappedBars) {
+    return InputError(notesPath, "holds notes for " + std::to_string(textBars) +
+                                     " bars, but count.bin has taps for " +
+                                     std::to_string(tappedBars) +
+                                     " bars; create the music data again");
+}
+
 }  // namespace voxmelo

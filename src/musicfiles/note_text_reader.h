@@ -4,7 +4,9 @@
 #include <optional>
 #include <span>
 #include <string>
+
 #include <vector>
+#include "workfiles/file_error.h"
 
 #include "workfiles/work_paths.h"
 
@@ -43,5 +45,9 @@ struct NoteTextFiles {
 // music data yet), and then voice2.bin is not read. Throws FileError for a file that cannot be
 // read, InputError as ReadNoteText does.
 std::optional<NoteTextFiles> LoadNoteText(const WorkPaths& paths, int stepsPerBar);
+
+// The one refusal of music data made for another rhythm, worded alike by every verb: the note
+// text at notesPath holds notes for textBars bars, count.bin taps for tappedBars.
+InputError MusicOfAnotherRhythm(const std::string& notesPath, int textBars, int tappedBars);
 
 }  // namespace voxmelo

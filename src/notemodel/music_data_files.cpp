@@ -66,10 +66,7 @@ NoteModel MusicDataFiles::Load() {
     }
     const int textBars = 2 * TextRecords(snapshot.notes);
     if (textBars != rhythm.bars) {
-        throw InputError(paths_.notesPath, "holds notes for " + std::to_string(textBars) +
-                                               " bars, but count.bin has taps for " +
-                                               std::to_string(rhythmBars) +
-                                               " bars; create the music data again");
+        throw MusicOfAnotherRhythm(paths_.notesPath, textBars, rhythmBars);
     }
     // The bars the notes were placed on; once the text is known to be music data.
     BarPlacement placement =

@@ -61,6 +61,10 @@ std::vector<Note> ParseMusicTable(std::string_view text, int bars, int stepsPerB
     std::vector<TableLine> lines;
     bool headerSeen = false;
     int number = 0;
+    // Spreadsheets save UTF-8 with a byte-order mark before the header.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
         std::string_view line = text.substr(0, end);

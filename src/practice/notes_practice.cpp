@@ -99,15 +99,13 @@ void RefuseMusicOfAnotherRhythm(const WorkPaths& paths, const PlacedMusic& music
     const auto text = LoadNoteText(paths, music.stepsPerBar);
     const auto taps = static_cast<int>(music.barStarts.size());
     if (text && text->bars != taps) {
-        throw InputError(paths.notesPath, "holds " + std::to_string(text->bars) +
-                                              " bars, but count.bin has taps for " +
-                                              std::to_string(taps) + "; create again");
+        throw MusicOfAnotherRhythm(paths.notesPath, text->bars, taps);
     }
 }
 
 NotesPracticeResult RenderNotesPractice(const WorkPaths& paths, const std::string& outPath,
                                         const std::function<void(double)>& progress) {
-    OutputFile out(outPath, WorkFilesOf(paths));
+    OutputFile out(outPath, paths);
     const PlacedMusic music = LoadPlacedMusic(paths);
     RefuseMusicOfAnotherRhythm(paths, music);
     const FileByteSource song(paths.songPath);

@@ -21,7 +21,12 @@ std::unique_ptr<ByteSource> OpenRecordingInput(const std::string& argument) {
                         "is a terminal; give a recording through a pipe or with < FILE");
     }
     auto spooled = std::make_unique<ScratchFile>(kStandardInputName);
-    spooled->AppendAllOf(STDIN_FILENO, kStandardInputName);
+    if (!spooled->AppendAllOf(STDIN_FILENO, kStandardInputName, kLongestStandardInputBytes)) {
+        throw InputError(std::string(kStandardInputName) + ": holds more than " +
+                         std::to_string(kLongestStandardInputBytes >> 20) +
+                         " MiB, the longest song creation can mix as a 16-bit mono WAV file; "
+                         "give a longer recording by its file name, or cut it into parts");
+    }
     return spooled;
 }
 

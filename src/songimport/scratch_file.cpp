@@ -1,6 +1,7 @@
 #include "songimport/scratch_file.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,7 +19,21 @@ std::string TemporaryFolder() {
     return folder != nullptr && *folder != '\0' ? folder : "/tmp";
 }
 
+// How much is spooled between two looks at the free room, and the room always left.
+constexpr std::uint64_t kRoomCheckEvery = 64 << 20;
+constexpr std::uint64_t kRoomLeft = 256 << 20;
+
 }  // namespace
+
+void ScratchFile::RequireRoom() const {
+    struct statvfs room {};
+    if (::fstatvfs(fd_, &room) == 0 &&
+        std::uint64_t(room.f_bavail) * room.f_frsize < kRoomCheckEvery + kRoomLeft) {
+        throw FileError(folder_, "has too little free room left to hold " + name_ +
+                                     " while it is read; free some, or set TMPDIR to a folder "
+                                     "with room");
+    }
+}
 
 ScratchFile::ScratchFile(std::string name) : name_(std::move(name)), folder_(TemporaryFolder()) {
     fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -59,9 +74,17 @@ void ScratchFile::Append(std::span<const std::uint8_t> bytes) {
     WriteAt(size_, bytes);
 }
 
-void ScratchFile::AppendAllOf(int fd, const std::string& what) {
+bool ScratchFile::AppendAllOf(int fd, const std::string& what, std::uint64_t limit) {
     std::vector<std::uint8_t> block(1 << 20);
+    std::uint64_t roomChecked = 0;
     while (true) {
+        if (size_ > limit) {
+            return false;
+        }
+        if (size_ >= roomChecked) {
+            RequireRoom();
+            roomChecked = size_ + kRoomCheckEvery;
+        }
         const ssize_t got = ::read(fd, block.data(), block.size());
         if (got < 0) {
             if (errno == EINTR) {
@@ -70,7 +93,7 @@ void ScratchFile::AppendAllOf(int fd, const std::string& what) {
             throw FileError::FromErrno(what, errno);
         }
         if (got == 0) {
-            return;
+            return true;
         }
         Append(std::span(block).first(static_cast<std::size_t>(got)));
     }

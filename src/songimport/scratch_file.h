@@ -22,14 +22,19 @@ class ScratchFile final : public ByteSource {
     // Throw FileError naming the temporary folder (a full disk).
     void Append(std::span<const std::uint8_t> bytes);
     void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
-    // Appends everything that can be read from fd, up to its end.
-    void AppendAllOf(int fd, const std::string& what);
+    // Appends what can be read from fd, up to its end or limit bytes, whichever comes first;
+    // returns whether the end came first. The temporary folder's free room is looked at before
+    // each stretch, so that a stream without end never fills the disk: FileError naming the
+    // folder when it runs short.
+    bool AppendAllOf(int fd, const std::string& what, std::uint64_t limit);
 
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override;
     std::uint64_t Size() const override { return size_; }
     std::string Name() const override { return name_; }
 
   private:
+    void RequireRoom() const;
+
     std::string name_;
     std::string folder_;
     int fd_ = -1;

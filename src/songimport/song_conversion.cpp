@@ -51,6 +51,9 @@ std::string Duration(std::int64_t frames, int rate) {
     return text;
 }
 
+// Below half the step of a 16-bit sample, a recording holds nothing the song can keep.
+constexpr float kSilentPeak = 0.5f / 32768;
+
 std::string TooLong(const std::string& name) {
     return name + ": longer than creation can use (at most " +
            Duration(LongestSongFrames(), kSongRate) +
@@ -88,6 +91,11 @@ Pass RunPass(RecordingDecoder& decoder, const std::string& name, SongOutput& out
             throw InputError(TooLong(name));
         }
         for (float& sample : samples) {
+            if (!std::isfinite(sample)) {
+                throw InputError(name +
+                                 ": holds samples that are no numbers (infinite or NaN), "
+                                 "so it is damaged; export the recording again");
+            }
             pass.peak = std::max(pass.peak, std::abs(sample));
             if (gain != 1.0) {
                 sample = static_cast<float>(sample * gain);
@@ -189,6 +197,12 @@ SongConversion ConvertToSong(const ByteSource& recording, SongOutput& out,
                       "is clipped",
                       20 * std::log10(pass.peak), result.loweredDb);
         result.notices.push_back(name + text);
+    }
+    if (pass.peak < kSilentPeak) {
+        result.notices.push_back(name +
+                                 ": is silent: no sample rises above the quietest a 16-bit song "
+                                 "holds (a stereo take whose channels cancel is silent once "
+                                 "mixed to mono); nothing will be heard or found in the song");
     }
     const bool shortOfStated =
         statedExactly && static_cast<double>(stated - pass.read) > kCutShortSeconds * rate;

@@ -12,16 +12,25 @@
 
 namespace voxmelo {
 
-// A file the user names for a result of their own, not a work file. "-" is standard output; a
-// named pipe or a character device (/dev/stdout, /dev/null, a terminal) is written as it is, for
-// it cannot be replaced; anything else is replaced only when complete, as a work file is
+// The one guard of a file that a verb writes at the user's word (an export, a table, a merge,
+// a recording): every such verb calls it, or makes an OutputFile, before it writes anything.
+// "-" is standard output, refused when standard output is closed. Any other path is refused
+// when it is one of inputs (the files the run reads), or lies in either work folder of paths
+// (their files, the kept set of an undo, the lock, a name not made yet), by whatever way it
+// is reached: a symbolic or hard link, "..", a bind mount. Throws FileError naming path and
+// the cause.
+void GuardOutputPath(const std::string& path, const WorkPaths& paths,
+                     std::span<const std::string> inputs = {});
+
+// A file the user names for a result of their own, not a work file, guarded as above. "-" is
+// standard output; a named pipe or a character device (/dev/stdout, /dev/null, a terminal) is
+// written as it is, for it cannot be replaced (a pipe that no reader opens within 10 s is
+// refused rather than waited for); anything else is replaced only when complete, as a work file is
 // (AtomicFileWriter, with its refusals of folders, sockets and block devices).
 class OutputFile final : public ByteSink {
   public:
-    // `kept` are the files this output must never replace: the verb's inputs and the work files
-    // it does not make. Throws FileError naming path when path is one of them, by its name or as
-    // the same file through a hard or symbolic link, or when it cannot be written.
-    OutputFile(std::string path, std::span<const std::string> kept);
+    // Throws FileError naming path when GuardOutputPath refuses it or it cannot be written.
+    OutputFile(std::string path, const WorkPaths& paths, std::span<const std::string> inputs = {});
     ~OutputFile() override;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;

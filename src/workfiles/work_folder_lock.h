@@ -40,7 +40,10 @@ class WorkFolderLock {
     enum class Access { kExclusive, kShared };
 
     // Waits up to wait for the lock. Throws WorkFolderBusy when another holds it after that,
-    // FileError naming the folder when the lock file cannot be made.
+    // FileError naming the folder when the lock file cannot be made. Taken, it makes the
+    // folder whole first (RepairWorkFolder: an undo cut off is finished, leftovers of killed
+    // runs removed); a reader finishes an undo cut off too, or is refused naming its journal
+    // where it may not write.
     explicit WorkFolderLock(const WorkPaths& paths,
                             std::chrono::milliseconds wait = kWorkFolderLockWait,
                             Access access = Access::kExclusive);
@@ -54,6 +57,9 @@ class WorkFolderLock {
     static std::string LockPath(const WorkPaths& paths);
 
   private:
+    void Take(const WorkPaths& paths, int operation,
+              std::chrono::steady_clock::time_point deadline);
+
     int fd_ = -1;
 };
 

@@ -99,7 +99,17 @@ TEST_F(CliVerbTableTest, EqualsValuesShortQuietAndDoubleDashWork) {
     EXPECT_TRUE(std::filesystem::exists(dashed / "mftemp976" / "s_wave1.wav"));
     run = RunCli(scratch, "-q demo " + dashed.filename().string());
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("unknown option -take"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("demo: unknown option -take"), std::string::npos) << run.err;
+    // An option after -- is an argument, and the message says why.
+    run = RunCli(scratch, "demo -- " + scratch.File("d") + " -q");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("-q is one too many (after --, -q is no option: put options before --)"),
+              std::string::npos)
+        << run.err;
+    // Every verb names itself in an unknown option, also those of a helper program.
+    run = RunCli(scratch, "notes x.wav --bogus");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("notes: unknown option --bogus"), std::string::npos) << run.err;
 
     struct Case {
         std::string args;

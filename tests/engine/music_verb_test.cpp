@@ -48,15 +48,19 @@ TEST(MusicVerb, TablesRoundTripOnFoldersOfEveryKind) {
                 const CliRun printed = RunCli(scratch, "music --root " + root);
                 ASSERT_EQ(printed.exitCode, 0) << printed.err;
                 const std::string table = scratch.File("music.csv");
-                ASSERT_EQ(RunCli(scratch, "music --root " + root + " -o " + table).exitCode, 0);
+                // Short switches may be written together.
+                ASSERT_EQ(RunCli(scratch, "music --root " + root + " -qo " + table).exitCode, 0);
                 EXPECT_EQ(Slurp(table), printed.out);
 
                 const CliRun set = RunCli(scratch, "music --root " + root + " --set " + table);
                 ASSERT_EQ(set.exitCode, 0) << set.err;
                 EXPECT_EQ(folder.Files(), before);
 
-                // Every note a semitone up, where it can go, and the last note gone.
-                std::string edited = "bar,step,steps,midi\r\n";
+                // Every note a semitone up, where it can go, and the last note gone; saved as a
+                // spreadsheet saves UTF-8, with a byte-order mark.
+                std::string edited =
+                    "\xEF\xBB\xBF"
+                    "bar,step,steps,midi\r\n";
                 std::vector<std::string> lines;
                 for (std::size_t at = printed.out.find('\n') + 1; at < printed.out.size();) {
                     const std::size_t end = printed.out.find('\n', at);

@@ -189,10 +189,9 @@ TEST_F(PlacedBarsOfAFolder, TheBarsFollowTheMusicDataThroughWhatChangesIt) {
     }
 }
 
-// A damaged record stops every output with its name and cause; a MIDI file there stays.
-TEST_F(PlacedBarsOfAFolder, ADamagedRecordIsNamedAndNothingIsWritten) {
-    const std::string out = scratch.File("song.mid");
-    WriteBytes(out, {'o', 'l', 'd'});
+// A damaged or forged record is Voxmelo's own help, not the music data: every output passes it
+// over with a notice naming it and reads the bars from count.bin.
+TEST_F(PlacedBarsOfAFolder, ADamagedRecordIsPassedOverWithItsNameSaid) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -200,33 +199,30 @@ TEST_F(PlacedBarsOfAFolder, ADamagedRecordIsNamedAndNothingIsWritten) {
     };
     auto fewer = DecodePlacedBars(FileByteSource(paths.placedBarsPath));
     fewer.barStarts.pop_back();
+    // Once "a MIDI delta time or length beyond 0x0FFFFFFF", naming no file.
+    auto forged = DecodePlacedBars(FileByteSource(paths.placedBarsPath));
+    forged.barStarts.back() = 1e12;
     const Case cases[] = {
         {"garbage", {'x', 'y'}, "not a record of placed bars"},
         {"a bar short", EncodePlacedBars(fewer), "holds 6 bars, but count.bin has taps for 7"},
+        {"a bar far off", EncodePlacedBars(forged), "bar 7 lies far from where its tap puts it"},
     };
+    WriteBytes(paths.placedBarsPath, {'x'});
+    const auto classic = LoadPlacedMusic(paths).barStarts;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(paths.placedBarsPath, c.bytes);
-        const std::function<void()> readers[] = {
-            [&] { LoadPlacedMusic(paths); },
-            [&] { MusicDataFiles(paths).Load(); },
-            [&] { ExportWorkFolder(paths, MidiWriter(), {}, out); },
-        };
-        for (const auto& read : readers) {
-            try {
-                read();
-                ADD_FAILURE() << "accepted";
-            } catch (const InputError& error) {
-                EXPECT_EQ(error.path(), paths.placedBarsPath);
-                EXPECT_NE(std::string(error.what()).find(c.cause), std::string::npos)
-                    << error.what();
-            }
+        EXPECT_EQ(LoadPlacedMusic(paths).barStarts, classic);
+        EXPECT_NO_THROW(MusicDataFiles(paths).Load());
+        for (const char* verb : {"midi", "render-notes"}) {
+            const auto run =
+                RunCli(scratch, std::string(verb) + " --quiet --root " + root.path().string() +
+                                    " -o " + scratch.File("out"));
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_NE(run.err.find(paths.placedBarsPath + ": passed over ("), std::string::npos)
+                << run.err;
+            EXPECT_NE(run.err.find(c.cause), std::string::npos) << run.err;
         }
-        EXPECT_EQ(ReadBytes(out), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
-        const auto run = RunCli(scratch, "midi --quiet --root " + root.path().string() + " -o " +
-                                             scratch.File("other.mid"));
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_NE(run.err.find(paths.placedBarsPath), std::string::npos) << run.err;
     }
 }
 

@@ -311,6 +311,21 @@ TEST_F(SongImport, ARecordingThatCannotBeASongChangesNothing) {
              WriteBytes(p, bytes);
          },
          "damaged or cut short: its format is known but no sound in it can be read"},
+        // Once imported as silence, "lowered by inf dB".
+        {"a float WAV with infinite samples", "inf.wav",
+         [](const std::string& p) {
+             RunTool("sox -n -r 44100 -c 1 -e floating-point -b 32 " + p + " synth 1 sine 440");
+             auto bytes = ReadBytes(p);
+             for (std::size_t at = bytes.size() - 4000; at < bytes.size() - 3000; at += 4) {
+                 bytes[at] = 0;
+                 bytes[at + 1] = 0;
+                 bytes[at + 2] = 0x80;
+                 bytes[at + 3] = at % 8 == 0 ? 0x7F : 0xFF;  // +inf and -inf
+             }
+             WriteBytes(p, bytes);
+         },
+         "holds samples that are no numbers (infinite or NaN), so it is damaged; export the "
+         "recording again"},
         {"nothing on standard input", "standard input", [](const std::string&) {}, "is empty",
          "/dev/null"},
         {"text on standard input", "standard input",
@@ -335,6 +350,17 @@ TEST_F(SongImport, ARecordingThatCannotBeASongChangesNothing) {
         EXPECT_EQ(ReadBytes(paths.songPath), song);
         EXPECT_EQ(FolderListing(paths.inDir), listing);
     }
+}
+
+// A stereo take whose channels cancel is silence once mixed to mono: imported, with a word.
+TEST_F(SongImport, ASilentRecordingIsImportedWithANotice) {
+    const std::string take = scratch.File("cancel.wav");
+    RunTool("sox -n -r 44100 -c 1 " + scratch.File("mono.wav") + " synth 2 sine 440");
+    RunTool("sox " + scratch.File("mono.wav") + " " + take + " remix 1 1v-1");
+    const CliRun run = testing::RunCommand(scratch, std::string(VOXMELO_CLI) + " import -q " +
+                                                        take + " --root " + root.path().string());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find(take + ": is silent"), std::string::npos) << run.err;
 }
 
 // The longest song import takes is the longest whose practice mix creation can write.

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -381,6 +383,118 @@ TEST_F(KillUndo, OneWholeSetIsInPlaceWhereverAnUndoIsKilled) {
             EXPECT_TRUE(now[i] == first[i] || now[i] == second[i]) << inPlace[i];
         }
         ExpectWholeSets();
+    }
+}
+
+// SIGINT, SIGTERM and SIGHUP wait while an undo swaps: whatever file call they come on, the
+// folder holds one whole set at once, with no journal left for a later run to finish.
+TEST_F(KillUndo, SignalsNeverLeaveFilesOfTwoCreations) {
+    Restore();
+    const int calls = RunKilledAt(Cli({"undo"}), Under(), 0).callsSeen;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (int killAt = 1; killAt <= calls; ++killAt) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + " at file call " +
+                         std::to_string(killAt));
+            Restore();
+            const TracedRun run = RunKilledAt(Cli({"undo"}), Under(), killAt, signal);
+            ASSERT_TRUE(run.killed);
+            const auto now = Contents(inPlace);
+            const auto nowKept = Contents(kept);
+            EXPECT_TRUE((now == first && nowKept == second) || (now == second && nowKept == first))
+                << "files of two creations";
+            EXPECT_FALSE(std::filesystem::exists(KeptCreationFolder(paths) + "undo.journal"));
+        }
+    }
+}
+
+// An undo killed outright between its swaps: the next run that takes the lock finishes it,
+// a reader too, so that no reader sees files of two creations and no undo is needed twice.
+TEST_F(KillUndo, TheNextRunOfAnyVerbFinishesAKilledUndo) {
+    Restore();
+    const int calls = RunKilledAt(Cli({"undo"}), Under(), 0).callsSeen;
+    for (const char* reader : {"music", "midi"}) {
+        for (int killAt = 1; killAt <= calls; ++killAt) {
+            SCOPED_TRACE(std::string(reader) + " after a kill at file call " +
+                         std::to_string(killAt));
+            Restore();
+            ASSERT_TRUE(RunKilledAt(Cli({"undo"}), Under(), killAt).killed);
+            std::vector<std::string> args = {reader};
+            if (std::string(reader) == "midi") {
+                args = {"midi", "-o", root.path().string() + "/out.mid"};
+            }
+            EXPECT_EQ(RunKilledAt(Cli(args), Under(), 0).exitCode, 0);
+            const auto now = Contents(inPlace);
+            const auto nowKept = Contents(kept);
+            EXPECT_TRUE((now == first && nowKept == second) || (now == second && nowKept == first))
+                << "the reader saw files of two creations";
+            EXPECT_FALSE(std::filesystem::exists(KeptCreationFolder(paths) + "undo.journal"));
+        }
+    }
+}
+
+// A kept set that no creation kept is refused naming its file, and nothing changes.
+TEST_F(KillUndo, ADamagedKeptSetIsRefusedWithNothingChanged) {
+    const std::string keptCount = KeptCreationFolder(paths) + "count.bin";
+    const std::string keptNotes = KeptCreationFolder(paths) + "voice1.bin";
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"a folder for voice1.bin",
+         [&] {
+             std::filesystem::remove(keptNotes);
+             std::filesystem::create_directory(keptNotes);
+         },
+         keptNotes},
+        {"a named pipe for voice1.bin",
+         [&] {
+             std::filesystem::remove(keptNotes);
+             ::mkfifo(keptNotes.c_str(), 0600);
+         },
+         keptNotes},
+        {"a link out of the folder",
+         [&] {
+             std::filesystem::remove(keptNotes);
+             std::filesystem::create_symlink("/etc/hostname", keptNotes);
+         },
+         keptNotes},
+        {"a count.bin of the wrong size", [&] { WriteBytes(keptCount, Bytes(1000, 1)); },
+         keptCount},
+        {"an empty folder",
+         [&] {
+             std::filesystem::remove_all(KeptCreationFolder(paths));
+             std::filesystem::create_directory(KeptCreationFolder(paths));
+         },
+         keptCount},
+        {"a link for the folder",
+         [&] {
+             std::filesystem::remove_all(KeptCreationFolder(paths));
+             std::filesystem::create_directory_symlink(root.path() / "elsewhere",
+                                                       root.path() / "mftemp977/.voxmelo-undo");
+             std::filesystem::create_directory(root.path() / "elsewhere");
+         },
+         KeptCreationFolder(paths)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restore();
+        std::error_code ignored;
+        std::filesystem::remove_all(root.path() / "elsewhere", ignored);
+        c.damage();
+        const std::string out = root.path().string() + "/undo.err";
+        const std::string command =
+            std::string(VOXMELO_CLI) + " undo --root " + root.path().string() + " 2>" + out;
+        EXPECT_NE(std::system(command.c_str()), 0);
+        const auto err = ReadBytes(out);
+        const std::string said(err.begin(), err.end());
+        std::string named = c.named;
+        while (named.back() == '/') {
+            named.pop_back();
+        }
+        EXPECT_NE(said.find(named), std::string::npos) << said;
+        EXPECT_EQ(Contents(inPlace), second);
     }
 }
 
