@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "bars/bar_tracker.h"
-#include "musicdata/precise/precise_analysis.h"
+#include "transcription/transcriber.h"
 
 namespace voxmelo::bars {
 
@@ -14,7 +14,9 @@ std::vector<double> SongBarStarts(const ByteSource& song, std::uint64_t firstByt
     if (tapped.size() == 1) {
         throw std::invalid_argument("following the bars needs at least two tapped bar starts");
     }
-    const auto notes = precise::TranscribeSong(song, firstByte, endByte, noiseLevel, progress);
+    const auto notes = transcription::MakeTranscriber("precise")
+                           ->Transcribe(song, firstByte, endByte, noiseLevel, progress)
+                           .notes;
     std::vector<double> starts = tapped.empty() ? FindBarStarts(notes, stepsPerBar)
                                                 : FollowBarStarts(notes, tapped, stepsPerBar);
     // A bar cannot start before the song: its tap would be too.

@@ -1,9 +1,9 @@
 #include "creation/creation_controller.h"
 
 #include "bars/round_snap.h"
-#include "musicdata/precise/precise_analysis.h"
 #include "musicfiles/note_text.h"
 #include "rhythm/tap_recorder.h"
+#include "transcription/transcriber.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/sample_data.h"
 #include "workfiles/work_folder_lock.h"
@@ -15,12 +15,9 @@ namespace {
 // The taps of a round (after entry 0, the capture's start on the tap clock) moved onto the bar
 // starts of the singing, stored for the analysis that creates from them: the two read a tap
 // 100 ms apart.
-TapsForCreation SnappedToSinging(TapsForCreation taps, const std::string& songPath,
+TapsForCreation SnappedToSinging(TapsForCreation taps,
+                                 const std::vector<transcription::NoteAsSung>& notes,
                                  const CreationSettings& settings, Analysis analysis) {
-    const FileByteSource song(songPath);
-    const SampleData data = LocateSampleData(song);
-    const auto notes =
-        precise::TranscribeSong(song, data.offset, data.offset + data.bytes, settings.noiseLevel);
     const std::int32_t origin = taps.beats[0];
     std::vector<int> entries;
     std::vector<std::int32_t> inSong;
@@ -70,8 +67,18 @@ CreationStatus CreationController::CreateFrom(const TapsForCreation& taps,
                                               const CreationSettings& settings,
                                               CreationObserver& observer) {
     const WorkFolderLock lock(paths_);
-    const TapsForCreation used =
-        snapTaps_ && taps.capturing ? SnappedToSinging(taps, song.path, settings, analysis_) : taps;
+    // The song is transcribed once, whole, for the snap and for the notes the precise
+    // creation places.
+    const bool snap = snapTaps_ && taps.capturing;
+    std::optional<std::vector<transcription::NoteAsSung>> sung;
+    if (snap || analysis_ == Analysis::kPrecise) {
+        const FileByteSource file(song.path);
+        const SampleData data = LocateSampleData(file);
+        sung = transcription::MakeTranscriber("precise")
+                   ->Transcribe(file, data.offset, data.offset + data.bytes, settings.noiseLevel)
+                   .notes;
+    }
+    const TapsForCreation used = snap ? SnappedToSinging(taps, *sung, settings, analysis_) : taps;
 
     CreationRequest request;
     request.paths = paths_;
@@ -83,6 +90,9 @@ CreationStatus CreationController::CreateFrom(const TapsForCreation& taps,
     request.click = click_;
     request.settings = settings;
     request.analysis = analysis_;
+    if (analysis_ == Analysis::kPrecise) {
+        request.sungNotes = std::move(sung);
+    }
 
     last_ = CreateMusicData(request, observer);
     taps_.Created(used, last_->beats);

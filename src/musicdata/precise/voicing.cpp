@@ -103,11 +103,13 @@ VoicingGate GateFor(const std::vector<PitchFrame>& frames, int noiseLevel) {
             // consonant's dip between two notes stays as unclear as its pitch is.
             gate.floorDb = std::max(gate.floorDb, voice - kBoostBelowVoiceDb);
         }
-    } else if (Percentile(heard, 1.0 - kFloorShare) - Percentile(heard, kFloorShare) <
+    } else if (double(heard.size()) >= (1.0 - kFloorShare) * double(frames.size()) &&
+               Percentile(heard, 1.0 - kFloorShare) - Percentile(heard, kFloorShare) <
                    kSteadySpreadDb &&
                PitchSpread(pitches) < kHumPitchSpread) {
         // A pitch that never stops and never moves, at one loudness, is a hum, not a voice;
-        // a singer holding one note all through wavers.
+        // a singer holding one note all through wavers. A steady tone with silence around it
+        // starts and stops: a test tone, kept.
         floor = Percentile(heard, 1.0) + kFloorMarginDb;
     } else {
         // Sung all through: the quietest singing must still pass.
