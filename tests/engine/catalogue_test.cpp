@@ -82,6 +82,7 @@ TEST(Catalogue, JapaneseLocalesKeepTheClassicTexts) {
         {kSongMissing, "", "%1\n\nThe file could not be used: %2."},
         {kNoRhythmYet, "", "%1: the song has no rhythm yet (fewer than four taps)"},
         {kNothingToThin, "", "%1: fewer than eight taps; nothing to thin"},
+        {kNoSungNotes, "", "歌われた音符は見つかりませんでした"},
         {kWorkFolderGone, "", "%1 no longer exists."},
     };
     for (const Case& c : cases) {

@@ -82,6 +82,10 @@ The file could not be used: %2.</translation>
         <translation>%1: the song has no rhythm yet (fewer than four taps)</translation>
     </message>
     <message>
+        <source>no sung notes found</source>
+        <translation>歌われた音符は見つかりませんでした</translation>
+    </message>
+    <message>
         <source>%1: fewer than eight taps, so there is nothing to thin: create from these taps instead</source>
         <translation>%1: fewer than eight taps; nothing to thin</translation>
     </message>
