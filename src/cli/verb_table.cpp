@@ -359,8 +359,4 @@ const VerbSpec* FindVerb(std::string_view name) {
     return verb == kVerbs.end() ? nullptr : verb;
 }
 
-const OptionSpec& OptionOf(CliOption id) {
-    return *std::ranges::find(kOptions, id, &OptionSpec::id);
-}
-
 }  // namespace voxmelo

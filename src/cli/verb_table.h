@@ -71,6 +71,5 @@ std::span<const VerbSpec> Verbs();
 std::span<const OptionSpec> Options();
 
 const VerbSpec* FindVerb(std::string_view name);
-const OptionSpec& OptionOf(CliOption id);
 
 }  // namespace voxmelo

@@ -104,7 +104,6 @@ class NoteEditorView : public QAbstractScrollArea {
 
   signals:
     void playFromRequested(double seconds);
-    void envelopeLoaded();
     void curveLoaded();
 
   protected:

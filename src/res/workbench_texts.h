@@ -40,6 +40,11 @@ inline constexpr const char* kInstructions =
     "Display the song's wave, then listen to the song and tap the first beat of every bar with "
     "the Space bar (or a click); Backspace takes a tap back. After four taps, create the music "
     "data.";
+// Before the first display, as the bars stand: tapped, or made into music data.
+inline constexpr const char* kDisplayThenCreate =
+    "Display the song's wave, then create the music data from the tapped bars.";
+inline constexpr const char* kDisplayThenEdit =
+    "Display the song's wave to hear and edit the music data, or to tap the bars again.";
 // After a display: the next step, as the bars stand.
 inline constexpr const char* kTapWhileListening =
     "Listen to the song and tap the first beat of every bar with the Space bar (or a click); "

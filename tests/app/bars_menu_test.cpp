@@ -22,7 +22,7 @@
 #include "noteeditor/note_editor_view.h"
 #include "precise/barred_song.h"
 #include "res/control_ids.h"
-#include "songview/wave_frame.h"
+#include "pageview/wave_frame.h"
 #include "wav_builder.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/sample_data.h"

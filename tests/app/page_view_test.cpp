@@ -64,7 +64,7 @@ void SetRiffLength(std::vector<std::uint8_t>& song, std::uint32_t length) {
 
 }  // namespace
 
-class SongViewTest : public QObject {
+class PageViewTest : public QObject {
     Q_OBJECT
 
   private:
@@ -358,5 +358,5 @@ class SongViewTest : public QObject {
     }
 };
 
-QTEST_MAIN(SongViewTest)
-#include "song_view_test.moc"
+QTEST_MAIN(PageViewTest)
+#include "page_view_test.moc"

@@ -23,7 +23,7 @@
 #include "res/dialog_layout.h"
 #include "res/dialog_texts.h"
 #include "res/strings.h"
-#include "songview/wave_frame.h"
+#include "pageview/wave_frame.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
 #include "workfiles/work_paths.h"

@@ -14,8 +14,8 @@
 #include "res/control_ids.h"
 #include "songpages/play_time.h"
 #include "songpages/wave_page.h"
-#include "songview/song_overview_strip.h"
-#include "songview/wave_frame.h"
+#include "pageview/song_overview_strip.h"
+#include "pageview/wave_frame.h"
 #include "wav_builder.h"
 
 using namespace voxmelo;

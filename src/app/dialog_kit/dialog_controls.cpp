@@ -13,7 +13,7 @@
 
 #include "app/dialog_kit/dialog_scroll_bar.h"
 #include "app/dialog_kit/dialog_units.h"
-#include "songview/wave_frame.h"
+#include "pageview/wave_frame.h"
 
 namespace voxmelo {
 

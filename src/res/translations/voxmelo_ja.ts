@@ -458,6 +458,14 @@ The music data it replaces is kept: File &gt; Undo the last creation brings it b
         <translation>まだ曲がありません: File &gt; 曲の読み込み... (または録音ファイルをここにドロップ)</translation>
     </message>
     <message>
+        <source>Display the song's wave, then create the music data from the tapped bars.</source>
+        <translation>曲の波形を表示してから、タップした小節から音楽データを作成してください。</translation>
+    </message>
+    <message>
+        <source>Display the song's wave to hear and edit the music data, or to tap the bars again.</source>
+        <translation>曲の波形を表示すると、音楽データを聴いて編集したり、小節をタップし直したりできます。</translation>
+    </message>
+    <message>
         <source>Display the song's wave, then listen to the song and tap the first beat of every bar with the Space bar (or a click); Backspace takes a tap back. After four taps, create the music data.</source>
         <translation>曲の波形を表示してから、曲を聴きながら各小節の 1 拍目で Space キー (またはクリック) を押してタップしてください。Backspace キーでタップを 1 つ取り消せます。4 回タップしたら、音楽データを作成してください。</translation>
     </message>
@@ -577,6 +585,9 @@ The music data it replaces is kept: File &gt; Undo the last creation brings it b
         <source>note edits not saved yet</source>
         <translation>保存していない音符の編集</translation>
     </message>
+</context>
+<context>
+    <name>voxmelo::NoteEditorController</name>
     <message>
         <source>&amp;Edit</source>
         <translation>編集(&amp;E)</translation>
