@@ -18,32 +18,35 @@ constexpr double kSongSamplesPerFrame = double(kHopSamples) * kDecimation;
 // Half a semitone, less a margin: a frequency this far from a semitone still rounds to it.
 constexpr double kBandSemitones = 0.45;
 
-std::vector<SungNote> TranscribeFrames(const ByteSource& song, std::uint64_t firstByte,
-                                       std::uint64_t endByte, int noiseLevel,
-                                       const std::function<void(double)>& progress) {
-    VoiceSignal signal(song, firstByte, endByte);
-    const std::vector<PitchFrame> frames = FindPitchFrames(signal, progress);
-    const PitchTrack track = DecodePitchTrack(frames, GateFor(frames, noiseLevel));
-    const Tuning tuning = EstimateTuning(track);
-    return SegmentNotes(track, tuning);
+}  // namespace
+
+NoteAsSung AsSung(const SungNote& note) {
+    // The pitch as sung, kept within the band of the semitone decided for it, so that the
+    // frequency names the same note as the semitone does.
+    const double midi = std::clamp(double(note.midi), note.semitone - kBandSemitones,
+                                   note.semitone + kBandSemitones);
+    return {double(note.firstFrame) * kFrameSeconds,
+            double(note.endFrame - note.firstFrame) * kFrameSeconds,
+            440.0 * std::exp2((midi - 69.0) / 12.0), note.semitone};
 }
 
-}  // namespace
+SongAnalysis AnalyseSong(const ByteSource& song, std::uint64_t firstByte, std::uint64_t endByte,
+                         int noiseLevel, const std::function<void(double)>& progress) {
+    VoiceSignal signal(song, firstByte, endByte);
+    const std::vector<PitchFrame> frames = FindPitchFrames(signal, progress);
+    SongAnalysis analysis;
+    analysis.track = DecodePitchTrack(frames, GateFor(frames, noiseLevel));
+    analysis.tuning = EstimateTuning(analysis.track);
+    for (const SungNote& note : SegmentNotes(analysis.track, analysis.tuning)) {
+        analysis.notes.push_back(AsSung(note));
+    }
+    return analysis;
+}
 
 std::vector<NoteAsSung> TranscribeSong(const ByteSource& song, std::uint64_t firstByte,
                                        std::uint64_t endByte, int noiseLevel,
                                        const std::function<void(double)>& progress) {
-    std::vector<NoteAsSung> out;
-    for (const SungNote& note : TranscribeFrames(song, firstByte, endByte, noiseLevel, progress)) {
-        // The pitch as sung, kept within the band of the semitone decided for it, so that the
-        // frequency names the same note as the semitone does.
-        const double midi = std::clamp(double(note.midi), note.semitone - kBandSemitones,
-                                       note.semitone + kBandSemitones);
-        out.push_back({double(note.firstFrame) * kFrameSeconds,
-                       double(note.endFrame - note.firstFrame) * kFrameSeconds,
-                       440.0 * std::exp2((midi - 69.0) / 12.0), note.semitone});
-    }
-    return out;
+    return AnalyseSong(song, firstByte, endByte, noiseLevel, progress).notes;
 }
 
 StepNoteTable PreciseStepNotes(const ByteSource& song, std::uint64_t dataOffset,
@@ -56,10 +59,13 @@ StepNoteTable PreciseStepNotes(const ByteSource& song, std::uint64_t dataOffset,
     }
     const double endSample = std::max(0.0, lastEnd) + kSongRate;
     const std::uint64_t endByte = dataOffset + 2 * static_cast<std::uint64_t>(endSample);
+    const SongAnalysis analysis = AnalyseSong(song, dataOffset, endByte, noiseLevel, progress);
     std::vector<TimedNote> timed;
-    for (const SungNote& note : TranscribeFrames(song, dataOffset, endByte, noiseLevel, progress)) {
-        timed.push_back({double(note.firstFrame) * kSongSamplesPerFrame,
-                         double(note.endFrame) * kSongSamplesPerFrame, note.semitone});
+    for (const NoteAsSung& note : analysis.notes) {
+        const double first = std::round(note.onsetSeconds / kFrameSeconds) * kSongSamplesPerFrame;
+        timed.push_back(
+            {first, first + std::round(note.durationSeconds / kFrameSeconds) * kSongSamplesPerFrame,
+             note.semitone});
     }
     return PlaceNotesOnSteps(timed, AlignBarsToOnsets(taps, timed), stepsPerBar);
 }

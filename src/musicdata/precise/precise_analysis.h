@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "musicdata/precise/note_segmenter.h"
+#include "musicdata/precise/tuning.h"
+#include "musicdata/precise/voicing.h"
 #include "musicfiles/step_grid.h"
 
 namespace voxmelo {
@@ -21,6 +23,18 @@ struct NoteAsSung {
     double frequencyHz = 0.0;
     int semitone = 0;  // the meant semitone, tuning taken out (MIDI number)
 };
+
+// A note of the segmenter as sung, its frames counted from the first sample transcribed.
+NoteAsSung AsSung(const SungNote& note);
+
+// Everything the whole analysis finds: the pitch of every frame, the singer's tuning, the notes.
+struct SongAnalysis {
+    PitchTrack track;
+    Tuning tuning;
+    std::vector<NoteAsSung> notes;
+};
+SongAnalysis AnalyseSong(const ByteSource& song, std::uint64_t firstByte, std::uint64_t endByte,
+                         int noiseLevel, const std::function<void(double)>& progress = {});
 
 // The whole analysis of the 16-bit mono samples from firstByte to endByte (or the song's end):
 // pitch candidates, voicing, tuning, notes. noiseLevel is the setting, 0 to 100.

@@ -124,6 +124,7 @@ PitchTrack DecodePitchTrack(const std::vector<PitchFrame>& frames, const Voicing
     track.midi.assign(count, kUnvoiced);
     track.loudnessDb.resize(count);
     track.brightnessDb.resize(count);
+    track.voicing.resize(count);
     if (count == 0) {
         return track;
     }
@@ -149,6 +150,7 @@ PitchTrack DecodePitchTrack(const std::vector<PitchFrame>& frames, const Voicing
                        kMostClear);
         const double scale = voiced >= kLeastPeriodic && voiced < clear ? clear / voiced : 1.0;
         voiced = std::min(1.0, voiced * scale) * opening;
+        track.voicing[t] = static_cast<float>(voiced);
         std::uint8_t* back = from.data() + t * kStates;
 
         // Into the unvoiced state.

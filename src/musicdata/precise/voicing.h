@@ -12,6 +12,7 @@ struct PitchTrack {
     std::vector<float> midi;
     std::vector<float> loudnessDb;
     std::vector<float> brightnessDb;
+    std::vector<float> voicing;  // 0 to 1: how surely the frame is sung, by its own evidence
 };
 
 // Frames quieter than this count as silence whatever their pitch.
