@@ -14,6 +14,7 @@
 #include "app/bars_menu.h"
 #include "app/dialog_kit/dialog_colours.h"
 #include "app/dialog_kit/dialog_units.h"
+#include "app/export_commands.h"
 #include "app/message_boxes.h"
 #include "app/recent_work_folders.h"
 #include "app/startup_import.h"
@@ -103,6 +104,7 @@ int CVoiceEditApp::InitInstance(const AppOptions& options) {
         }
         CVoiceEditDlg dialog(root, clock, device);
         WorkFolderMenu menu(dialog, root, recent, FileDialogChoosers());
+        ExportCommands exports(dialog, root, FileDialogExportChoosers());
         AnalysisMenu analysis(dialog, settings);
         BarsMenu bars(dialog, settings);
         dialog.UseWindowSettings(settings);
@@ -123,6 +125,7 @@ int CVoiceEditApp::TakeScreenshot(const AppOptions& options) {
     QSettings settings("Voxmelo", "voxmelo");
     RecentWorkFolders recent(settings);
     WorkFolderMenu menu(dialog, options.root, recent, FileDialogChoosers());
+    ExportCommands exports(dialog, options.root, FileDialogExportChoosers());
     AnalysisMenu analysis(dialog, settings);
     BarsMenu bars(dialog, settings);
     dialog.InitDialog();

@@ -24,10 +24,6 @@ WorkFolderChoosers FileDialogChoosers() {
         files.setOption(QFileDialog::DontConfirmOverwrite);
         return files.exec() == QDialog::Accepted ? files.selectedFiles().value(0) : QString();
     };
-    choosers.midiFile = [](QWidget* owner, const QString& suggested) {
-        return QFileDialog::getSaveFileName(owner, Tr(strings::kExportMidiTitle), suggested,
-                                            Tr(strings::kMidiFilter));
-    };
     return choosers;
 }
 

@@ -14,7 +14,6 @@ struct WorkFolderChoosers {
     std::function<QString(QWidget* owner, const QString& title)> folder;
     // A folder to create: a name that does not exist yet is taken as it is.
     std::function<QString(QWidget* owner)> newFolder;
-    std::function<QString(QWidget* owner, const QString& suggested)> midiFile;
 };
 
 // The standard file dialogs.

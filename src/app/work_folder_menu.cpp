@@ -16,7 +16,6 @@
 #include "app/startup_work_folder.h"
 #include "app/translation.h"
 #include "app/voice_edit_dlg.h"
-#include "midi/midi_export.h"
 #include "musicfiles/demo_work_folder.h"
 #include "res/dialog_texts.h"
 #include "res/strings.h"
@@ -99,20 +98,10 @@ void WorkFolderMenu::AddItems() {
     recentMenu_ = new QMenu(Tr(strings::kRecentWorkFoldersMenu), file);
     connect(recentMenu_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
     FillRecentMenu();
-    auto* exportMidi = new QAction(Tr(strings::kExportMidiItem), file);
-    connect(exportMidi, &QAction::triggered, this, [this] {
-        const QString suggested = QDir::home().filePath("song.mid");
-        const QString midiFile = choosers_.midiFile(&dialog_, suggested);
-        if (!midiFile.isEmpty()) {
-            ExportMidi(midiFile);
-        }
-    });
 
     file->insertAction(exit, importSong);
     file->insertAction(exit, openFolder);
     file->insertMenu(exit, recentMenu_);
-    file->insertSeparator(exit);
-    file->insertAction(exit, exportMidi);
     file->insertSeparator(exit);
 }
 
@@ -176,23 +165,6 @@ void WorkFolderMenu::OpenWorkFolder(const QString& root) {
     }
     recent_.Remember(root);
     Reopen(folder);
-}
-
-void WorkFolderMenu::ExportMidi(const QString& midiFile) {
-    QString path = midiFile;
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += ".mid";
-    }
-    MidiExportResult result;
-    const QString failure =
-        Failure([&] { result = voxmelo::ExportMidi(BuildWorkPaths(root_), path.toStdString()); });
-    if (!failure.isEmpty()) {
-        ReportError(failure);
-        return;
-    }
-    ShowMessageBox(&dialog_,
-                   Tr(strings::kMidiExported).arg(result.notes).arg(result.bars).arg(path),
-                   Tr(strings::kProgramName));
 }
 
 bool WorkFolderMenu::eventFilter(QObject* watched, QEvent* event) {

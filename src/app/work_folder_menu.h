@@ -15,7 +15,7 @@ class CVoiceEditDlg;
 class RecentWorkFolders;
 
 // The File menu's work-folder items on the dialog: "Import a song..." (and a recording dropped
-// on the window), "Open work folder..." with the recent folders, and "Export MIDI...". A new
+// on the window), "Open work folder..." with the recent folders. A new
 // song or another folder closes the dialog so that it opens afresh on NextRoot().
 class WorkFolderMenu : public QObject {
   public:
@@ -27,7 +27,6 @@ class WorkFolderMenu : public QObject {
 
     void ImportSong(const QString& recording);
     void OpenWorkFolder(const QString& root);
-    void ExportMidi(const QString& midiFile);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

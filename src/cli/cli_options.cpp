@@ -113,6 +113,12 @@ void ApplyOption(const OptionUse& use, CliOptions& options) {
         case kAsSungOption:
             options.asSung = true;
             break;
+        case kTempoOption:
+            if (use.value != "bars" && use.value != "steady") {
+                throw UsageError("--tempo needs bars or steady", options.verb);
+            }
+            options.steadyTempo = use.value == "steady";
+            break;
         case kOutputOption:
             if (use.value.empty()) {
                 throw UsageError(use.spelled + " needs a file, not an empty name", options.verb);

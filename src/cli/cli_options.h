@@ -18,6 +18,7 @@ struct CliOptions {
     std::optional<std::string> output;   // -o FILE, --output FILE
     std::optional<std::string> set;      // --set FILE
     bool asSung = false;                 // --as-sung
+    bool steadyTempo = false;            // --tempo steady (else bars)
     bool find = false;                   // --find
     int follow = 0;                      // --follow N, 0 when not given
     bool write = false;                  // --write

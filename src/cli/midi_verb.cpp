@@ -3,6 +3,8 @@
 #include "cli/cli_options.h"
 #include "cli/error_report.h"
 #include "cli/progress_line.h"
+#include "export/export_writers.h"
+#include "export/work_folder_export.h"
 #include "midi/midi_export.h"
 #include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
@@ -14,16 +16,24 @@ int RunMidi(const CliOptions& options) {
         const WorkPaths paths = BuildWorkPaths(options.root);
         // The rhythm and the music data are read as one creation left them.
         const WorkFolderLock lock(paths, WorkFolderLock::Access::kShared);
-        MidiExportResult result;
+        int notes = 0;
+        int bars = 0;
         if (options.asSung) {
             ProgressLine line("transcribing", options.quiet);
-            result =
+            const MidiExportResult result =
                 ExportMidiAsSung(paths, *options.output, [&](double done) { line.Update(done); });
+            notes = result.notes;
+            bars = result.bars;
         } else {
-            result = ExportMidi(paths, *options.output);
+            const ExportOptions exportOptions{options.steadyTempo ? MidiTempo::kSteady
+                                                                  : MidiTempo::kBars};
+            const ExportResult result =
+                ExportWorkFolder(paths, MidiWriter(), exportOptions, *options.output);
+            notes = result.notes + result.pickupNotes;
+            bars = result.bars;
         }
         if (!options.quiet) {
-            std::fprintf(stderr, "%d notes in %d bars written to %s\n", result.notes, result.bars,
+            std::fprintf(stderr, "%d notes in %d bars written to %s\n", notes, bars,
                          *options.output == "-" ? "standard output" : options.output->c_str());
         }
         return 0;

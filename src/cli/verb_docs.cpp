@@ -99,6 +99,10 @@ std::string_view KindName(Completion completion) {
             return "mid";
         case Completion::kCsvFile:
             return "csv";
+        case Completion::kScoreFile:
+            return "score";
+        case Completion::kTempo:
+            return "tempo";
         case Completion::kAnyFile:
             return "file";
         case Completion::kAnalysis:
@@ -137,12 +141,14 @@ _voxmelo_cli_reply() {
     case $kind in
         nothing) return ;;
         analysis) mapfile -t COMPREPLY < <(compgen -W "classic precise" -- "$word"); return ;;
+        tempo) mapfile -t COMPREPLY < <(compgen -W "bars steady" -- "$word"); return ;;
         verb) mapfile -t COMPREPLY < <(compgen -W "$_voxmelo_cli_verbs" -- "$word"); return ;;
         folder) ;;
         wav) endings="wav" ;;
         audio) endings="@AUDIO@" ;;
         mid) endings="mid midi" ;;
         csv) endings="csv" ;;
+        score) endings="musicxml mxl" ;;
         file) endings="*" ;;
     esac
     compopt -o filenames 2>/dev/null

@@ -22,6 +22,7 @@ int RunMerge(const CliOptions& options);
 int RunMidi(const CliOptions& options);
 int RunMusic(const CliOptions& options);
 int RunRenderNotes(const CliOptions& options);
+int RunScore(const CliOptions& options);
 int RunThin(const CliOptions& options);
 int RunUndo(const CliOptions& options);
 
@@ -43,6 +44,10 @@ constexpr std::array kOptions = {
     OptionSpec{kAsSungOption, "--as-sung", "", "", Completion::kNothing,
                "Write the notes of the precise analysis at their own times instead of the music "
                "data's steps."},
+    OptionSpec{kTempoOption, "--tempo", "", "bars|steady", Completion::kTempo,
+               "How the MIDI file keeps time: bars (the default), a tempo at every bar so that "
+               "the notes play with the song; steady, one tempo (the bars' median) with the "
+               "notes on an even grid, for notation programs."},
     OptionSpec{kOutputOption, "--output", "-o", "FILE", Completion::kAnyFile, "The file to write."},
     OptionSpec{kDeviceOption, "--device", "", "NAME", Completion::kNothing,
                "The sound output, by number or name (see voxmelo-cli devices)."},
@@ -151,7 +156,7 @@ constexpr std::array kVerbs = {
         .minArguments = 0,
         .maxArguments = 0,
         .argumentCompletion = Completion::kNothing,
-        .options = kRootOption | kAsSungOption | kOutputOption | kQuietOption,
+        .options = kRootOption | kAsSungOption | kTempoOption | kOutputOption | kQuietOption,
         .required = kOutputOption,
         .outputValue = "FILE.mid",
         .outputCompletion = Completion::kMidiFile,
@@ -159,10 +164,38 @@ constexpr std::array kVerbs = {
         .run = RunMidi,
         .summary = "export the music data (or the notes as sung) as MIDI",
         .help = "Write the music data as a Standard MIDI File: 480 ticks per quarter note, 3/4 "
-                "for 12 steps per bar and 4/4 for 16, a tempo at every bar so that every bar "
-                "line falls on its tapped bar start, and the notes at their steps. With "
-                "--as-sung the notes of the precise analysis are written at their own times "
-                "instead, on the same tempo map.",
+                "for 12 steps per bar and 4/4 for 16, the key the notes are in, every bar of "
+                "the rhythm (an odd last one too) with its notes at their steps. With --tempo "
+                "bars (the default) a tempo at every bar makes every bar line fall on its bar "
+                "start in the song, and the time before the first bar is a lead-in of whole "
+                "beats near the first bar's tempo; with --tempo steady one tempo, the bars' "
+                "median, holds throughout and the file begins with the singing before the "
+                "first bar (the score's pickup), if any. With --as-sung the notes of the "
+                "precise analysis are written at their own times instead, on the tempo map of "
+                "the bars.",
+    },
+    VerbSpec{
+        .name = "score",
+        .arguments = "",
+        .minArguments = 0,
+        .maxArguments = 0,
+        .argumentCompletion = Completion::kNothing,
+        .options = kRootOption | kOutputOption | kQuietOption,
+        .required = kOutputOption,
+        .outputValue = "FILE.musicxml|FILE.mxl",
+        .outputCompletion = Completion::kScoreFile,
+        .helper = "",
+        .run = RunScore,
+        .summary = "export the music data as a score (MusicXML)",
+        .help = "Write the music data as a MusicXML 4.0 score, compressed when FILE ends in "
+                ".mxl: one part \"Voice\", 3/4 for 12 steps per bar and 4/4 for 16, a step a "
+                "sixteenth, every length as the notes and rests a score shows (dotted, tied "
+                "across beats), every bar of the rhythm (an odd last one too). The key signature "
+                "is the major or minor key whose profile (Krumhansl-Kessler) best matches the "
+                "time each pitch class sounds; keys nearly as good as the best are a tie that "
+                "the key of the last note wins. Notes sung before the first bar make a pickup "
+                "bar. One tempo mark, the median of the bars' tempos; the title is the name of "
+                "the folder that holds the work folders.",
     },
     VerbSpec{
         .name = "music",

@@ -16,8 +16,10 @@ enum class Completion {
     kAudioFile,  // every recording import reads
     kMidiFile,
     kCsvFile,
+    kScoreFile,  // .musicxml, .mxl
     kAnyFile,
     kAnalysis,  // classic, precise
+    kTempo,     // bars, steady
     kVerb,
 };
 
@@ -34,6 +36,7 @@ enum CliOption : std::uint32_t {
     kFindOption = 1u << 8,
     kFollowOption = 1u << 9,
     kWriteOption = 1u << 10,
+    kTempoOption = 1u << 11,
 };
 using OptionSet = std::uint32_t;
 

@@ -89,6 +89,14 @@ MidiEvent TimeSignatureEvent(std::int64_t tick, int numerator, int denominatorPo
     return MetaEvent(tick, 0x58, {DataByte(numerator), DataByte(denominatorPower), 24, 8});
 }
 
+MidiEvent KeySignatureEvent(std::int64_t tick, int fifths, bool minor) {
+    if (fifths < -7 || fifths > 7) {
+        throw std::invalid_argument("a key signature has -7 to 7 fifths");
+    }
+    return MetaEvent(
+        tick, 0x59, {static_cast<std::uint8_t>(fifths), minor ? std::uint8_t{1} : std::uint8_t{0}});
+}
+
 MidiEvent ProgramChangeEvent(std::int64_t tick, int channel, int program) {
     return {tick, {Status(0xC0, channel), DataByte(program)}};
 }

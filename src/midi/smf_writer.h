@@ -23,6 +23,8 @@ MidiEvent TrackNameEvent(std::int64_t tick, const std::string& name);
 MidiEvent TempoEvent(std::int64_t tick, std::uint32_t microsecondsPerQuarter);
 // numerator / 2^denominatorPower, a click every quarter, 8 32nds per quarter.
 MidiEvent TimeSignatureEvent(std::int64_t tick, int numerator, int denominatorPower);
+// fifths: -7 (seven flats) to 7 (seven sharps).
+MidiEvent KeySignatureEvent(std::int64_t tick, int fifths, bool minor);
 MidiEvent ProgramChangeEvent(std::int64_t tick, int channel, int program);
 MidiEvent NoteOnEvent(std::int64_t tick, int channel, int key, int velocity);
 MidiEvent NoteOffEvent(std::int64_t tick, int channel, int key);

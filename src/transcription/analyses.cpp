@@ -8,6 +8,7 @@ namespace voxmelo::transcription {
 
 std::unique_ptr<Transcriber> MakeClassicTranscriber();
 std::unique_ptr<Transcriber> MakePreciseTranscriber();
+std::unique_ptr<Transcriber> MakeLearnedTranscriber();
 
 namespace {
 
@@ -19,6 +20,7 @@ struct Entry {
 constexpr std::array kAnalyses = {
     Entry{"classic", MakeClassicTranscriber},
     Entry{"precise", MakePreciseTranscriber},
+    Entry{"learned", MakeLearnedTranscriber},
 };
 
 std::string NameList() {

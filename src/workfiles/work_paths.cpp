@@ -48,4 +48,15 @@ bool IsInWorkFolder(const std::string& path, const WorkPaths& paths) {
            (folder == folderOf(paths.inDir + "file") || folder == folderOf(paths.outDir + "file"));
 }
 
+std::string WorkFolderTitle(const WorkPaths& paths) {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::absolute(paths.outDir, error);
+    folder = folder.lexically_normal();
+    if (!folder.has_filename()) {
+        folder = folder.parent_path();
+    }
+    const std::string name = folder.parent_path().filename().string();
+    return name.empty() ? "Voxmelo song" : name;
+}
+
 }  // namespace voxmelo

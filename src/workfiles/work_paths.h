@@ -27,6 +27,10 @@ WorkPaths BuildWorkPaths(const std::string& root);
 // $WINEPREFIX/drive_c, else ~/.wine/drive_c.
 std::string DefaultWorkRoot();
 
+// The name of the folder that holds the two work folders ("my-song" for
+// /home/me/my-song/mftemp977/): the title of the song's exports.
+std::string WorkFolderTitle(const WorkPaths& paths);
+
 // Whether path names a file in one of the two work folders, by whatever way (a link, "..").
 bool IsInWorkFolder(const std::string& path, const WorkPaths& paths);
 

@@ -1,5 +1,5 @@
 // File > "Import a song...", dropping a recording, "Open work folder..." with the recent
-// folders, "Export MIDI..." and the start-up offer when there is no work folder.
+// folders and the start-up offer when there is no work folder.
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -50,14 +50,6 @@ std::string Recording(const TempDir& dir, const std::string& name) {
         qWarning("sox failed");
     }
     return path;
-}
-
-void CreateMusicData(const WorkRoot& root) {
-    const std::string command =
-        std::string(VOXMELO_CLI) + " create --quiet --root " + root.root() + " >/dev/null";
-    if (std::system(command.c_str()) != 0) {
-        qWarning("create failed");
-    }
 }
 
 }  // namespace
@@ -208,31 +200,6 @@ class WorkFolderTest : public QObject {
         QVERIFY(HoldsWorkFolder(plain.path().string()));
         QVERIFY(std::filesystem::exists(BuildWorkPaths(plain.path().string()).clickPath));
         QCOMPARE(menu.NextRoot(), std::optional<std::string>(plain.path().string()));
-    }
-
-    void exportedMidiHoldsTheMusicData() {
-        WorkRoot root;
-        TempDir files;
-        const std::string chosen = files.File("song");  // the suffix is added
-        answers_.midiFile = [&](QWidget*, const QString&) {
-            return QString::fromStdString(chosen);
-        };
-        auto dialog = StartDialog(root, clock_);
-        WorkFolderMenu menu(*dialog, root.root(), *recent_, answers_);
-        ModalAnswerer answerer;
-
-        FileItem(*dialog, strings::kExportMidiItem)->trigger();
-        QCOMPARE(answerer.boxes.back().text,
-                 QString::fromStdString(root.paths.notesPath + ": No such file or directory"));
-        QVERIFY(!std::filesystem::exists(chosen + ".mid"));
-
-        CreateMusicData(root);
-        FileItem(*dialog, strings::kExportMidiItem)->trigger();
-        QCOMPARE(answerer.boxes.back().text,
-                 QString::fromStdString("12 notes in 7 bars written to " + chosen + ".mid."));
-        const auto midi = ReadBytes(chosen + ".mid");
-        QCOMPARE(std::string(midi.begin(), midi.begin() + 4), std::string("MThd"));
-        QVERIFY(dialog->isVisible());
     }
 
     // An import into a folder without taps or music data says nothing of a previous song.

@@ -220,7 +220,8 @@ TEST_F(CliOutputsTest, FailuresAreReportedAsFailures) {
          },
          "create", "count.bin: tap 1 (-500 ms) lies before the song"},
         {"music data of fewer bars", [this] { AddATap(); }, "midi -o " + out,
-         "voice1.bin: holds 7 bars, but count.bin has taps for 8; create again"},
+         "voice1.bin: holds notes for 6 bars, but count.bin has taps for 8 bars; create the "
+         "music data again"},
         {"music data of fewer bars", [this] { AddATap(); }, "render-notes -o " + out,
          "voice1.bin: holds 7 bars, but count.bin has taps for 8; create again"},
         {"a stereo song", songOf(testing::PcmFormat(2), 200000), "render-notes -o " + out,

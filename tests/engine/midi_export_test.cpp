@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "cli_run.h"
+#include "export/export_writers.h"
+#include "export/work_folder_export.h"
 #include "midi/midi_export.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/demo_work_folder.h"
@@ -142,6 +144,8 @@ class MidiExport : public ::testing::Test {
         WriteBytes(paths.meterPath, {std::uint8_t(c.stepsPerBar == 12 ? 1 : 0)});
         WriteBytes(paths.notesPath, NoteTextFile(c.bars));
         WriteBytes(paths.octavePath, OctaveFile(c.octaves, c.stepsPerBar));
+        // The demo's singing does not go with these taps: no song, no pickup sung before them.
+        std::filesystem::remove(paths.songPath);
     }
 
     TempDir root;
@@ -190,12 +194,18 @@ TEST_F(MidiExport, NotesAndBarLinesFallOnTheTappedBarGrid) {
         SCOPED_TRACE(c.name);
         WriteWork(c);
         const std::string out = scratch.File("song.mid");
-        ExportMidi(paths, out);
+        ExportWorkFolder(paths, MidiWriter(), {}, out);
         const MidiAsRead midi = ReadWithMido(out);
 
         EXPECT_EQ(midi.division, 480);
-        ASSERT_EQ(midi.timeSignatures.size(), 1u);
-        EXPECT_EQ(midi.timeSignatures[0], (std::array<int, 3>{0, c.stepsPerBar / 4, 4}));
+        // A lead-in of whole beats may begin with a shorter bar; the song's bars have the
+        // meter.
+        ASSERT_FALSE(midi.timeSignatures.empty());
+        EXPECT_LE(midi.timeSignatures.size(), 2u);
+        EXPECT_EQ(midi.timeSignatures.back()[1], c.stepsPerBar / 4);
+        for (const auto& signature : midi.timeSignatures) {
+            EXPECT_EQ(signature[2], 4);
+        }
 
         std::vector<double> starts = BarStarts(c.tapsMs, c.clickTiming);
         starts.push_back(2 * starts.back() - starts[starts.size() - 2]);
@@ -307,7 +317,7 @@ TEST_F(MidiExport, BrokenMusicDataIsRefusedAndTheOldFileKept) {
         {"no note text", [&] { std::filesystem::remove(paths.notesPath); }, paths.notesPath,
          "No such file or directory"},
         {"empty note text", [&] { WriteBytes(paths.notesPath, {}); }, paths.notesPath,
-         "no music data yet; create it first"},
+         "holds no music data yet; create it first"},
         {"text that is no note text",
          [&] {
              auto spoiled = notes;
@@ -330,7 +340,7 @@ TEST_F(MidiExport, BrokenMusicDataIsRefusedAndTheOldFileKept) {
          },
          paths.octavePath, "bar 1 step 1 has no octave digit for its note"},
         {"one tap", [&] { WriteBytes(paths.beatPath, CountBin({500})); }, paths.beatPath,
-         "fewer than two taps; tap the bars and create first"},
+         "holds fewer than two taps; tap the bars first"},
         {"taps that go back",
          [&] {
              WriteBytes(paths.beatPath, CountBin({500, 2500, 2400, 6500, 8500, 10500, 12500}));
@@ -340,7 +350,9 @@ TEST_F(MidiExport, BrokenMusicDataIsRefusedAndTheOldFileKept) {
          [&] {
              WriteBytes(paths.beatPath, CountBin({500, 2500, 4500}));
          },
-         paths.notesPath, "holds 7 bars, but count.bin has taps for 3; create again"},
+         paths.notesPath,
+         "holds notes for 6 bars, but count.bin has taps for 3 bars; create the music data "
+         "again"},
         {"a bar too long for a tempo",
          [&] {
              WriteBytes(paths.beatPath, CountBin({500, 2500, 4500, 6500, 8500, 10500, 80000}));

@@ -11,6 +11,8 @@
 
 #include "cli_run.h"
 #include "creationundo/creation_undo.h"
+#include "export/export_writers.h"
+#include "export/work_folder_export.h"
 #include "midi/midi_export.h"
 #include "musicdata/placed_bars.h"
 #include "musicdata/window_plan.h"
@@ -208,7 +210,7 @@ TEST_F(PlacedBarsOfAFolder, ADamagedRecordIsNamedAndNothingIsWritten) {
         const std::function<void()> readers[] = {
             [&] { LoadPlacedMusic(paths); },
             [&] { MusicDataFiles(paths).Load(); },
-            [&] { ExportMidi(paths, out); },
+            [&] { ExportWorkFolder(paths, MidiWriter(), {}, out); },
         };
         for (const auto& read : readers) {
             try {

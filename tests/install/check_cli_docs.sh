@@ -31,7 +31,7 @@ done
 # Completion: the words typed so far (the last is being completed) and the replies expected.
 cd "$scratch"
 mkdir "my takes" sub
-touch "my song.wav" take.WAV song.mid notes.csv voice.flac voice.mp3 readme.txt
+touch "my song.wav" take.WAV song.mid song.mxl notes.csv voice.flac voice.mp3 readme.txt
 bash -n "$completion"
 complete_words() {
     bash --norc --noprofile -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
@@ -45,7 +45,7 @@ while IFS=';' read -r words want; do
     [ "$got" = "$want" ] || fail "completing [$words] gave '$got', not '$want'"
 done <<'TABLE'
 re;render-notes
-'';bars|check|create|demo|devices|help|import|init|merge|midi|music|notes|play|render-notes|thin|undo
+'';bars|check|create|demo|devices|help|import|init|merge|midi|music|notes|play|render-notes|score|thin|undo
 --root sub cr;create
 --root = sub cr;create
 render-notes -o '';my song.wav|my takes|sub|take.WAV
@@ -61,7 +61,9 @@ create --root '';my takes|sub
 create --root = m;my takes
 create --analysis p;precise
 create --threads '';
-midi -;--as-sung|--output|--quiet|--root|-o|-q|--help
+midi -;--as-sung|--output|--quiet|--root|--tempo|-o|-q|--help
+midi --tempo s;steady
+score -o '';my takes|song.mxl|sub
 play f --d;--device
 bars --f;--find|--follow
 help r;render-notes

@@ -46,6 +46,8 @@ zcat "$root/share/doc/voxmelo/changelog.gz" | head -1 | grep -q "^voxmelo ($vers
 # The desktop opens recordings with the program.
 grep -q '^Exec=voxmelo %F$' "$root/share/applications/$id.desktop" || fail "Exec takes no files"
 grep -q '^MimeType=.*audio/flac;' "$root/share/applications/$id.desktop" || fail "no MimeType"
+head -1 "$root/share/voxmelo/voxmelo-notes.model" | grep -q '^voxmelo-note-model ' ||
+    fail "the note model is not installed"
 
 completion="$root/share/bash-completion/completions/voxmelo-cli"
 bash -n "$completion"

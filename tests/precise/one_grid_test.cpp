@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "export/export_writers.h"
+#include "export/work_folder_export.h"
 #include "midi/midi_export.h"
 #include "musicdata/create_music.h"
 #include "musicdata/placed_bars.h"
@@ -138,7 +140,7 @@ TEST(OneGrid, EveryPreciseOutputLinesUpWithTheSingingWhateverTheTapsLateness) {
 
         // The MIDI file on steps: its bar lines and notes where they are sung.
         const std::string onSteps = root.File("steps.mid");
-        ExportMidi(paths, onSteps);
+        ExportWorkFolder(paths, MidiWriter(), {}, onSteps);
         const MidiNotesAndBars steps = ReadWithMido(onSteps);
         for (int b = 0; b < kBars; ++b) {
             EXPECT_LE(NearestDistance(steps.barLines, kLeadIn + kBar * b + heardLag), kInTime)

@@ -296,6 +296,22 @@ The file could not be used: %2.</translation>
         <translation>MIDI の書き出し...</translation>
     </message>
     <message>
+        <source>Export score...</source>
+        <translation>楽譜の書き出し...</translation>
+    </message>
+    <message>
+        <source>Export score</source>
+        <translation>楽譜の書き出し</translation>
+    </message>
+    <message>
+        <source>MusicXML scores (*.musicxml *.mxl);;Compressed MusicXML (*.mxl)</source>
+        <translation>MusicXML 楽譜 (*.musicxml *.mxl);;圧縮 MusicXML (*.mxl)</translation>
+    </message>
+    <message>
+        <source>The notes are written as shown, with the edits not saved yet.</source>
+        <translation>表示中の音符を、まだ保存していない編集も含めて書き出しました。</translation>
+    </message>
+    <message>
         <source>Import a song</source>
         <translation>曲の読み込み</translation>
     </message>

@@ -1,0 +1,90 @@
+// The learned analysis behind the seam: the precise pitch track with notes from the note model
+// shipped beside the programs. Live, it gathers the song and transcribes it at the end, as the
+// precise pitch track needs the whole song.
+#include <filesystem>
+#include <limits>
+#include <memory>
+
+#include "musicdata/learned/learned_analysis.h"
+#include "musicdata/precise/pitch_candidates.h"
+#include "transcription/transcriber.h"
+#include "workfiles/byte_source.h"
+
+namespace voxmelo::transcription {
+
+namespace {
+
+Transcription AsTranscription(const learned::LearnedTranscription& found) {
+    Transcription out;
+    const precise::PitchTrack& track = found.tracked.track;
+    out.frames.reserve(track.midi.size());
+    for (std::size_t t = 0; t < track.midi.size(); ++t) {
+        out.frames.push_back({double(t) * precise::kFrameSeconds, track.midi[t], track.voicing[t],
+                              found.tracked.tuning.At(t)});
+    }
+    out.notes = found.notes;
+    return out;
+}
+
+class LiveLearned final : public LiveTranscription {
+  public:
+    LiveLearned(std::shared_ptr<const learned::NoteModel> model, int noiseLevel)
+        : model_(std::move(model)), noiseLevel_(noiseLevel) {}
+
+    void Feed(std::span<const std::int16_t> samples) override {
+        for (const std::int16_t sample : samples) {
+            bytes_.push_back(static_cast<std::uint8_t>(sample & 0xff));
+            bytes_.push_back(static_cast<std::uint8_t>((sample >> 8) & 0xff));
+        }
+    }
+    void Finish() override {
+        const MemoryByteSource song(bytes_);
+        Transcription found =
+            AsTranscription(learned::TranscribeSong(song, 0, bytes_.size(), noiseLevel_, *model_));
+        frames_ = std::move(found.frames);
+        notes_ = std::move(found.notes);
+        bytes_.clear();
+    }
+    const std::vector<PitchFrame>& Frames() const override { return frames_; }
+    const std::vector<NoteAsSung>& Notes() const override { return notes_; }
+    double FrameLatencySeconds() const override { return std::numeric_limits<double>::infinity(); }
+    double NoteLatencySeconds() const override { return std::numeric_limits<double>::infinity(); }
+
+  private:
+    std::shared_ptr<const learned::NoteModel> model_;
+    int noiseLevel_;
+    std::vector<std::uint8_t> bytes_;
+    std::vector<PitchFrame> frames_;
+    std::vector<NoteAsSung> notes_;
+};
+
+class LearnedTranscriber final : public Transcriber {
+  public:
+    explicit LearnedTranscriber(learned::NoteModel model)
+        : model_(std::make_shared<const learned::NoteModel>(std::move(model))) {}
+
+    std::string_view Name() const override { return "learned"; }
+
+    Transcription Transcribe(const ByteSource& song, std::uint64_t firstByte, std::uint64_t endByte,
+                             int noiseLevel, const Progress& progress) const override {
+        return AsTranscription(
+            learned::TranscribeSong(song, firstByte, endByte, noiseLevel, *model_, progress));
+    }
+
+    std::unique_ptr<LiveTranscription> StartLive(int noiseLevel) const override {
+        return std::make_unique<LiveLearned>(model_, noiseLevel);
+    }
+
+  private:
+    std::shared_ptr<const learned::NoteModel> model_;
+};
+
+}  // namespace
+
+// Throws FileError when the shipped model is missing or damaged.
+std::unique_ptr<Transcriber> MakeLearnedTranscriber() {
+    return std::make_unique<LearnedTranscriber>(learned::LoadShippedNoteModel(
+        std::filesystem::read_symlink("/proc/self/exe").parent_path()));
+}
+
+}  // namespace voxmelo::transcription
