@@ -1,4 +1,5 @@
 #include "noteeditor/tone_sounder.h"
+#include "workfiles/song_rate.h"
 
 #include <QAudioFormat>
 #include <QAudioSink>
@@ -12,7 +13,8 @@ namespace voxmelo {
 
 namespace {
 
-constexpr int kRate = 44100;
+// The tones play at the songs' rate: the device has it open already.
+constexpr int kRate = kSongRate;
 constexpr double kSeconds = 0.25;
 // How long the stream plays silence after a tone before it pauses.
 constexpr int kPauseAfterMs = 500;

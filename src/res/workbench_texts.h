@@ -52,7 +52,7 @@ inline constexpr const char* kTapWhileListening =
 inline constexpr const char* kBarsReady =
     "The bars are tapped: create the music data, or tap them again with Bars > Tap the bars (T).";
 inline constexpr const char* kMusicReady =
-    "The music data is made: \"Listen ... with notes\" plays it, the song view edits its notes, "
+    "The music data is made: \"Listen ... with notes\" plays it, the note view edits its notes, "
     "and Bars > Tap the bars (T) taps the bars again.";
 // %1: the window's caption, %2: the work root.
 inline constexpr const char* kWindowTitle = "%1 — %2";

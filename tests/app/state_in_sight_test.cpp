@@ -18,6 +18,15 @@ class StateInSightTest : public QObject {
   private:
     FakeTapClock clock_;
 
+    // Music data made from the rhythm of count.bin, by a dialog of its own.
+    void CreateMusicData(const WorkRoot& root) {
+        ModalAnswerer answerer;
+        auto first = StartDialog(root, clock_);
+        ClickItem(*first, IDC_DISPLAY_WAVE);
+        ClickItem(*first, IDC_CREATE_MUSIC);
+        QVERIFY(std::filesystem::exists(root.paths.notesPath));
+    }
+
     QLabel* CounterLabel(CVoiceEditDlg& dialog, const QString& name) {
         for (QLabel* label : dialog.findChildren<QLabel*>()) {
             if (label->text().startsWith(name + " ")) {
@@ -122,11 +131,7 @@ class StateInSightTest : public QObject {
             root.WriteNoRhythm();
         }
         if (music) {
-            ModalAnswerer answerer;
-            auto first = StartDialog(root, clock_);
-            ClickItem(*first, IDC_DISPLAY_WAVE);
-            ClickItem(*first, IDC_CREATE_MUSIC);
-            QVERIFY(std::filesystem::exists(root.paths.notesPath));
+            CreateMusicData(root);
         }
         if (!song) {
             std::filesystem::remove(root.paths.songPath);
@@ -154,11 +159,7 @@ class StateInSightTest : public QObject {
             root.WriteNoRhythm();
         }
         if (music) {
-            ModalAnswerer answerer;
-            auto first = StartDialog(root, clock_);
-            ClickItem(*first, IDC_DISPLAY_WAVE);
-            ClickItem(*first, IDC_CREATE_MUSIC);
-            QVERIFY(std::filesystem::exists(root.paths.notesPath));
+            CreateMusicData(root);
         }
         auto dialog = StartDialog(root, clock_);
         ClickItem(*dialog, IDC_DISPLAY_WAVE);

@@ -114,7 +114,7 @@ DialogControls::DialogControls(QWidget& surface, const DialogTemplate& dialog,
         widget->setEnabled(control.enabled);
         widget->setVisible(control.visible);
         // A control paints its own background, so that its repaints never repaint the dialog
-        // (whose repaint draws the song view). Group boxes stay clear: they lie over texts.
+        // (whose repaint draws the page view). Group boxes stay clear: they lie over texts.
         widget->setAutoFillBackground(control.kind != ControlKind::kGroupBox);
         widget->setBackgroundRole(QPalette::Window);
         if (TakesPresses(control.kind)) {
