@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that the program, its tests and its benchmarks need, when
 # one of them is missing.
 set -euo pipefail
-packages=(qt6-base-dev qt6-multimedia-dev libgl1-mesa-dev fonts-noto-cjk xvfb xauth pulseaudio
+packages=(qt6-base-dev qt6-multimedia-dev libpulse-dev libgl1-mesa-dev fonts-noto-cjk xvfb xauth pulseaudio
           libgtest-dev libbenchmark-dev cmake g++ clang libclang-rt-14-dev clang-format
           pkg-config libsndfile1-dev libsoxr-dev libavformat-dev libavcodec-dev libavutil-dev
           libswresample-dev ffmpeg sox lame python3-mido python3-numpy fluidsynth fluid-soundfont-gm

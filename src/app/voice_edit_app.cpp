@@ -17,6 +17,8 @@
 #include "app/export_commands.h"
 #include "app/message_boxes.h"
 #include "app/recent_work_folders.h"
+#include "app/recording_controller.h"
+#include "app/recording_panel.h"
 #include "app/startup_import.h"
 #include "app/startup_work_folder.h"
 #include "app/voice_edit_dlg.h"
@@ -104,6 +106,9 @@ int CVoiceEditApp::InitInstance(const AppOptions& options) {
         }
         CVoiceEditDlg dialog(root, clock, device);
         WorkFolderMenu menu(dialog, root, recent, FileDialogChoosers());
+        RecordingController recording(
+            dialog, root, settings, [&menu, root] { menu.Reopen(root); },
+            [root] { return ServerRecordingDevices(BuildWorkPaths(root)); });
         ExportCommands exports(dialog, root, FileDialogExportChoosers());
         AnalysisMenu analysis(dialog, settings);
         BarsMenu bars(dialog, settings);

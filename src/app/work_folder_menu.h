@@ -27,6 +27,8 @@ class WorkFolderMenu : public QObject {
 
     void ImportSong(const QString& recording);
     void OpenWorkFolder(const QString& root);
+    // Closes the dialog so that it opens afresh on root.
+    void Reopen(const std::string& root);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,7 +36,6 @@ class WorkFolderMenu : public QObject {
   private:
     void AddItems();
     void FillRecentMenu();
-    void Reopen(const std::string& root);
     void ReportError(const QString& text);
 
     CVoiceEditDlg& dialog_;

@@ -27,13 +27,32 @@ struct Tokens {
     std::optional<UsageError> error;  // the first fault; --help and --version outrank it
 };
 
-const OptionSpec* OptionNamed(std::string_view name) {
+// An option name may mean one thing to one verb and another to the next (--input takes a
+// device with record, nothing with devices): the spelling the verb takes wins.
+const OptionSpec* OptionNamed(std::string_view name, const VerbSpec* verb) {
+    const OptionSpec* found = nullptr;
     for (const OptionSpec& option : Options()) {
         if (name == option.name || (!option.shortName.empty() && name == option.shortName)) {
-            return &option;
+            if (verb == nullptr || (verb->options & option.id) != 0) {
+                return &option;
+            }
+            if (found == nullptr) {
+                found = &option;
+            }
         }
     }
-    return nullptr;
+    return found;
+}
+
+// A whole number in [lowest, highest], or nothing.
+std::optional<int> NumberIn(const std::string& text, int lowest, int highest) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < lowest ||
+        value > highest) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 Tokens Tokenize(const std::vector<std::string>& args) {
@@ -60,7 +79,8 @@ Tokens Tokenize(const std::vector<std::string>& args) {
         }
         const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
         const std::string name = arg.substr(0, equals);
-        const OptionSpec* option = OptionNamed(name);
+        const OptionSpec* option =
+            OptionNamed(name, tokens.words.empty() ? nullptr : FindVerb(tokens.words.front()));
         const auto fault = [&tokens](const std::string& message) {
             if (!tokens.error) {
                 tokens.error.emplace(message);
@@ -151,6 +171,60 @@ void ApplyOption(const OptionUse& use, CliOptions& options) {
         }
         case kWriteOption:
             options.write = true;
+            break;
+        case kClickTempoOption: {
+            const std::string& text = use.value;
+            double tempo = 0;
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), tempo);
+            if (error != std::errc() || end != text.data() + text.size() || !(tempo >= 40) ||
+                !(tempo <= 200)) {
+                throw UsageError("--tempo needs 40 to 200 beats a minute", options.verb);
+            }
+            options.tempo = tempo;
+            break;
+        }
+        case kBarsOption: {
+            const std::optional<int> bars = NumberIn(use.value, 1, 95);
+            if (!bars) {
+                throw UsageError("--bars needs 1 to 95 bars", options.verb);
+            }
+            options.bars = *bars;
+            break;
+        }
+        case kCountInOption: {
+            const std::optional<int> bars = NumberIn(use.value, 0, 2);
+            if (!bars) {
+                throw UsageError("--count-in needs 0, 1 or 2 bars", options.verb);
+            }
+            options.countIn = *bars;
+            break;
+        }
+        case kMeterOption: {
+            const std::optional<int> beats = NumberIn(use.value, 3, 4);
+            if (!beats) {
+                throw UsageError("--meter needs 3 or 4 beats a bar", options.verb);
+            }
+            options.meter = *beats;
+            break;
+        }
+        case kInputOption:
+            if (use.value.empty()) {
+                throw UsageError("--input needs a device name", options.verb);
+            }
+            options.input = use.value;
+            break;
+        case kInputsOption:
+            options.input = "";
+            break;
+        case kNoClickOption:
+            options.noClick = true;
+            break;
+        case kReplaceOption:
+            options.replace = true;
+            break;
+        case kRecoverOption:
+            options.recover = true;
             break;
     }
 }

@@ -22,6 +22,14 @@ struct CliOptions {
     bool find = false;                   // --find
     int follow = 0;                      // --follow N, 0 when not given
     bool write = false;                  // --write
+    double tempo = 0;                    // --tempo BPM
+    int bars = 0;                        // --bars N
+    int countIn = 1;                     // --count-in N
+    int meter = 0;                       // --meter 3|4, 0: as sta.pmt says
+    std::optional<std::string> input;    // --input NAME (record, latency); devices --input
+    bool noClick = false;                // --no-click
+    bool replace = false;                // --replace
+    bool recover = false;                // --recover
     bool help = false;                   // -h, --help: nothing else is checked
     bool version = false;                // --version
 };

@@ -61,6 +61,24 @@ constexpr std::array kOptions = {
                "Follow the singing from the first N taps of count.bin (at least 2)."},
     OptionSpec{kWriteOption, "--write", "", "", Completion::kNothing,
                "Replace count.bin with taps that the analysis places at the bar starts."},
+    OptionSpec{kClickTempoOption, "--tempo", "", "BPM", Completion::kNothing,
+               "The click's tempo: 40 to 200 beats a minute."},
+    OptionSpec{kBarsOption, "--bars", "", "N", Completion::kNothing,
+               "The bars to record after the count-in (1 to 95)."},
+    OptionSpec{kCountInOption, "--count-in", "", "N", Completion::kNothing,
+               "The bars of clicks before the song: 0, 1 (the default) or 2."},
+    OptionSpec{kMeterOption, "--meter", "", "3|4", Completion::kNothing,
+               "Beats a bar: 3 (12 steps) or 4 (16 steps); without it, as sta.pmt says."},
+    OptionSpec{kInputOption, "--input", "", "NAME", Completion::kNothing,
+               "The sound input (see voxmelo-cli devices --input); without it, the default."},
+    OptionSpec{kNoClickOption, "--no-click", "", "", Completion::kNothing,
+               "Record without playing the click; the bars are still the click's."},
+    OptionSpec{kReplaceOption, "--replace", "", "", Completion::kNothing,
+               "Replace a song that has music data without asking (it is kept, see below)."},
+    OptionSpec{kRecoverOption, "--recover", "", "", Completion::kNothing,
+               "Make the take an earlier recording left unsaved the song, and record nothing."},
+    OptionSpec{kInputsOption, "--input", "", "", Completion::kNothing,
+               "List the sound inputs instead of the outputs."},
 };
 
 constexpr std::array kVerbs = {
@@ -262,11 +280,43 @@ constexpr std::array kVerbs = {
     },
     VerbSpec{
         .name = "devices",
-        .options = kQuietOption,
+        .options = kQuietOption | kInputsOption,
         .helper = "voxmelo-playback",
-        .summary = "list the sound outputs",
+        .summary = "list the sound outputs, or with --input the inputs",
         .help = "List the sound outputs, one a line: its number, a tab and its name. -1 is the "
-                "system's default.",
+                "system's default.\n\nWith --input, list the sound inputs that record and latency "
+                "take: the name (for --input), a tab and the description, the default first.",
+    },
+    VerbSpec{
+        .name = "record",
+        .options = kRootOption | kClickTempoOption | kBarsOption | kCountInOption | kMeterOption |
+                   kInputOption | kOutputOption | kNoClickOption | kReplaceOption | kRecoverOption |
+                   kQuietOption,
+        .outputValue = "NAME",
+        .helper = "voxmelo-record",
+        .summary = "record the song to a click; its bars become the rhythm",
+        .help = "Record the song from the sound input while a click plays on the output "
+                "(--output NAME, see voxmelo-cli devices; use headphones): --count-in bars of "
+                "clicks, then --bars bars at --tempo beats a minute in the meter of --meter (or "
+                "sta.pmt). A line shows the time, the bar and the input level. The take becomes "
+                "mftemp976/s_wave1.wav (44.1 kHz, 16-bit mono, dithered) and the click's bar "
+                "starts, moved by the round trip that voxmelo-cli latency measured (else by the "
+                "latencies the sound server reports), become count.bin's taps: create needs no "
+                "tapping.\n\nCtrl+C stops and keeps what was recorded; so does an input that "
+                "fails. The take is put on the disk every two seconds: after a crash, "
+                "--recover makes what was recorded the song. A song that has music data is "
+                "replaced only after asking (or with --replace); it is kept with its rhythm and "
+                "music data in mftemp976/replaced/, and the run says how to bring it back.",
+    },
+    VerbSpec{
+        .name = "latency",
+        .options = kInputOption | kOutputOption | kQuietOption,
+        .outputValue = "NAME",
+        .helper = "voxmelo-record",
+        .summary = "measure the round trip from the output to the input",
+        .help = "Play eight clicks on the output and hear them back on the input (a loopback, "
+                "or a microphone near the speaker), print the round trip in milliseconds and "
+                "keep it in Voxmelo's settings for record and the dialog's recording.",
     },
     VerbSpec{
         .name = "help",

@@ -37,6 +37,15 @@ enum CliOption : std::uint32_t {
     kFollowOption = 1u << 9,
     kWriteOption = 1u << 10,
     kTempoOption = 1u << 11,
+    kClickTempoOption = 1u << 12,  // record --tempo BPM: the same name, another value
+    kBarsOption = 1u << 20,
+    kCountInOption = 1u << 13,
+    kMeterOption = 1u << 14,
+    kInputOption = 1u << 15,
+    kNoClickOption = 1u << 16,
+    kReplaceOption = 1u << 17,
+    kRecoverOption = 1u << 18,
+    kInputsOption = 1u << 19,  // devices --input: the same name, no value
 };
 using OptionSet = std::uint32_t;
 

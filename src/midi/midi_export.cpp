@@ -25,7 +25,8 @@ constexpr double kSampleRate = 44100.0;
 }  // namespace
 
 MidiExportResult ExportMidiAsSung(const WorkPaths& paths, const std::string& outPath,
-                                  const std::function<void(double)>& progress) {
+                                  const std::function<void(double)>& progress,
+                                  std::optional<int> keyFifths, bool minor) {
     OutputFile out(outPath, WorkFilesOf(paths));
     const BeatTable beats = LoadBeatTable(paths.beatPath);
     if (beats[1] == 0 || beats[2] == 0) {
@@ -59,7 +60,7 @@ MidiExportResult ExportMidiAsSung(const WorkPaths& paths, const std::string& out
             std::max(start + 1, map.TickAt(note.onsetSeconds + note.durationSeconds));
         tickNotes.push_back({start, end, std::clamp(note.semitone, 0, 127)});
     }
-    out.Write(SongMidiFile(map, tickNotes, {WorkFolderTitle(paths), std::nullopt, false}));
+    out.Write(SongMidiFile(map, tickNotes, {WorkFolderTitle(paths), keyFifths, minor}));
     out.Commit();
     return {static_cast<int>(barStarts.size()), static_cast<int>(tickNotes.size())};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "workfiles/work_paths.h"
@@ -19,7 +20,9 @@ struct MidiExportResult {
 // complete; "-", a pipe or a device is written directly (OutputFile). progress, when given,
 // receives the share of the analysis done. Throws InputError or FileError naming the file at
 // fault; nothing is written then.
+// keyFifths and minor, when given, are written as the key signature.
 MidiExportResult ExportMidiAsSung(const WorkPaths& paths, const std::string& outPath,
-                                  const std::function<void(double)>& progress = {});
+                                  const std::function<void(double)>& progress = {},
+                                  std::optional<int> keyFifths = std::nullopt, bool minor = false);
 
 }  // namespace voxmelo

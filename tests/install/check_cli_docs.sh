@@ -44,8 +44,8 @@ while IFS=';' read -r words want; do
     want=$(echo "$want" | tr '|' '\n' | sort | paste -sd'|')
     [ "$got" = "$want" ] || fail "completing [$words] gave '$got', not '$want'"
 done <<'TABLE'
-re;render-notes
-'';bars|check|create|demo|devices|help|import|init|merge|midi|music|notes|play|render-notes|score|thin|undo
+re;record|render-notes
+'';bars|check|create|demo|devices|help|import|init|latency|merge|midi|music|notes|play|record|render-notes|score|thin|undo
 --root sub cr;create
 --root = sub cr;create
 render-notes -o '';my song.wav|my takes|sub|take.WAV
@@ -66,7 +66,7 @@ midi --tempo s;steady
 score -o '';my takes|song.mxl|sub
 play f --d;--device
 bars --f;--find|--follow
-help r;render-notes
+help r;record|render-notes
 demo '';my takes|sub
 TABLE
 

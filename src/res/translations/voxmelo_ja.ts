@@ -554,6 +554,122 @@ The music data it replaces is kept: File &gt; Undo the last creation brings it b
         <source>Voxmelo works on the folders mftemp976/ and mftemp977/ under a work root. Start it with --root DIR to choose one (voxmelo-cli demo DIR writes a complete one), or let the companion program create them in the Wine prefix ($WINEPREFIX/drive_c or ~/.wine/drive_c).</source>
         <translation>Voxmelo は作業ルートの下の mftemp976/ と mftemp977/ フォルダーで作業します。--root DIR を付けて起動して作業ルートを選ぶか (voxmelo-cli demo DIR で一式がそろったものを作れます)、連携プログラムに Wine プレフィックス ($WINEPREFIX/drive_c または ~/.wine/drive_c) の中へ作成させてください。</translation>
     </message>
+    <message>
+        <source>Record a song...</source>
+        <translation>曲の録音...</translation>
+    </message>
+    <message>
+        <source>Record a song</source>
+        <translation>曲の録音</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>入力:</translation>
+    </message>
+    <message>
+        <source>Level:</source>
+        <translation>レベル:</translation>
+    </message>
+    <message>
+        <source>Clipping: turn the input down</source>
+        <translation>音割れしています: 入力を下げてください</translation>
+    </message>
+    <message>
+        <source>Tempo:</source>
+        <translation>テンポ:</translation>
+    </message>
+    <message>
+        <source>Tap</source>
+        <translation>タップ</translation>
+    </message>
+    <message>
+        <source>Meter:</source>
+        <translation>拍子:</translation>
+    </message>
+    <message>
+        <source>Count-in bars:</source>
+        <translation>予備小節:</translation>
+    </message>
+    <message>
+        <source>Bars:</source>
+        <translation>小節数:</translation>
+    </message>
+    <message>
+        <source>Click while recording</source>
+        <translation>録音中にクリックを鳴らす</translation>
+    </message>
+    <message>
+        <source>Use headphones: a click the microphone hears is recorded with the song.</source>
+        <translation>ヘッドホンを使ってください: マイクに入ったクリックは歌と一緒に録音されます。</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>録音</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Measure the delay</source>
+        <translation>遅延を測定</translation>
+    </message>
+    <message>
+        <source>Space records, Escape stops.</source>
+        <translation>スペースで録音、Escape で停止します。</translation>
+    </message>
+    <message>
+        <source>Recording %1, bar %2 of %3</source>
+        <translation>録音中 %1、%3 小節中 %2 小節目</translation>
+    </message>
+    <message>
+        <source>Recording %1, counting in</source>
+        <translation>録音中 %1、予備小節</translation>
+    </message>
+    <message>
+        <source>The delay from the output to the input is %1 ms; recordings are placed by it.</source>
+        <translation>出力から入力までの遅延は %1 ms です。録音はこの遅延で位置を合わせます。</translation>
+    </message>
+    <message>
+        <source>Listening for the clicks...</source>
+        <translation>クリックを聞き取っています...</translation>
+    </message>
+    <message>
+        <source>The delay could not be measured: %1</source>
+        <translation>遅延を測定できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>There is no sound input to record from.</source>
+        <translation>録音できるサウンド入力がありません。</translation>
+    </message>
+    <message>
+        <source>%1 has music data. Record a new song over it?
+
+The old song is kept with its rhythm and music data, and you are told where.</source>
+        <translation>%1 には音楽データがあります。新しい曲を録音して置き換えますか?
+
+古い曲はリズムと音楽データと一緒に保存され、その場所をお知らせします。</translation>
+    </message>
+    <message>
+        <source>The recording (%1 s) is now the song, and its %2 bars are the rhythm: &quot;Create a music data&quot; needs no tapping.</source>
+        <translation>録音 (%1 秒) が曲になり、その %2 小節がリズムになりました。「音楽データ作成」はタップなしで使えます。</translation>
+    </message>
+    <message>
+        <source>The song it replaced is kept with its rhythm and music data in %1. To bring it back, import %1s_wave1.wav (File &gt; Import a song...) and copy its count.bin, voice1.bin, voice2.bin and sta.pmt into %2.</source>
+        <translation>置き換えた曲はリズムと音楽データと一緒に %1 に保存してあります。元に戻すには %1s_wave1.wav を読み込み (File &gt; 曲の読み込み...)、count.bin、voice1.bin、voice2.bin、sta.pmt を %2 にコピーしてください。</translation>
+    </message>
+    <message>
+        <source>%1. The %2 s recorded before are kept.</source>
+        <translation>%1。それまでに録音した %2 秒は保存されています。</translation>
+    </message>
+    <message>
+        <source>A recording of %1 s was not saved (the program or the sound device stopped). Make it the song?
+
+No drops it; Cancel asks again next time.</source>
+        <translation>保存されていない %1 秒の録音があります (プログラムかサウンドデバイスが止まりました)。これを曲にしますか?
+
+「いいえ」で破棄し、「キャンセル」で次回また尋ねます。</translation>
+    </message>
 </context>
 <context>
     <name>voxmelo::AnalysisMenu</name>

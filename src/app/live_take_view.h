@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "recording/live_steps.h"
+
+namespace voxmelo {
+
+// The take as it is sung: the click's bars and beats, the sung pitch as a curve, the notes on
+// the bars' steps as they settle, the input level, and the time now, the view following it.
+// Time across (about four bars), one row per semitone from C2 to C6.
+class LiveTakeView : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit LiveTakeView(QWidget* parent = nullptr);
+
+    struct PitchPoint {
+        double seconds;
+        double midi;  // 0 where nothing is sung
+    };
+
+    void SetBars(std::vector<double> barStarts, int beatsPerBar, int stepsPerBar);
+    void AddPitch(const std::vector<PitchPoint>& points);
+    void SetNotes(std::vector<recording::StepNote> notes);
+    void SetNow(double seconds, double levelDb);
+    // Once the take has ended: all of it in view.
+    void ShowWhole();
+    void Clear();
+
+    const std::vector<recording::StepNote>& notes() const { return notes_; }
+    std::size_t pitchPoints() const { return pitch_.size(); }
+
+    QSize sizeHint() const override { return {720, 300}; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    double BarSeconds() const;
+    double StepStart(int bar, int step) const;
+
+    std::vector<double> barStarts_;
+    int beatsPerBar_ = 4;
+    int stepsPerBar_ = 16;
+    std::vector<PitchPoint> pitch_;
+    std::vector<recording::StepNote> notes_;
+    double now_ = 0;
+    double levelDb_ = -120;
+    bool whole_ = false;
+};
+
+}  // namespace voxmelo

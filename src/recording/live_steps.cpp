@@ -1,0 +1,51 @@
+#include "recording/live_steps.h"
+
+#include "musicdata/precise/step_placement.h"
+
+namespace voxmelo::recording {
+
+StepNoteTable NotesOnTakeSteps(const std::vector<precise::NoteAsSung>& notes,
+                               const std::vector<double>& barStarts, int stepsPerBar) {
+    if (notes.empty() || barStarts.empty()) {
+        return {};
+    }
+    std::vector<precise::TimedNote> timed;
+    for (const precise::NoteAsSung& note : notes) {
+        timed.push_back({note.onsetSeconds * 44100,
+                         (note.onsetSeconds + note.durationSeconds) * 44100, note.semitone});
+    }
+    const double heardUntil = notes.back().onsetSeconds + notes.back().durationSeconds;
+    std::vector<double> taps;
+    for (double start : barStarts) {
+        if (start > heardUntil) {
+            break;
+        }
+        taps.push_back(start * 44100);
+    }
+    if (taps.empty()) {
+        return {};
+    }
+    return precise::PlaceNotesOnSteps(timed, taps, stepsPerBar);
+}
+
+std::vector<StepNote> StepNotesOf(const StepNoteTable& table, int stepsPerBar) {
+    std::vector<StepNote> notes;
+    for (int bar = 0; bar < int(table.size()); ++bar) {
+        for (int step = 0; step < stepsPerBar; ++step) {
+            const std::uint8_t index = table[std::size_t(bar)][std::size_t(step)];
+            if (index == kRest) {
+                continue;
+            }
+            StepNote* last = notes.empty() ? nullptr : &notes.back();
+            if (last != nullptr && last->bar == bar && last->step + last->steps == step &&
+                last->noteIndex == index) {
+                ++last->steps;
+            } else {
+                notes.push_back({bar, step, 1, index});
+            }
+        }
+    }
+    return notes;
+}
+
+}  // namespace voxmelo::recording
