@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "musicdata/precise/note_segmenter.h"
+#include "workfiles/song_rate.h"
 
 namespace voxmelo::transcription {
 
@@ -50,7 +51,7 @@ double Nearest(double offset, double near) {
 LivePrecise::LivePrecise(int noiseLevel) : noiseLevel_(noiseLevel) {}
 
 double LivePrecise::FrameLatencySeconds() const {
-    return kFrameReachSamples / precise::kSongRate +
+    return kFrameReachSamples / kSongRate +
            double(kGateLookAheadFrames + kViterbiLagFrames) * precise::kFrameSeconds;
 }
 
