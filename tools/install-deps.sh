@@ -6,7 +6,7 @@ packages=(qt6-base-dev qt6-multimedia-dev libpulse-dev libgl1-mesa-dev fonts-not
           libgtest-dev libbenchmark-dev cmake g++ clang libclang-rt-14-dev clang-format
           pkg-config libsndfile1-dev libsoxr-dev libavformat-dev libavcodec-dev libavutil-dev
           libswresample-dev ffmpeg sox lame python3-mido python3-numpy fluidsynth fluid-soundfont-gm
-          desktop-file-utils appstream dpkg-dev groff-base python3-mir-eval libssl-dev
+          desktop-file-utils shared-mime-info appstream dpkg-dev groff-base python3-mir-eval libssl-dev
           lintian man-db qt6-tools-dev qt6-l10n-tools libexpat1-dev libzip-dev musescore3
           libxml2-utils)
 missing=()

@@ -1,21 +1,20 @@
 #include <QApplication>
-#include <QLabel>
-#include <QTimer>
 #include <filesystem>
 
 #include "app/message_boxes.h"
-#include "app/song_view.h"
+#include "app/note_editor_controller.h"
+#include "app/playback_controller.h"
+#include "app/tap_controller.h"
 #include "app/translation.h"
 #include "app/voice_edit_dlg.h"
-#include "app/workbench_panel.h"
 #include "creation/creation_controller.h"
 #include "creationundo/creation_undo.h"
 #include "res/control_ids.h"
 #include "res/strings.h"
 #include "res/workbench_texts.h"
 
-// "Create a music data" and "Delete rhythm": the creation controller does the work; the dialog
-// shows the wait cursor and what the creation came to.
+// "Create a music data", "Delete rhythm" and File > Undo the creation: the workspace's creation
+// controller does the work; the dialog shows the wait cursor and what the creation came to.
 namespace voxmelo {
 
 namespace {
@@ -70,25 +69,24 @@ class SnapWaitCursor {
 
 }  // namespace
 
-SongOnDisplay CVoiceEditDlg::ShownSong() const {
-    return {m_songView->songPath(), m_songView->dataOffset()};
-}
-
 void CVoiceEditDlg::OnCreateMusic() {
     // Refused before anything is asked or stopped: the singer may tap on.
-    if (!RoundMayBeCreated() || !MayReplaceNoteEdits()) {
+    if (!m_tapping->RoundMayBeCreated() || !m_noteEditing->MayReplaceEdits()) {
         return;
     }
     OnStop();
-    const SnapWaitCursor waiting(m_creation.WillSnap());
+    CreationController& creation = m_workspace.creation();
+    const SnapWaitCursor waiting(creation.WillSnap());
     DialogCreationObserver observer([this] { EnableItem(ids::IDC_LISTEN_RHYTHM, true); });
-    ShowCreationStatus(m_creation.Create(ShownSong(), m_options.ForCreation(), observer));
+    const SongOnDisplay song{m_workspace.paths().songPath, m_workspace.DataOffset()};
+    ShowCreationStatus(creation.Create(song, m_options.ForCreation(), observer));
 }
 
 void CVoiceEditDlg::OnDeleteRhythm() {
     // A thinning refused for too few taps asks nothing and leaves the playback alone.
-    if (m_taps.Thinned()) {
-        if (!MayReplaceNoteEdits()) {
+    const bool thins = m_workspace.taps().Thinned().has_value();
+    if (thins) {
+        if (!m_noteEditing->MayReplaceEdits()) {
             return;
         }
         if (!AskYesNo(this, Tr(strings::kThinQuestion), Tr(strings::kThinCaption))) {
@@ -96,9 +94,11 @@ void CVoiceEditDlg::OnDeleteRhythm() {
         }
         OnStop();
     }
-    const SnapWaitCursor waiting(m_creation.WillSnap() && m_taps.Thinned());
+    CreationController& creation = m_workspace.creation();
+    const SnapWaitCursor waiting(creation.WillSnap() && thins);
     DialogCreationObserver observer([this] { EnableItem(ids::IDC_LISTEN_RHYTHM, true); });
-    ShowCreationStatus(m_creation.Thin(ShownSong(), m_options.ForCreation(), observer));
+    const SongOnDisplay song{m_workspace.paths().songPath, m_workspace.DataOffset()};
+    ShowCreationStatus(creation.Thin(song, m_options.ForCreation(), observer));
 }
 
 void CVoiceEditDlg::OnUndoCreation() {
@@ -106,26 +106,9 @@ void CVoiceEditDlg::OnUndoCreation() {
         return;
     }
     OnStop();
-    UndoLastCreation(m_paths);
+    UndoLastCreation(m_workspace.paths());
     LoadRhythm();
     ShowFeedback(Tr(strings::kCreationUndone));
-}
-
-void CVoiceEditDlg::LoadRhythm() {
-    const BeatTable beats = LoadBeatTable(m_paths.beatPath);
-    m_taps.Load(beats);
-    const bool noRhythm = beats[4] == 0;
-    m_options.needRhythm = noRhythm;
-    m_bNoRhythmAtStart = noRhythm;
-    m_shown.status = Tr(noRhythm ? strings::kNoRhythm : strings::kHasRhythm).toStdString();
-    UpdateData(false);
-    // As a display finds them: the buttons that need a shown song and a rhythm.
-    const bool shown = m_readBackTimer->isActive();
-    EnableItem(ids::IDC_CREATE_MUSIC, shown && !noRhythm);
-    EnableItem(ids::IDC_DELETE_RHYTHM, shown && !noRhythm);
-    EnableItem(ids::IDC_LISTEN_RHYTHM, std::filesystem::exists(m_paths.mixPath));
-    ShowTaps();
-    LoadLaneMusic();
 }
 
 void CVoiceEditDlg::ShowCreationStatus(const CreationStatus& status) {
@@ -137,16 +120,16 @@ void CVoiceEditDlg::ShowCreationStatus(const CreationStatus& status) {
     switch (status.outcome) {
         case CreationStatus::Outcome::kCreated:
             ShowTaps();
-            LoadLaneMusic();
+            m_noteEditing->Load();
             ShowFeedback(written);
             break;
         case CreationStatus::Outcome::kThinned:
             ShowTaps();
-            LoadLaneMusic();
+            m_noteEditing->Load();
             ShowFeedback(Tr(strings::kTapsRemain).arg(status.tapsKept) + "; " + written);
             break;
         case CreationStatus::Outcome::kRoundTooShort:
-            RoundMayBeCreated();
+            m_tapping->RoundMayBeCreated();
             break;
         case CreationStatus::Outcome::kTooFewTapsToThin:
             ShowFeedback(Tr(strings::kThinningNeedsEight).arg(status.tapsBefore));

@@ -1,3 +1,6 @@
+#include <QFontMetrics>
+#include <QLineEdit>
+
 #include "app/dialog_kit/data_exchange.h"
 #include "app/dialog_kit/dialog_controls.h"
 #include "app/dialog_kit/dialog_scroll_bar.h"
@@ -7,6 +10,22 @@
 namespace voxmelo {
 
 using namespace ids;
+
+namespace {
+
+// The box keeps its place and size; a status longer than it is shown in a smaller type.
+void FitStatusText(QLineEdit& status, const QFont& font) {
+    QFont fitted = font;
+    const int room = status.contentsRect().width() - 6;
+    while (fitted.pointSizeF() > 6 &&
+           QFontMetrics(fitted).horizontalAdvance(status.text()) > room) {
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
+    }
+    status.setFont(fitted);
+    status.setToolTip(status.text());
+}
+
+}  // namespace
 
 void CVoiceEditDlg::DoDataExchange(DataExchange& dx) {
     DDX_Text(dx, IDC_SONG_LENGTH, m_shown.songLength);
@@ -26,7 +45,7 @@ void CVoiceEditDlg::UpdateData(bool saveAndValidate) {
     DataExchange dx{*m_controls, saveAndValidate};
     DoDataExchange(dx);
     if (!saveAndValidate) {
-        FitStatusText();
+        FitStatusText(*m_controls->ItemAs<QLineEdit>(IDC_STATUS), font());
     }
 }
 

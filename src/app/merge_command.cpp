@@ -33,8 +33,8 @@ void CVoiceEditDlg::OnMergeChannels() {
     ChooseWaveFile(this, QFileDialog::AcceptOpen, strings::kMergeInput2Filter, m_merge.input2);
     ChooseWaveFile(this, QFileDialog::AcceptSave, strings::kMergeOutputFilter, m_merge.output);
     std::optional<WorkFolderLock> lock;
-    if (IsInWorkFolder(m_merge.output, m_paths)) {
-        lock.emplace(m_paths);
+    if (IsInWorkFolder(m_merge.output, m_workspace.paths())) {
+        lock.emplace(m_workspace.paths());
     }
     MergeChannelFiles(m_merge.input1, m_merge.input2, m_merge.output);
 }

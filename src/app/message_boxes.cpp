@@ -3,8 +3,12 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include <filesystem>
+
 #include "app/translation.h"
+#include "res/catalogue.h"
 #include "res/dialog_texts.h"
+#include "res/strings.h"
 #include "workfiles/file_error.h"
 
 namespace voxmelo {
@@ -57,6 +61,23 @@ void SetUnattended(bool unattended) {
 
 int MessagesShown() {
     return g_messagesShown;
+}
+
+void RunHandler(QWidget* owner, const std::string& songPath, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const FileError& error) {
+        std::error_code missing;
+        if (error.path() == songPath && !std::filesystem::exists(error.path(), missing)) {
+            ReportMessage(owner,
+                          QString::fromStdString(FormatText(Tr(strings::kSongMissing).toStdString(),
+                                                            {error.path(), error.cause()})));
+            return;
+        }
+        ReportFileError(owner, error);
+    } catch (const std::exception& error) {
+        ShowMessageBox(owner, QString::fromUtf8(error.what()), Tr(strings::kErrorCaption));
+    }
 }
 
 }  // namespace voxmelo

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <string>
 
 class QWidget;
 
@@ -20,6 +22,11 @@ bool AskYesNo(QWidget* owner, const QString& text, const QString& caption);
 // The standard box for a work file that could not be opened, read or written; `advice`, when
 // given, follows as a paragraph of its own.
 void ReportFileError(QWidget* owner, const FileError& error, const QString& advice = {});
+
+// Runs a command's handler as the framework would: a work-file error ends it and is reported in
+// the standard file-error box (a song gone from `songPath` in a box that says so); other
+// failures are reported in a box of their own.
+void RunHandler(QWidget* owner, const std::string& songPath, const std::function<void()>& handler);
 
 // When nobody is there to press OK (a screenshot run), messages go to standard error instead.
 void SetUnattended(bool unattended);

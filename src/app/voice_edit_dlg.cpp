@@ -4,45 +4,48 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
-#include <filesystem>
 
 #include "app/about_dlg.h"
+#include "app/bar_proposal_controller.h"
+#include "app/counter_labels.h"
 #include "app/dialog_kit/dialog_colours.h"
 #include "app/dialog_kit/dialog_controls.h"
 #include "app/dialog_kit/dialog_scroll_bar.h"
 #include "app/dialog_kit/dialog_units.h"
 #include "app/message_boxes.h"
+#include "app/note_editor_controller.h"
+#include "app/playback_controller.h"
+#include "app/tap_controller.h"
 #include "app/translation.h"
+#include "app/window_size.h"
 #include "app/workbench_panel.h"
 #include "creationundo/creation_undo.h"
-#include "noteeditor/note_editor.h"
 #include "noteeditor/note_editor_view.h"
 #include "noteeditor/note_sounder.h"
-#include "playback/playback_commands.h"
-#include "playback/qt/playback_pump.h"
-#include "res/catalogue.h"
+#include "noteeditor/tone_sounder.h"
+#include "pageview/page_view.h"
+#include "pageview/song_overview_strip.h"
+#include "pageview/wave_frame.h"
+#include "pitchcurve/pitch_curve_cache.h"
+#include "res/bar_proposal_texts.h"
 #include "res/control_ids.h"
 #include "res/dialog_texts.h"
 #include "res/strings.h"
 #include "res/workbench_texts.h"
-#include "songview/song_overview_strip.h"
-#include "songview/wave_frame.h"
 #include "workfiles/file_error.h"
-#include "workfiles/work_paths.h"
 
 namespace voxmelo {
 
@@ -50,23 +53,19 @@ using namespace ids;
 
 namespace {
 
-// How often the cursor follows the playback: about the steps in which the sound server
-// reports what it has played.
-constexpr int kPositionPollMs = 40;
+QString CacheFile(const char* name) {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(name);
+}
 
 }  // namespace
 
 CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice& device,
                              QWidget* parent)
     : QDialog(parent),
-      m_paths(BuildWorkPaths(root)),
+      m_workspace(BuildWorkPaths(root), tapClock),
       m_hIcon(QIcon(":/voxmelo/icons/voxmelo-32.xpm")),
       m_exitProcess([](int code) { std::exit(code); }),
-      m_taps(tapClock),
-      m_creation(m_paths, m_taps),
-      m_playback(std::make_unique<PlaybackPump>(
-          device, m_playbackMessages,
-          [this](const std::string& path) { return OpenForPlayback(path); })) {
+      m_notesPracticePath(CacheFile("notes-practice.wav").toStdString()) {
     m_hIcon.addFile(":/voxmelo/icons/voxmelo-16.xpm");
     const DialogTemplate& dialog = MainDialogTemplate();
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -84,49 +83,49 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
     m_pSurface->setFixedSize(units.X(dialog.width), units.Y(dialog.height));
     m_pSurfaceArea->setFixedSize(m_pSurface->size());
     m_workbench = new WorkbenchPanel(this);
-    m_noteView = new NoteEditorView(PitchCurveCache(DefaultPitchCurveCache()), this);
+    m_noteView = new NoteEditorView(PitchCurveCache(CacheFile("pitch-curves").toStdString()), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    ArrangeParts(*layout);
+    ArrangeParts(*layout, *m_pSurfaceArea, *m_noteView, *m_workbench);
 
     m_controls = std::make_unique<DialogControls>(*m_pSurface, dialog, units, m_hIcon);
-    m_songView = std::make_unique<SongView>(*static_cast<WaveFrame*>(GetDlgItem(IDC_WAVE_FRAME)),
-                                            m_workbench->overview(), m_paths.songPath);
-    m_notesPracticePath = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-                              .filePath("notes-practice.wav")
-                              .toStdString();
-    m_positionTimer = new QTimer(this);
-    m_positionTimer->setInterval(kPositionPollMs);
-    connect(m_positionTimer, &QTimer::timeout, this, [this] { UpdatePlayPosition(); });
+    m_pageView = std::make_unique<PageView>(*static_cast<WaveFrame*>(GetDlgItem(IDC_WAVE_FRAME)),
+                                            m_workbench->overview(), m_workspace);
+    m_counters = std::make_unique<CounterLabels>(*m_controls, *m_pSurfaceArea);
     m_readBackTimer = new QTimer(this);
     m_readBackTimer->setObjectName("readBack");
-    connect(m_readBackTimer, &QTimer::timeout, this, [this] { Dispatch([this] { OnTimer(1); }); });
+    connect(m_readBackTimer, &QTimer::timeout, this, [this] { UpdateData(true); });
+    BuildMenus();
+
+    m_playback = new PlaybackController(m_workspace, device, *this);
+    m_tapping = new TapController(m_workspace, m_options, *m_playback, *this);
+    m_noteSounder = std::make_unique<ToneSounder>();
+    m_noteEditing = new NoteEditorController(m_workspace, *m_noteView, *m_noteSounder, *this,
+                                             *qobject_cast<QMenuBar*>(layout->menuBar()));
+    m_barProposal = new BarProposalController(m_workspace, m_options, *m_playback, *m_noteView,
+                                              m_noteEditing->undoGroup(), *this);
     m_unsavedWork.Add([this] {
-        return m_taps.HoldsUnusedTaps() ? Tr(strings::kUnusedTaps).arg(m_taps.TapsInTable())
+        const UnsavedParts unsaved = m_workspace.Unsaved();
+        return unsaved.unusedTaps > 0 ? Tr(strings::kUnusedTaps).arg(unsaved.unusedTaps)
+                                      : QString();
+    });
+    m_unsavedWork.Add([this] {
+        return m_workspace.Unsaved().noteEdits ? tr("note edits not saved yet") : QString();
+    });
+    m_unsavedWork.Add([this] {
+        const UnsavedParts unsaved = m_workspace.Unsaved();
+        return unsaved.proposedBars > 0 ? Tr(strings::kProposedBarsAtRisk).arg(unsaved.proposedBars)
                                         : QString();
     });
-    AddCounterLabels();
-    BuildMenus();
-    SetUpNoteEditor();
-    SetUpBarProposal();
     ConnectCommands();
+    ConnectControllers();
     ApplyDialogColours(*this);
     layout->activate();
     setMinimumSize(sizeHint());
 }
 
-CVoiceEditDlg::~CVoiceEditDlg() {
-    // A dialog ended with Escape or Enter has not shut the engine down; the process would
-    // release it now, as it ends.
-    if (!m_bPlaybackShutDown) {
-        m_playback->commands().ShutDownEngine();
-    }
-}
-
-bool CVoiceEditDlg::IsPlaying() const {
-    return m_playback->commands().IsPlaying();
-}
+CVoiceEditDlg::~CVoiceEditDlg() = default;
 
 void CVoiceEditDlg::BuildMenus() {
     auto* menuBar = new QMenuBar(this);
@@ -135,7 +134,7 @@ void CVoiceEditDlg::BuildMenus() {
     undo->setObjectName("undoCreation");
     connect(undo, &QAction::triggered, this, [this] { Dispatch([this] { OnUndoCreation(); }); });
     connect(file, &QMenu::aboutToShow, this,
-            [this, undo] { undo->setEnabled(CanUndoCreation(m_paths)); });
+            [this, undo] { undo->setEnabled(CanUndoCreation(m_workspace.paths())); });
     file->addSeparator();
     QAction* exit = file->addAction(Tr(strings::kExitItem));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -146,45 +145,13 @@ void CVoiceEditDlg::BuildMenus() {
     // right button and on Alt+Space.
     m_pSystemMenu = new QMenu(this);
     connect(m_pSystemMenu->addAction(Tr(strings::kWindowMenuClose)), &QAction::triggered, this,
-            [this] { OnSysCommand(SC_CLOSE); });
+            &QWidget::close);
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(shortcut, &QShortcut::activated, this,
             [this] { m_pSystemMenu->popup(m_pSurface->mapToGlobal(QPoint(0, 0))); });
 
     // The tapping keys reach the window whichever of its controls holds the focus.
     QCoreApplication::instance()->installEventFilter(this);
-}
-
-bool CVoiceEditDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
-        static_cast<QWidget*>(watched)->window() != this) {
-        return QDialog::eventFilter(watched, event);
-    }
-    const auto* key = static_cast<QKeyEvent*>(event);
-    // Space is the tapping key: a tap too early or too late must never press the focused
-    // button (start or stop a playback, create, thin), so buttons never see it.
-    const bool onButton = qobject_cast<QAbstractButton*>(watched) != nullptr;
-    if (key->key() == Qt::Key_Space && onButton &&
-        (key->modifiers() != Qt::NoModifier || key->isAutoRepeat())) {
-        return true;
-    }
-    if (key->modifiers() != Qt::NoModifier || key->isAutoRepeat()) {
-        return QDialog::eventFilter(watched, event);
-    }
-    // Space taps only while the song of a listening plays, and Backspace takes a tap back only
-    // while taps are held.
-    if (key->key() == Qt::Key_Space && m_bListeningToSong && m_taps.Armed()) {
-        Dispatch([this] { OnLButtonDown(); });
-        return true;
-    }
-    if (key->key() == Qt::Key_Space && onButton) {
-        return true;
-    }
-    if (key->key() == Qt::Key_Backspace && m_taps.Capturing() && m_taps.TapsHeld() > 0) {
-        Dispatch([this] { OnRemoveTap(); });
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void CVoiceEditDlg::ConnectCommands() {
@@ -210,29 +177,87 @@ void CVoiceEditDlg::ConnectCommands() {
                     Dispatch([=, this] { OnHScroll(request, position, bar); });
                 });
     }
-    connect(m_controls->ItemAs<QComboBox>(IDC_DEVICE), &QComboBox::activated, this,
-            [this] { Dispatch([this] { OnSelchangeDevice(); }); });
+    auto* devices = m_controls->ItemAs<QComboBox>(IDC_DEVICE);
+    connect(devices, &QComboBox::activated, this, [this, devices](int item) {
+        m_playback->SelectDevice(devices->itemData(item).toInt());
+    });
     connect(&m_workbench->listenWithNotes(), &QPushButton::clicked, this,
             [this] { Dispatch([this] { OnListenNotes(); }); });
     connect(&m_workbench->overview(), &SongOverviewStrip::pageRequested, this,
             [this](int page) { Dispatch([this, page] { OnOverviewPage(page); }); });
 }
 
-void CVoiceEditDlg::Dispatch(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const FileError& error) {
-        std::error_code missing;
-        if (error.path() == m_paths.songPath && !std::filesystem::exists(error.path(), missing)) {
-            ReportMessage(this,
-                          QString::fromStdString(FormatText(Tr(strings::kSongMissing).toStdString(),
-                                                            {error.path(), error.cause()})));
-            return;
-        }
-        ReportFileError(this, error);
-    } catch (const std::exception& error) {
-        ShowMessageBox(this, QString::fromUtf8(error.what()), Tr(strings::kErrorCaption));
+void CVoiceEditDlg::ConnectControllers() {
+    connect(m_playback, &PlaybackController::played, this, &CVoiceEditDlg::ShowPlayPosition);
+    connect(m_tapping, &TapController::tapsChanged, this, &CVoiceEditDlg::ShowTaps);
+    connect(m_tapping, &TapController::feedback, this, &CVoiceEditDlg::ShowFeedback);
+    connect(m_tapping, &TapController::rhythmEntered, this, [this](bool entered) {
+        EnableItem(IDC_CREATE_MUSIC, entered);
+        EnableItem(IDC_DELETE_RHYTHM, entered);
+        ShowStatus(entered ? strings::kBarsEntered : strings::kNoRhythm);
+    });
+    connect(m_tapping, &TapController::musicSetAside, this, [this] {
+        m_pageView->SetMusic(std::nullopt);
+        m_workbench->listenWithNotes().setEnabled(false);
+    });
+    connect(m_noteEditing, &NoteEditorController::musicChanged, this, &CVoiceEditDlg::ShowMusic);
+    connect(m_noteEditing, &NoteEditorController::unsavedChanged, this, &CVoiceEditDlg::ShowTitle);
+    connect(m_noteEditing, &NoteEditorController::feedback, this, &CVoiceEditDlg::ShowFeedback);
+    connect(m_noteView, &NoteEditorView::playFromRequested, this, [this](double seconds) {
+        Dispatch([this, seconds] {
+            if (m_noteView->HasSong()) {
+                OnStop();
+                m_playback->StartFrom(seconds);
+            }
+        });
+    });
+    connect(m_barProposal, &BarProposalController::feedback, this, &CVoiceEditDlg::ShowFeedback);
+    connect(m_barProposal, &BarProposalController::changed, this, &CVoiceEditDlg::ShowTitle);
+    connect(m_barProposal, &BarProposalController::accepted, this, [this] {
+        // As for a round tapped over a stored rhythm, the music data stays in use until a
+        // creation uses these bars.
+        ShowTaps();
+        EnableItem(IDC_CREATE_MUSIC, true);
+        EnableItem(IDC_DELETE_RHYTHM, true);
+        ShowStatus(strings::kBarsEntered);
+    });
+}
+
+bool CVoiceEditDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != this) {
+        return QDialog::eventFilter(watched, event);
     }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Space is the tapping key: a tap too early or too late must never press the focused
+    // button (start or stop a playback, create, thin), so buttons never see it.
+    const bool onButton = qobject_cast<QAbstractButton*>(watched) != nullptr;
+    if (key->key() == Qt::Key_Space && onButton &&
+        (key->modifiers() != Qt::NoModifier || key->isAutoRepeat())) {
+        return true;
+    }
+    if (key->modifiers() != Qt::NoModifier || key->isAutoRepeat()) {
+        return QDialog::eventFilter(watched, event);
+    }
+    // Space taps only while the song of a listening plays, and Backspace takes a tap back only
+    // while taps are held.
+    if (key->key() == Qt::Key_Space && m_playback->Listening() && m_workspace.taps().Armed()) {
+        Dispatch([this] { m_tapping->Tap(); });
+        return true;
+    }
+    if (key->key() == Qt::Key_Space && onButton) {
+        return true;
+    }
+    if (key->key() == Qt::Key_Backspace && m_workspace.taps().Capturing() &&
+        m_workspace.taps().TapsHeld() > 0) {
+        Dispatch([this] { m_tapping->TakeBack(); });
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CVoiceEditDlg::Dispatch(const std::function<void()>& handler) {
+    RunHandler(this, m_workspace.paths().songPath, handler);
 }
 
 int CVoiceEditDlg::DoModal() {
@@ -270,12 +295,21 @@ void CVoiceEditDlg::SetProcessExit(std::function<void(int)> exitProcess) {
     m_exitProcess = std::move(exitProcess);
 }
 
-void CVoiceEditDlg::EnableItem(int id, bool enable) {
-    GetDlgItem(id)->setEnabled(enable);
+void CVoiceEditDlg::TapTheBars() {
+    Dispatch([this] { m_tapping->TapTheBars(); });
 }
 
-QComboBox& CVoiceEditDlg::DeviceList() const {
-    return *m_controls->ItemAs<QComboBox>(IDC_DEVICE);
+QList<QAction*> CVoiceEditDlg::BarProposalItems() const {
+    return m_barProposal->Items();
+}
+
+void CVoiceEditDlg::SetNoteSounder(std::unique_ptr<NoteSounder> sounder) {
+    m_noteEditing->SetSounder(*sounder);
+    m_noteSounder = std::move(sounder);
+}
+
+void CVoiceEditDlg::EnableItem(int id, bool enable) {
+    GetDlgItem(id)->setEnabled(enable);
 }
 
 bool CVoiceEditDlg::OnInitDialog() {
@@ -284,15 +318,17 @@ bool CVoiceEditDlg::OnInitDialog() {
     const QString aboutItem = Tr(strings::kAboutMenuItem);
     if (m_pSystemMenu != nullptr && !aboutItem.isEmpty()) {
         m_pSystemMenu->addSeparator();
-        connect(m_pSystemMenu->addAction(aboutItem), &QAction::triggered, this,
-                [this] { OnSysCommand(IDM_ABOUTBOX); });
+        connect(m_pSystemMenu->addAction(aboutItem), &QAction::triggered, this, [this] {
+            CAboutDlg about(m_hIcon, this);
+            about.exec();
+        });
     }
 
     setWindowIcon(m_hIcon);
 
-    SetUpPlayback();
+    m_playback->SetUp(*m_controls->ItemAs<QComboBox>(IDC_DEVICE));
 
-    CenterOnAvailableArea();
+    ShowSizedAndCentred(*this, m_windowSettings);
 
     LoadWorkFiles();
 
@@ -312,76 +348,15 @@ bool CVoiceEditDlg::OnInitDialog() {
     return true;
 }
 
-void CVoiceEditDlg::CenterOnAvailableArea() {
-    // Sized first, then shown: the window's frame, which counts in its size, exists only once
-    // it is shown.
-    SizeForScreen();
-    show();
-    // Showing makes the first push button the default one; the template names none, so only
-    // the button holding the focus answers Enter.
-    for (QPushButton* button : findChildren<QPushButton*>()) {
-        button->setDefault(false);
-    }
-    const QRect window = frameGeometry();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
-    // Centred; a window larger than the screen keeps its title bar and close box on it.
-    move(area.left() + std::max(0, (area.width() - window.width()) / 2),
-         area.top() + std::max(0, (area.height() - window.height()) / 2));
-}
-
-void CVoiceEditDlg::LoadWorkFiles() {
-    const BeatTable beats = LoadBeatTable(m_paths.beatPath);
-    m_taps.Load(beats);
-    m_creation.LoadClickSound();
-    m_songView->SetPage(0);
-
-    const bool noRhythm = beats[4] == 0;
-    m_options = CreationOptions::FromSettings(LoadSettings(m_paths.settingsPath), noRhythm);
-    m_bSettingsLoaded = true;
-    m_shown.status = Tr(noRhythm ? strings::kNoRhythm : strings::kHasRhythm).toStdString();
-    m_bNoRhythmAtStart = noRhythm;
-    m_shown.clickTiming = m_options.clickTiming;
-    m_shown.noiseLevel = m_options.noiseLevel;
-    ShowTaps();
-    LoadLaneMusic();
-    ShowFeedback(Tr(std::filesystem::exists(m_paths.songPath) ? strings::kInstructions
-                                                              : strings::kNoSongYet));
-}
-
-void CVoiceEditDlg::SaveSettings() {
-    if (m_bSettingsLoaded) {
-        voxmelo::SaveSettings(m_paths.settingsPath, m_options.ToSettings());
-    }
-}
-
 void CVoiceEditDlg::SaveSettingsForClosing() {
-    RememberSize();
+    RememberSize(*this, m_windowSettings);
     try {
-        SaveSettings();
+        // Settings never loaded are never written.
+        if (m_bSettingsLoaded) {
+            SaveSettings(m_workspace.paths().settingsPath, m_options.ToSettings());
+        }
     } catch (const FileError& error) {
         ReportFileError(this, error);
-    }
-}
-
-void CVoiceEditDlg::OnSysCommand(int id) {
-    switch (id & 0xFFF0) {
-        case IDM_ABOUTBOX: {
-            CAboutDlg about(m_hIcon, this);
-            about.exec();
-            break;
-        }
-        case SC_CLOSE:
-            close();
-            break;
-        default:
-            break;
-    }
-}
-
-void CVoiceEditDlg::OnPaint() {
-    if (m_readBackTimer->isActive()) {
-        m_songView->DrawCurrentIfStale();
     }
 }
 
@@ -391,12 +366,8 @@ bool CVoiceEditDlg::OnClose() {
     }
     m_bDropAgreed = false;
     SaveSettingsForClosing();
-    ShutDownPlayback();
+    m_playback->ShutDown();
     return true;
-}
-
-void CVoiceEditDlg::OnTimer(int /*id*/) {
-    UpdateData(true);
 }
 
 void CVoiceEditDlg::ShowTitle() {
@@ -419,7 +390,9 @@ void CVoiceEditDlg::OnAppExit() {
 
 void CVoiceEditDlg::paintEvent(QPaintEvent* event) {
     try {
-        OnPaint();
+        if (m_workspace.Displayed()) {
+            m_pageView->DrawCurrentIfStale();
+        }
     } catch (const FileError&) {
         // A song that cannot be read leaves the view as it was, without a message.
         return;
@@ -439,7 +412,8 @@ void CVoiceEditDlg::closeEvent(QCloseEvent* event) {
 
 void CVoiceEditDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        Dispatch([this] { OnLButtonDown(); });
+        // A press when no song plays (a stray click after a creation) is no tap.
+        Dispatch([this] { m_tapping->Tap(); });
         return;
     }
     QDialog::mousePressEvent(event);

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "app/translation.h"
+#include "pageview/song_overview_strip.h"
 #include "res/workbench_texts.h"
-#include "songview/song_overview_strip.h"
 
 namespace voxmelo {
 

@@ -5,6 +5,7 @@
 #include "cli/verbs.h"
 #include "songimport/recording_input.h"
 #include "songimport/song_import.h"
+#include "workfiles/song_rate.h"
 #include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 
@@ -36,7 +37,7 @@ int RunImport(const CliOptions& options) {
                          "The rhythm and music data in %s still belong to the previous song: "
                          "tap the new song and create to replace them.\n",
                          recording->Name().c_str(), result.sourceRate, result.sourceChannels,
-                         paths.songPath.c_str(), static_cast<double>(result.frames) / 44100.0,
+                         paths.songPath.c_str(), static_cast<double>(result.frames) / kSongRate,
                          result.dithered ? ", dithered" : "", paths.outDir.c_str());
         }
         return 0;

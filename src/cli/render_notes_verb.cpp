@@ -4,6 +4,7 @@
 #include "cli/error_report.h"
 #include "cli/progress_line.h"
 #include "practice/notes_practice.h"
+#include "workfiles/song_rate.h"
 #include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 
@@ -22,7 +23,7 @@ int RunRenderNotes(const CliOptions& options) {
         }
         if (!options.quiet) {
             std::fprintf(stderr, "%d notes over %.1f s of song written to %s\n", result.notes,
-                         static_cast<double>(result.frames) / 44100.0,
+                         static_cast<double>(result.frames) / kSongRate,
                          *options.output == "-" ? "standard output" : options.output->c_str());
         }
         return 0;

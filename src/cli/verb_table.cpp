@@ -89,15 +89,7 @@ constexpr std::array kOptions = {
 constexpr std::array kVerbs = {
     VerbSpec{
         .name = "create",
-        .arguments = "",
-        .minArguments = 0,
-        .maxArguments = 0,
-        .argumentCompletion = Completion::kNothing,
         .options = kCreationOptions,
-        .required = 0,
-        .outputValue = "",
-        .outputCompletion = Completion::kNothing,
-        .helper = "",
         .run = RunCreate,
         .summary = "create the music data from count.bin's rhythm",
         .help = "Create the practice mix, the note text and the octave map from the rhythm in "
@@ -105,30 +97,14 @@ constexpr std::array kVerbs = {
     },
     VerbSpec{
         .name = "thin",
-        .arguments = "",
-        .minArguments = 0,
-        .maxArguments = 0,
-        .argumentCompletion = Completion::kNothing,
         .options = kCreationOptions,
-        .required = 0,
-        .outputValue = "",
-        .outputCompletion = Completion::kNothing,
-        .helper = "",
         .run = RunThin,
         .summary = "halve the rhythm, then create",
         .help = "Keep every other tap of count.bin (it needs eight), then create as create does.",
     },
     VerbSpec{
         .name = "undo",
-        .arguments = "",
-        .minArguments = 0,
-        .maxArguments = 0,
-        .argumentCompletion = Completion::kNothing,
         .options = kRootOption | kQuietOption,
-        .required = 0,
-        .outputValue = "",
-        .outputCompletion = Completion::kNothing,
-        .helper = "",
         .run = RunUndo,
         .summary = "put back the files the last creation replaced",
         .help = "Every creation and thinning keeps the count.bin, voice1.bin, voice2.bin and "
@@ -138,15 +114,7 @@ constexpr std::array kVerbs = {
     },
     VerbSpec{
         .name = "check",
-        .arguments = "",
-        .minArguments = 0,
-        .maxArguments = 0,
-        .argumentCompletion = Completion::kNothing,
         .options = kRootOption | kQuietOption,
-        .required = 0,
-        .outputValue = "",
-        .outputCompletion = Completion::kNothing,
-        .helper = "",
         .run = RunCheck,
         .summary = "test the song as the display does",
         .help = "Test the song as the dialog's display does; print its length and where its "
@@ -159,11 +127,7 @@ constexpr std::array kVerbs = {
         .maxArguments = 1,
         .argumentCompletion = Completion::kAudioFile,
         .options = kRootOption | kQuietOption,
-        .required = 0,
-        .outputValue = "",
-        .outputCompletion = Completion::kNothing,
         .helper = "voxmelo-import",
-        .run = nullptr,
         .summary = "make a recording the song",
         .help = "Make a recording the song: WAV (any rate from 8000 Hz, sample format and channel "
                 "count), AIFF, AU, CAF, FLAC, Ogg Vorbis, Opus, MP3, MP2, M4A/AAC, ALAC, 3GP, "
@@ -175,15 +139,10 @@ constexpr std::array kVerbs = {
     },
     VerbSpec{
         .name = "midi",
-        .arguments = "",
-        .minArguments = 0,
-        .maxArguments = 0,
-        .argumentCompletion = Completion::kNothing,
         .options = kRootOption | kAsSungOption | kTempoOption | kOutputOption | kQuietOption,
         .required = kOutputOption,
         .outputValue = "FILE.mid",
         .outputCompletion = Completion::kMidiFile,
-        .helper = "",
         .run = RunMidi,
         .summary = "export the music data (or the notes as sung) as MIDI",
         .help = "Write the music data as a Standard MIDI File: 480 ticks per quarter note, 3/4 "
@@ -199,15 +158,10 @@ constexpr std::array kVerbs = {
     },
     VerbSpec{
         .name = "score",
-        .arguments = "",
-        .minArguments = 0,
-        .maxArguments = 0,
-        .argumentCompletion = Completion::kNothing,
         .options = kRootOption | kOutputOption | kQuietOption,
         .required = kOutputOption,
         .outputValue = "FILE.musicxml|FILE.mxl",
         .outputCompletion = Completion::kScoreFile,
-        .helper = "",
         .run = RunScore,
         .summary = "export the music data as a score (MusicXML)",
         .help = "Write the music data as a MusicXML 4.0 score, compressed when FILE ends in "
@@ -222,15 +176,9 @@ constexpr std::array kVerbs = {
     },
     VerbSpec{
         .name = "music",
-        .arguments = "",
-        .minArguments = 0,
-        .maxArguments = 0,
-        .argumentCompletion = Completion::kNothing,
         .options = kRootOption | kOutputOption | kSetOption | kQuietOption,
-        .required = 0,
         .outputValue = "FILE.csv",
         .outputCompletion = Completion::kCsvFile,
-        .helper = "",
         .run = RunMusic,
         .summary = "the music data as notes: bar,step,steps,midi",
         .help = "Print the music data as a table: the header bar,step,steps,midi, then one line "
@@ -245,16 +193,8 @@ constexpr std::array kVerbs = {
     },
     VerbSpec{
         .name = "bars",
-        .arguments = "",
-        .minArguments = 0,
-        .maxArguments = 0,
-        .argumentCompletion = Completion::kNothing,
         .options = kRootOption | kFindOption | kFollowOption | kWriteOption | kBpmOption |
                    kShiftBeatsOption | kQuietOption,
-        .required = 0,
-        .outputValue = "",
-        .outputCompletion = Completion::kNothing,
-        .helper = "",
         .run = RunBars,
         .summary = "find the bars in the singing, or follow them from a few taps",
         .help = "Print the bar starts of the whole song, one a line, in seconds from the song's "
@@ -273,15 +213,10 @@ constexpr std::array kVerbs = {
     },
     VerbSpec{
         .name = "render-notes",
-        .arguments = "",
-        .minArguments = 0,
-        .maxArguments = 0,
-        .argumentCompletion = Completion::kNothing,
         .options = kRootOption | kOutputOption | kQuietOption,
         .required = kOutputOption,
         .outputValue = "FILE.wav",
         .outputCompletion = Completion::kWavFile,
-        .helper = "",
         .run = RunRenderNotes,
         .summary = "the song left, its notes as a tone right",
         .help = "Write a practice file to hear the music data against the singing: 44.1 kHz "
@@ -295,11 +230,9 @@ constexpr std::array kVerbs = {
         .maxArguments = 1,
         .argumentCompletion = Completion::kAudioFile,
         .options = kOutputOption | kQuietOption,
-        .required = 0,
         .outputValue = "OUT.csv",
         .outputCompletion = Completion::kCsvFile,
         .helper = "voxmelo-import",
-        .run = nullptr,
         .summary = "the notes as sung: onset_s,frequency_Hz,duration_s",
         .help = "The notes of the precise analysis as sung, not moved to steps, one line each: "
                 "onset in seconds, frequency in Hz, duration in seconds; on standard output "
@@ -313,10 +246,6 @@ constexpr std::array kVerbs = {
         .maxArguments = 3,
         .argumentCompletion = Completion::kWavFile,
         .options = kRootOption | kQuietOption,
-        .required = 0,
-        .outputValue = "",
-        .outputCompletion = Completion::kNothing,
-        .helper = "",
         .run = RunMerge,
         .summary = "two mono WAV files into one stereo file",
         .help = "Merge two mono WAV files into one stereo file, IN1 on the left and IN2 on the "
@@ -329,10 +258,6 @@ constexpr std::array kVerbs = {
         .maxArguments = 1,
         .argumentCompletion = Completion::kFolder,
         .options = kQuietOption,
-        .required = 0,
-        .outputValue = "",
-        .outputCompletion = Completion::kNothing,
-        .helper = "",
         .run = RunDemo,
         .summary = "write a complete demo work folder into DIR",
         .help = "Write a complete demo work folder into DIR: a sung melody of seven bars with "
@@ -345,10 +270,6 @@ constexpr std::array kVerbs = {
         .maxArguments = 1,
         .argumentCompletion = Completion::kFolder,
         .options = kQuietOption,
-        .required = 0,
-        .outputValue = "",
-        .outputCompletion = Completion::kNothing,
-        .helper = "",
         .run = RunInit,
         .summary = "write an empty work folder (no song) into DIR",
         .help = "Write an empty work folder into DIR: the two folders, a click sound, default "
@@ -362,26 +283,14 @@ constexpr std::array kVerbs = {
         .maxArguments = 1,
         .argumentCompletion = Completion::kWavFile,
         .options = kDeviceOption | kQuietOption,
-        .required = 0,
-        .outputValue = "",
-        .outputCompletion = Completion::kNothing,
         .helper = "voxmelo-playback",
-        .run = nullptr,
         .summary = "play a WAV file",
         .help = "Play a WAV file on the sound server, showing the time played; Ctrl+C stops.",
     },
     VerbSpec{
         .name = "devices",
-        .arguments = "",
-        .minArguments = 0,
-        .maxArguments = 0,
-        .argumentCompletion = Completion::kNothing,
         .options = kQuietOption | kInputsOption,
-        .required = 0,
-        .outputValue = "",
-        .outputCompletion = Completion::kNothing,
         .helper = "voxmelo-playback",
-        .run = nullptr,
         .summary = "list the sound outputs, or with --input the inputs",
         .help = "List the sound outputs, one a line: its number, a tab and its name. -1 is the "
                 "system's default.\n\nWith --input, list the sound inputs that record and latency "
@@ -389,18 +298,11 @@ constexpr std::array kVerbs = {
     },
     VerbSpec{
         .name = "record",
-        .arguments = "",
-        .minArguments = 0,
-        .maxArguments = 0,
-        .argumentCompletion = Completion::kNothing,
         .options = kRootOption | kClickTempoOption | kBarsOption | kCountInOption | kMeterOption |
                    kInputOption | kOutputOption | kNoClickOption | kReplaceOption | kRecoverOption |
                    kQuietOption,
-        .required = 0,
         .outputValue = "NAME",
-        .outputCompletion = Completion::kNothing,
         .helper = "voxmelo-record",
-        .run = nullptr,
         .summary = "record the song to a click; its bars become the rhythm",
         .help = "Record the song from the sound input while a click plays on the output "
                 "(--output NAME, see voxmelo-cli devices; use headphones): --count-in bars of "
@@ -417,16 +319,9 @@ constexpr std::array kVerbs = {
     },
     VerbSpec{
         .name = "latency",
-        .arguments = "",
-        .minArguments = 0,
-        .maxArguments = 0,
-        .argumentCompletion = Completion::kNothing,
         .options = kInputOption | kOutputOption | kQuietOption,
-        .required = 0,
         .outputValue = "NAME",
-        .outputCompletion = Completion::kNothing,
         .helper = "voxmelo-record",
-        .run = nullptr,
         .summary = "measure the round trip from the output to the input",
         .help = "Play eight clicks on the output and hear them back on the input (a loopback, "
                 "or a microphone near the speaker), print the round trip in milliseconds and "
@@ -435,14 +330,8 @@ constexpr std::array kVerbs = {
     VerbSpec{
         .name = "help",
         .arguments = "[VERB]",
-        .minArguments = 0,
         .maxArguments = 1,
         .argumentCompletion = Completion::kVerb,
-        .options = 0,
-        .required = 0,
-        .outputValue = "",
-        .outputCompletion = Completion::kNothing,
-        .helper = "",
         .run = RunHelp,
         .summary = "what a verb does and the options it takes",
         .help = "Print what VERB does, its usage and its options; without VERB, the list of "
@@ -463,10 +352,6 @@ std::span<const OptionSpec> Options() {
 const VerbSpec* FindVerb(std::string_view name) {
     const auto* verb = std::ranges::find(kVerbs, name, &VerbSpec::name);
     return verb == kVerbs.end() ? nullptr : verb;
-}
-
-const OptionSpec& OptionOf(CliOption id) {
-    return *std::ranges::find(kOptions, id, &OptionSpec::id);
 }
 
 }  // namespace voxmelo

@@ -62,20 +62,22 @@ struct OptionSpec {
 
 using VerbRunner = int (*)(const CliOptions&);
 
+// One verb; an entry names what differs from these defaults (no arguments, no output, run by
+// voxmelo-cli itself).
 struct VerbSpec {
     std::string_view name;
-    std::string_view arguments;  // as the usage line shows them, "IN1 IN2 OUT"
-    int minArguments;
-    int maxArguments;
-    Completion argumentCompletion;
-    OptionSet options;             // every option the verb takes
-    OptionSet required;            // of those, the ones it cannot do without
-    std::string_view outputValue;  // the output's name in the usage line, "FILE.mid"
-    Completion outputCompletion;
+    std::string_view arguments = "";  // as the usage line shows them, "IN1 IN2 OUT"
+    int minArguments = 0;
+    int maxArguments = 0;
+    Completion argumentCompletion = Completion::kNothing;
+    OptionSet options = 0;              // every option the verb takes
+    OptionSet required = 0;             // of those, the ones it cannot do without
+    std::string_view outputValue = "";  // the output's name in the usage line, "FILE.mid"
+    Completion outputCompletion = Completion::kNothing;
     // The program that runs the verb in a process of its own (so that voxmelo-cli loads
     // neither Qt nor the sound file libraries), or empty when voxmelo-cli runs it.
-    std::string_view helper;
-    VerbRunner run;            // null for a verb of a helper program, which holds its own runner
+    std::string_view helper = "";
+    VerbRunner run = nullptr;  // null for a verb of a helper program, which holds its own runner
     std::string_view summary;  // one line for the list of verbs
     std::string_view help;     // paragraphs separated by blank lines
 };
@@ -85,6 +87,5 @@ std::span<const VerbSpec> Verbs();
 std::span<const OptionSpec> Options();
 
 const VerbSpec* FindVerb(std::string_view name);
-const OptionSpec& OptionOf(CliOption id);
 
 }  // namespace voxmelo

@@ -1,4 +1,5 @@
 #include "export/export_source.h"
+#include "workfiles/song_rate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,7 @@ namespace voxmelo {
 
 namespace {
 
-constexpr double kSampleRate = 44100.0;
+constexpr double kSampleRate = kSongRate;
 
 }  // namespace
 

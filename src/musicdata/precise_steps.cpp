@@ -8,6 +8,7 @@
 #include "musicdata/precise/precise_analysis.h"
 #include "musicdata/precise/step_placement.h"
 #include "musicdata/precise/voice_signal.h"
+#include "workfiles/song_rate.h"
 
 namespace voxmelo {
 
@@ -31,7 +32,7 @@ PreciseSteps PlacePreciseSteps(const ByteSource& song, std::uint64_t dataOffset,
     if (!taps.empty()) {
         lastEnd = taps.back() + (taps.size() > 1 ? taps.back() - taps[taps.size() - 2] : 0.0);
     }
-    const double endSample = std::max(0.0, lastEnd) + precise::kSongRate;
+    const double endSample = std::max(0.0, lastEnd) + kSongRate;
     const std::uint64_t endByte = dataOffset + 2 * static_cast<std::uint64_t>(endSample);
     std::vector<precise::TimedNote> timed;
     for (const precise::NoteAsSung& note :

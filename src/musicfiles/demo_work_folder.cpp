@@ -12,6 +12,7 @@
 #include "workfiles/atomic_file.h"
 #include "workfiles/file_error.h"
 #include "workfiles/little_endian.h"
+#include "workfiles/song_rate.h"
 #include "workfiles/wav_layout.h"
 #include "workfiles/work_paths.h"
 
@@ -19,7 +20,7 @@ namespace voxmelo {
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kRate = kSongRate;
 
 double NoteFrequency(int note) {
     return 440.0 * std::pow(2.0, (note - 34) / 12.0);

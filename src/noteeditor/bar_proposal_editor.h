@@ -16,7 +16,7 @@ namespace voxmelo {
 
 class NoteEditorView;
 
-// The bar lines proposed for the whole song, shown dashed in the song view until the singer
+// The bar lines proposed for the whole song, shown dashed in the note view until the singer
 // accepts or discards them, and edited there: a press on a line's handle in the bar-number
 // strip selects it and dragging moves it; Delete removes the selected line; the right button
 // asks for a menu (whoever shows it offers deleting the line near or adding one); Enter in the

@@ -5,6 +5,7 @@
 #include "noteeditor/note_editor_view.h"
 #include "noteeditor/note_sounder.h"
 #include "noteeditor/note_undo_command.h"
+#include "workfiles/song_rate.h"
 
 namespace voxmelo {
 
@@ -25,7 +26,7 @@ void NoteEditor::Load(const WorkPaths& paths) {
     model_->AddObserver(this);
     std::vector<double> starts;
     for (const double sample : model_->rhythm().barStarts) {
-        starts.push_back(sample / 44100.0);
+        starts.push_back(sample / kSongRate);
     }
     view_.SetGrid(BarGrid(std::move(starts), model_->stepsPerBar()));
     view_.SetWrittenBars(model_->bars());

@@ -19,7 +19,7 @@ namespace voxmelo {
 class NoteEditorView;
 class NoteSounder;
 
-// Note editing in the song view: the music data of the work folders as a note model, the
+// Note editing in the note view: the music data of the work folders as a note model, the
 // selection, the keys and drags that make edits, one undo stack for all of them, and saving.
 // Every edit goes through the model's edits (NoteEdit), pushed on the undo stack; each note an
 // edit leaves sounds briefly.

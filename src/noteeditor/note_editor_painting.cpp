@@ -1,10 +1,11 @@
-// The layers of the song view, each drawn over the one time axis, bottom to top.
+// The layers of the note view, each drawn over the one time axis, bottom to top.
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
 #include "noteeditor/note_editor_view.h"
+#include "workfiles/song_rate.h"
 
 namespace voxmelo {
 
@@ -26,8 +27,7 @@ const QColor kRuler(246, 247, 249);
 const QColor kEnvelope(122, 132, 148);
 const QColor kText(60, 64, 72);
 
-constexpr double kFramesPerSecond =
-    double(PitchCurve::kSongRate) / PitchCurve::kSongSamplesPerFrame;
+constexpr double kFramesPerSecond = double(kSongRate) / PitchCurve::kSongSamplesPerFrame;
 
 bool IsBlackKey(int key) {
     const int pc = key % 12;
@@ -243,7 +243,7 @@ void NoteEditorView::PaintEnvelope(QPainter& painter) const {
         return;
     }
     painter.setPen(kEnvelope);
-    const double slotsPerSecond = double(PitchCurve::kSongRate) / SongEnvelopeLayer::kSlotSamples;
+    const double slotsPerSecond = double(kSongRate) / SongEnvelopeLayer::kSlotSamples;
     const std::size_t level = envelope_->peaks.LevelFor(axis_.SecondsPerPixel() * slotsPerSecond);
     const double middle = band.top() + band.height() / 2.0;
     std::vector<QLineF> strokes;

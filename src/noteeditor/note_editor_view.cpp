@@ -31,7 +31,6 @@ NoteEditorView::NoteEditorView(PitchCurveCache cache, QWidget* parent)
             [this](std::shared_ptr<const SongEnvelopeLayer> layer) {
                 envelope_ = std::move(layer);
                 viewport()->update();
-                emit envelopeLoaded();
             });
     connect(&loader_, &SongLayerLoader::curveProgress, this, [this](double share) {
         curveShare_ = share;

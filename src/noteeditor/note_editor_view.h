@@ -22,7 +22,7 @@ struct ViewNote {
     int restSteps = 0;
 };
 
-// The song view: time across, one row per semitone from C2 to C6 with a keyboard strip at the
+// The note view: time across, one row per semitone from C2 to C6 with a keyboard strip at the
 // left, the bar numbers above and the song's loudness beneath. Over the rows lie the bar and
 // step grid, the bar lines of the taps, the notes as boxes and the sung pitch curve; the
 // playback cursor crosses everything. Ctrl+wheel zooms (the whole song to 2 s), the wheel and
@@ -104,7 +104,6 @@ class NoteEditorView : public QAbstractScrollArea {
 
   signals:
     void playFromRequested(double seconds);
-    void envelopeLoaded();
     void curveLoaded();
 
   protected:

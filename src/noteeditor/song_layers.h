@@ -8,7 +8,7 @@
 
 namespace voxmelo {
 
-// What the song view draws of the song itself, in slots of one pitch frame (440 samples):
+// What the note view draws of the song itself, in slots of one pitch frame (440 samples):
 // the loudness beneath the rows and the sung pitch over them, each with its levels of detail.
 struct SongEnvelopeLayer {
     static constexpr int kSlotSamples = PitchCurve::kSongSamplesPerFrame;

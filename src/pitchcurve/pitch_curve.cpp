@@ -8,7 +8,6 @@
 namespace voxmelo {
 
 static_assert(PitchCurve::kSongSamplesPerFrame == precise::kHopSamples * precise::kDecimation);
-static_assert(PitchCurve::kSongRate == precise::kSongRate);
 
 PitchCurve ComputePitchCurve(const ByteSource& song, std::uint64_t firstByte, std::uint64_t endByte,
                              int noiseLevel, const std::function<void(double)>& progress) {

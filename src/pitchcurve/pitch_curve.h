@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "workfiles/song_rate.h"
+
 namespace voxmelo {
 
 class ByteSource;
@@ -17,8 +19,7 @@ struct PitchPoint {
 
 struct PitchCurve {
     static constexpr int kSongSamplesPerFrame = 440;  // 10 ms at 44.1 kHz
-    static constexpr int kSongRate = 44100;
-    std::vector<PitchPoint> points;  // ascending frames
+    std::vector<PitchPoint> points;                   // ascending frames
 
     static double SecondsOfFrame(std::uint32_t frame) {
         return double(frame) * kSongSamplesPerFrame / kSongRate;

@@ -3,29 +3,28 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 #include "workfiles/little_endian.h"
+#include "workfiles/record_file.h"
 
 namespace voxmelo {
 
 namespace {
 
-constexpr char kMagic[4] = {'V', 'X', 'P', 'C'};
-constexpr std::uint32_t kVersion = 1;
-constexpr std::size_t kHeaderBytes = 12;
 constexpr std::size_t kPointBytes = 8;
+constexpr RecordFileFormat kFormat{
+    {'V', 'X', 'P', 'C'}, 1,       0, kPointBytes, std::numeric_limits<std::uint32_t>::max(),
+    "pitch curve",        "points"};
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodePitchCurve(const PitchCurve& curve) {
-    std::vector<std::uint8_t> bytes(kHeaderBytes + kPointBytes * curve.points.size());
-    std::memcpy(bytes.data(), kMagic, 4);
-    WriteLe32(&bytes[4], kVersion);
-    WriteLe32(&bytes[8], std::uint32_t(curve.points.size()));
-    std::uint8_t* p = bytes.data() + kHeaderBytes;
+    std::vector<std::uint8_t> bytes = NewRecordFile(kFormat, curve.points.size());
+    std::uint8_t* p = bytes.data() + kFormat.HeaderBytes();
     for (const PitchPoint& point : curve.points) {
         WriteLe32(p, point.frame);
         WriteLe32(p + 4, std::bit_cast<std::uint32_t>(point.midi));
@@ -35,25 +34,12 @@ std::vector<std::uint8_t> EncodePitchCurve(const PitchCurve& curve) {
 }
 
 PitchCurve DecodePitchCurve(const ByteSource& file) {
-    const auto refuse = [&file](const std::string& cause) -> InputError {
-        return InputError(file.Name(), "not a pitch curve: " + cause);
+    const RecordFileContents contents = ReadRecordFile(kFormat, file);
+    const auto refuse = [&file](const std::string& cause) {
+        return RecordFileError(kFormat, file, cause);
     };
-    std::uint8_t header[kHeaderBytes] = {};
-    if (file.ReadAt(0, header) != kHeaderBytes || std::memcmp(header, kMagic, 4) != 0) {
-        throw refuse("no VXPC header");
-    }
-    if (ReadLe32(&header[4]) != kVersion) {
-        throw refuse("format version " + std::to_string(ReadLe32(&header[4])));
-    }
-    const std::uint64_t count = ReadLe32(&header[8]);
-    if (file.Size() != kHeaderBytes + kPointBytes * count) {
-        throw refuse("it states " + std::to_string(count) + " points but holds " +
-                     std::to_string(file.Size()) + " bytes");
-    }
-    std::vector<std::uint8_t> body(kPointBytes * count);
-    if (file.ReadAt(kHeaderBytes, body) != body.size()) {
-        throw refuse("it ends early");
-    }
+    const std::size_t count = contents.count;
+    const std::vector<std::uint8_t>& body = contents.records;
     PitchCurve curve;
     curve.points.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {

@@ -13,13 +13,14 @@
 #include "workfiles/little_endian.h"
 #include "workfiles/output_file.h"
 #include "workfiles/sample_data.h"
+#include "workfiles/song_rate.h"
 #include "workfiles/wav_layout.h"
 
 namespace voxmelo {
 
 namespace {
 
-constexpr double kSampleRate = 44100.0;
+constexpr double kSampleRate = kSongRate;
 // About -14 dBFS: clearly heard beside a sung line, never louder than it.
 constexpr double kToneLevel = 6500.0;
 constexpr double kSecondHarmonic = 0.25;

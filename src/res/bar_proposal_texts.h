@@ -7,7 +7,7 @@ inline constexpr const char* kCompleteBarsItem = "&Complete the bars";
 inline constexpr const char* kFindBarsItem = "&Find the bars";
 inline constexpr const char* kAcceptBarsItem = "&Accept the proposed bars";
 inline constexpr const char* kDiscardBarsItem = "&Discard the proposed bars";
-// The song view's right button while bars are proposed.
+// The note view's right button while bars are proposed.
 inline constexpr const char* kDeleteBarLineItem = "Delete this bar line";
 inline constexpr const char* kAddBarLineItem = "Add a bar line here";
 // %1: the share of the transcription done, 0 to 100.

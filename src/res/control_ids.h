@@ -9,9 +9,6 @@ inline constexpr int IDD_VOICEEDIT_DIALOG = 102;
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int IDR_MAINMENU = 129;
 
-// System commands: the about item of the window menu and the window's own Close.
-inline constexpr int IDM_ABOUTBOX = 0x0010;
-inline constexpr int SC_CLOSE = 0xF060;
 inline constexpr int ID_APP_EXIT = 57665;
 
 inline constexpr int IDOK = 1;

@@ -40,6 +40,11 @@ inline constexpr const char* kInstructions =
     "Display the song's wave, then listen to the song and tap the first beat of every bar with "
     "the Space bar (or a click); Backspace takes a tap back. After four taps, create the music "
     "data.";
+// Before the first display, as the bars stand: tapped, or made into music data.
+inline constexpr const char* kDisplayThenCreate =
+    "Display the song's wave, then create the music data from the tapped bars.";
+inline constexpr const char* kDisplayThenEdit =
+    "Display the song's wave to hear and edit the music data, or to tap the bars again.";
 // After a display: the next step, as the bars stand.
 inline constexpr const char* kTapWhileListening =
     "Listen to the song and tap the first beat of every bar with the Space bar (or a click); "
@@ -47,7 +52,7 @@ inline constexpr const char* kTapWhileListening =
 inline constexpr const char* kBarsReady =
     "The bars are tapped: create the music data, or tap them again with Bars > Tap the bars (T).";
 inline constexpr const char* kMusicReady =
-    "The music data is made: \"Listen ... with notes\" plays it, the song view edits its notes, "
+    "The music data is made: \"Listen ... with notes\" plays it, the note view edits its notes, "
     "and Bars > Tap the bars (T) taps the bars again.";
 // %1: the window's caption, %2: the work root.
 inline constexpr const char* kWindowTitle = "%1 — %2";

@@ -18,6 +18,7 @@ extern "C" {
 #include "songimport/library_output_mute.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
+#include "workfiles/song_rate.h"
 
 namespace voxmelo {
 
@@ -168,20 +169,13 @@ class FfmpegDecoder final : public RecordingDecoder {
         }
         rate_ = frame_->sample_rate;
         channels_ = frame_->ch_layout.nb_channels;
-        exactSong_ = rate_ == 44100 && channels_ == 1 && IsSixteenBitsOrFewer(codec->id);
+        sixteenBitsOrFewer_ = IsSixteenBitsOrFewer(codec->id);
         StateLength(*stream);
         return rate_ > 0 && channels_ > 0;
     }
 
     // After a failed Open: the container was recognised but held no sound that decodes.
     bool Damaged() const { return damaged_; }
-
-    int SampleRate() const override { return rate_; }
-    int Channels() const override { return channels_; }
-    std::int64_t StatedFrames() const override { return statedFrames_; }
-    StatedLength StatedLengthKind() const override { return statedKind_; }
-    bool IsExactSong() const override { return exactSong_; }
-    bool Broken() const override { return broken_; }
 
     std::size_t ReadMono(std::span<float> mono) override {
         std::size_t filled = 0;
@@ -319,12 +313,6 @@ class FfmpegDecoder final : public RecordingDecoder {
     int converterFormat_ = -1;
     int converterChannels_ = 0;
     int stream_ = -1;
-    int rate_ = 0;
-    int channels_ = 0;
-    std::int64_t statedFrames_ = 0;
-    StatedLength statedKind_ = StatedLength::kUnknown;
-    bool exactSong_ = false;
-    bool broken_ = false;
     bool flushed_ = false;
     bool damaged_ = false;
     std::vector<float> interleaved_;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <span>
 
+#include "workfiles/song_rate.h"
+
 namespace voxmelo {
 
 class ByteSource;
@@ -21,21 +23,31 @@ class RecordingDecoder {
   public:
     virtual ~RecordingDecoder() = default;
 
-    virtual int SampleRate() const = 0;
-    virtual int Channels() const = 0;
+    int SampleRate() const { return rate_; }
+    int Channels() const { return channels_; }
     // Frames at SampleRate() that the recording states it holds, and how far that can be
     // trusted (0 when unknown).
-    virtual std::int64_t StatedFrames() const = 0;
-    virtual StatedLength StatedLengthKind() const = 0;
+    std::int64_t StatedFrames() const { return statedFrames_; }
+    StatedLength StatedLengthKind() const { return statedKind_; }
     // True when every sample is a 16-bit (or narrower) integer at 44.1 kHz in one channel, so
     // that it converts to 16 bits exactly.
-    virtual bool IsExactSong() const = 0;
+    bool IsExactSong() const { return rate_ == kSongRate && channels_ == 1 && sixteenBitsOrFewer_; }
 
     // Fills mono with the next frames, the channels averaged; returns how many, 0 at the end of
     // the sound or where its data breaks off (Broken() then tells).
     virtual std::size_t ReadMono(std::span<float> mono) = 0;
     // True when the decoding stopped at data it could not read rather than at the end.
-    virtual bool Broken() const = 0;
+    bool Broken() const { return broken_; }
+
+  protected:
+    // What each decoder learns of the recording as it opens and reads it.
+    int rate_ = 0;
+    int channels_ = 0;
+    std::int64_t statedFrames_ = 0;
+    StatedLength statedKind_ = StatedLength::kUnknown;
+    // Integer samples of 16 bits or fewer.
+    bool sixteenBitsOrFewer_ = false;
+    bool broken_ = false;
 };
 
 // The formats read, for messages.

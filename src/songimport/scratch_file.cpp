@@ -100,22 +100,7 @@ bool ScratchFile::AppendAllOf(int fd, const std::string& what, std::uint64_t lim
 }
 
 std::size_t ScratchFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
-    std::size_t done = 0;
-    while (done < out.size() && offset + done < size_) {
-        const ssize_t got =
-            ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw FileError::FromErrno(name_, errno);
-        }
-        if (got == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    return ReadFullyAt(fd_, name_, offset, out, size_);
 }
 
 }  // namespace voxmelo

@@ -11,6 +11,7 @@
 #include "songimport/wave_length.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
+#include "workfiles/song_rate.h"
 
 namespace voxmelo {
 
@@ -85,22 +86,14 @@ class SndfileDecoder final : public RecordingDecoder {
         rate_ = info.samplerate;
         channels_ = info.channels;
         const int encoding = info.format & SF_FORMAT_SUBMASK;
-        exactSong_ = rate_ == 44100 && channels_ == 1 &&
-                     (encoding == SF_FORMAT_PCM_16 || encoding == SF_FORMAT_PCM_S8 ||
-                      encoding == SF_FORMAT_PCM_U8);
+        sixteenBitsOrFewer_ = encoding == SF_FORMAT_PCM_16 || encoding == SF_FORMAT_PCM_S8 ||
+                              encoding == SF_FORMAT_PCM_U8;
         StateLength(info);
     }
     ~SndfileDecoder() override {
         const LibraryOutputMute mute;
         sf_close(file_);
     }
-
-    int SampleRate() const override { return rate_; }
-    int Channels() const override { return channels_; }
-    std::int64_t StatedFrames() const override { return statedFrames_; }
-    StatedLength StatedLengthKind() const override { return statedKind_; }
-    bool IsExactSong() const override { return exactSong_; }
-    bool Broken() const override { return broken_; }
 
     std::size_t ReadMono(std::span<float> mono) override {
         if (limit_) {
@@ -165,14 +158,8 @@ class SndfileDecoder final : public RecordingDecoder {
     const ByteSource& source_;
     SNDFILE* file_;
     std::unique_ptr<VirtualFile> io_;
-    int rate_ = 0;
-    int channels_ = 0;
-    std::int64_t statedFrames_ = 0;
-    StatedLength statedKind_ = StatedLength::kUnknown;
     std::optional<std::int64_t> limit_;
     std::int64_t delivered_ = 0;
-    bool exactSong_ = false;
-    bool broken_ = false;
     std::vector<float> interleaved_;
 };
 

@@ -16,13 +16,13 @@
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 #include "workfiles/little_endian.h"
+#include "workfiles/song_rate.h"
 #include "workfiles/wav_layout.h"
 
 namespace voxmelo {
 
 namespace {
 
-constexpr int kSongRate = 44100;
 constexpr std::size_t kBlockFrames = 65536;
 constexpr std::int64_t kShortestSongBytes = 50000;
 // The lowest rate in use for speech; below it a singer's upper notes are lost, and a rate of a

@@ -7,7 +7,7 @@
 
 namespace voxmelo {
 
-// The song view shows the song's sample data in pages of this many bytes.
+// The page view shows the song's sample data in pages of this many bytes.
 inline constexpr std::int64_t kWavePageBytes = 65536;
 
 // Every 32nd sample of a page from sample 32 on is a point of its waveform.

@@ -13,13 +13,14 @@
 #include "musicfiles/step_grid.h"
 #include "transcription/transcriber.h"
 #include "workfiles/byte_source.h"
+#include "workfiles/song_rate.h"
 
 namespace voxmelo::transcription {
 
 namespace {
 
 constexpr int kWindow = kShortWindowSamples;
-constexpr double kWindowSeconds = double(kWindow) / 44100.0;
+constexpr double kWindowSeconds = double(kWindow) / kSongRate;
 // Probe index 34 is A4, MIDI 69; the passes' probes lie on and midway between semitones.
 constexpr int kMidiOfIndexZero = 35;
 

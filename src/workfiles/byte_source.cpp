@@ -75,20 +75,17 @@ void FileByteSource::Close() {
     }
 }
 
-std::size_t FileByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+std::size_t ReadFullyAt(int fd, const std::string& name, std::uint64_t offset,
+                        std::span<std::uint8_t> out, std::uint64_t limit) {
     std::size_t total = 0;
-    while (total < out.size()) {
-        const std::uint64_t at = offset + total;
-        if (at > static_cast<std::uint64_t>(INT64_MAX)) {
-            break;
-        }
+    while (total < out.size() && offset + total < limit) {
         const ssize_t got =
-            ::pread(fd_, out.data() + total, out.size() - total, static_cast<off_t>(at));
+            ::pread(fd, out.data() + total, out.size() - total, static_cast<off_t>(offset + total));
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            throw FileError::FromErrno(path_, errno);
+            throw FileError::FromErrno(name, errno);
         }
         if (got == 0) {
             break;
@@ -96,6 +93,10 @@ std::size_t FileByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t>
         total += static_cast<std::size_t>(got);
     }
     return total;
+}
+
+std::size_t FileByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+    return ReadFullyAt(fd_, path_, offset, out);
 }
 
 std::size_t MemoryByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {

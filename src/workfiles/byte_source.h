@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -69,6 +70,13 @@ class MemoryByteSource final : public ByteSource {
     std::span<const std::uint8_t> bytes_;
     std::string name_;
 };
+
+// Reads out.size() bytes of the open file fd at offset, as pread does but on through
+// interruptions and short reads, never from limit on; returns how many were read (fewer at the
+// file's end). Throws FileError naming `name` when a read fails.
+std::size_t ReadFullyAt(int fd, const std::string& name, std::uint64_t offset,
+                        std::span<std::uint8_t> out,
+                        std::uint64_t limit = std::numeric_limits<std::int64_t>::max());
 
 // Reads at most maxBytes of the file at path from offset on; a short file gives fewer. Throws
 // FileError.

@@ -6,6 +6,7 @@
 
 #include "workfiles/byte_source.h"
 #include "workfiles/little_endian.h"
+#include "workfiles/song_rate.h"
 
 namespace voxmelo {
 
@@ -31,7 +32,7 @@ std::optional<std::size_t> FindDataTag(std::span<const std::uint8_t> head, std::
 
 void WritePcmHeader(std::span<std::uint8_t> out, int channels, std::uint32_t dataBytes,
                     std::optional<std::uint32_t> factFrames) {
-    constexpr std::uint32_t kRate = 44100;
+    constexpr std::uint32_t kRate = kSongRate;
     const std::size_t headerBytes = kPcmHeaderBytes + (factFrames ? kFactChunkBytes : 0);
     assert(out.size() >= headerBytes);
     const auto blockAlign = static_cast<std::uint16_t>(2 * channels);

@@ -17,6 +17,7 @@
 #include "fake_wave_out_device.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/settings_file.h"
+#include "res/control_ids.h"
 #include "rhythm/tap_clock.h"
 #include "temp_dir.h"
 #include "workfiles/work_paths.h"
@@ -141,7 +142,38 @@ void ClickItem(CVoiceEditDlg& dialog, int id);
 QString ItemText(CVoiceEditDlg& dialog, int id);
 bool ItemEnabled(CVoiceEditDlg& dialog, int id);
 
-// The song view as it is on screen.
+// What each case of a dialog test starts afresh: a work ROOT filled as the demo folder, the
+// tap clock, the modal boxes answered (unless the case answers its own) and the dialog once a
+// case starts it. A test class derives from it and calls SetUpCase() from init() and
+// TearDownCase() from cleanup().
+class DialogCase {
+  protected:
+    void SetUpCase(bool answerBoxes = true) {
+        root_ = std::make_unique<WorkRoot>();
+        if (answerBoxes) {
+            answerer_ = std::make_unique<ModalAnswerer>();
+        }
+    }
+    // Starts on a song without rhythm, and displays it.
+    void StartWithoutRhythmAndDisplay() {
+        root_->WriteNoRhythm();
+        dialog_ = StartDialog(*root_, clock_);
+        ClickItem(*dialog_, ids::IDC_DISPLAY_WAVE);
+    }
+    void TearDownCase() {
+        dialog_.reset();
+        answerer_.reset();
+        root_.reset();
+    }
+
+    std::unique_ptr<WorkRoot> root_;
+    FakeTapClock clock_;
+    std::unique_ptr<ModalAnswerer> answerer_;
+    std::unique_ptr<CVoiceEditDlg> dialog_;
+};
+
+
+// The page view as it is on screen.
 QImage WaveViewImage(CVoiceEditDlg& dialog);
 
 // The dialog's read-back timer, which takes the controls' values back every 100 ms once the

@@ -30,15 +30,10 @@ struct FileDialogSeen {
 
 }  // namespace
 
-class CreationTest : public QObject {
+class CreationTest : public QObject, protected DialogCase {
     Q_OBJECT
 
   private:
-    std::unique_ptr<WorkRoot> root_;
-    FakeTapClock clock_;
-    std::unique_ptr<ModalAnswerer> answerer_;
-    std::unique_ptr<CVoiceEditDlg> dialog_;
-
     // Starts on the demo folder, whose count.bin holds a rhythm, and displays the song.
     void StartAndDisplay() {
         dialog_ = StartDialog(*root_, clock_);
@@ -46,15 +41,8 @@ class CreationTest : public QObject {
     }
 
   private slots:
-    void init() {
-        root_ = std::make_unique<WorkRoot>();
-        answerer_ = std::make_unique<ModalAnswerer>();
-    }
-    void cleanup() {
-        dialog_.reset();
-        answerer_.reset();
-        root_.reset();
-    }
+    void init() { SetUpCase(); }
+    void cleanup() { TearDownCase(); }
 
     void createsWhatTheCommandLineToolCreates() {
         WorkRoot byTool;

@@ -20,15 +20,10 @@ using FolderBytes = std::map<std::string, std::vector<std::uint8_t>>;
 
 }  // namespace
 
-class CreationUndoTest : public QObject {
+class CreationUndoTest : public QObject, protected DialogCase {
     Q_OBJECT
 
   private:
-    std::unique_ptr<WorkRoot> root_;
-    FakeTapClock clock_;
-    std::unique_ptr<ModalAnswerer> answerer_;
-    std::unique_ptr<CVoiceEditDlg> dialog_;
-
     // The four files a creation replaces; a missing one is absent from the map.
     FolderBytes MusicData() {
         FolderBytes bytes;
@@ -58,17 +53,10 @@ class CreationUndoTest : public QObject {
 
   private slots:
     void init() {
-        root_ = std::make_unique<WorkRoot>();
-        root_->WriteNoRhythm();
-        answerer_ = std::make_unique<ModalAnswerer>();
-        dialog_ = StartDialog(*root_, clock_);
-        ClickItem(*dialog_, IDC_DISPLAY_WAVE);
+        SetUpCase();
+        StartWithoutRhythmAndDisplay();
     }
-    void cleanup() {
-        dialog_.reset();
-        answerer_.reset();
-        root_.reset();
-    }
+    void cleanup() { TearDownCase(); }
 
     void aCreationAndAThinningAreUndoneAndRedoneFileForFile() {
         QVERIFY(!UndoItem()->isEnabled());

@@ -132,19 +132,22 @@ class LanguageTest : public QObject {
             << "There is no practice mix yet: create the music data first\n\nFile: %1";
         QTest::newRow("no sound output, ja")
             << ja << "device"
-            << "再生デバイスのオープンに失敗しました\n\nFile: %1\n" + kOldAdvice;
+            << "再生デバイスのオープンに失敗しました\n\n%1 の再生中";
         QTest::newRow("no sound output, en")
             << en << "device"
             << "No sound output could be opened: is a sound server running?\n\nWhile playing %1";
         QTest::newRow("broken practice mix, ja")
             << ja << "broken mix"
-            << "リフチャンクが見つかりませんでした\n\nFile: %1\n" + kOldAdvice;
+            << "リフチャンクが見つかりませんでした\n\nファイル: "
+               "%1\n音楽データを作成し直すと、新しい練習用ミックスができます。";
         QTest::newRow("broken practice mix, en")
             << en << "broken mix"
             << "This is not a WAVE file (it has no RIFF header)\n\nFile: %1\nCreate the music "
                "data again to make a new practice mix.";
-        QTest::newRow("no song to display, ja") << ja << "no song to display"
-                                                << "%1\n\nThe file could not be used: %2.";
+        QTest::newRow("no song to display, ja")
+            << ja << "no song to display"
+            << "%1\n\nファイルを使用できませんでした: %2。\n\nまだ曲がありません: ファイル > "
+               "曲の読み込み… で読み込んでください (または録音ファイルをウィンドウにドロップ)";
         QTest::newRow("no song to display, en")
             << en << "no song to display"
             << "%1\n\nThe file could not be used: %2.\n\nThere is no "
@@ -241,7 +244,7 @@ class LanguageTest : public QObject {
         QTest::addColumn<QStringList>("barsItems");  // items of the Bars menu, among others
         QTest::addColumn<QString>("feedback");       // the line below after a display
         QTest::newRow("ja") << "ja_JP.UTF-8"
-                            << QStringList{"&File", "編集(&E)", "解析(&A)", "小節(&B)"}
+                            << QStringList{"ファイル(&F)", "編集(&E)", "解析(&A)", "小節(&B)"}
                             << QStringList{"小節をタップ(&T)", "小節を補完(&C)",
                                            "提案された小節を確定(&A)"}
                             << "小節のタップが済みました。音楽データを作成するか、小節 > "

@@ -27,15 +27,10 @@ QWidget* LabelWithText(CVoiceEditDlg& dialog, const char* text) {
 
 }  // namespace
 
-class RhythmTest : public QObject {
+class RhythmTest : public QObject, protected DialogCase {
     Q_OBJECT
 
   private:
-    std::unique_ptr<WorkRoot> root_;
-    FakeTapClock clock_;
-    std::unique_ptr<CVoiceEditDlg> dialog_;
-    std::unique_ptr<ModalAnswerer> answerer_;
-
     QWidget* Surface() { return dialog_->GetDlgItem(IDC_STOP)->parentWidget(); }
     // An empty spot inside the "Rhythm" group box.
     void TapAt(std::int32_t clock) {
@@ -63,17 +58,10 @@ class RhythmTest : public QObject {
 
   private slots:
     void init() {
-        root_ = std::make_unique<WorkRoot>();
-        root_->WriteNoRhythm();
-        answerer_ = std::make_unique<ModalAnswerer>();
-        dialog_ = StartDialog(*root_, clock_);
-        ClickItem(*dialog_, IDC_DISPLAY_WAVE);
+        SetUpCase();
+        StartWithoutRhythmAndDisplay();
     }
-    void cleanup() {
-        dialog_.reset();
-        answerer_.reset();
-        root_.reset();
-    }
+    void cleanup() { TearDownCase(); }
 
     void clicksBeforeListeningRecordNothing() {
         TapAt(1000);

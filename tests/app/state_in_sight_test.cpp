@@ -18,6 +18,15 @@ class StateInSightTest : public QObject {
   private:
     FakeTapClock clock_;
 
+    // Music data made from the rhythm of count.bin, by a dialog of its own.
+    void CreateMusicData(const WorkRoot& root) {
+        ModalAnswerer answerer;
+        auto first = StartDialog(root, clock_);
+        ClickItem(*first, IDC_DISPLAY_WAVE);
+        ClickItem(*first, IDC_CREATE_MUSIC);
+        QVERIFY(std::filesystem::exists(root.paths.notesPath));
+    }
+
     QLabel* CounterLabel(CVoiceEditDlg& dialog, const QString& name) {
         for (QLabel* label : dialog.findChildren<QLabel*>()) {
             if (label->text().startsWith(name + " ")) {
@@ -95,17 +104,35 @@ class StateInSightTest : public QObject {
         }
     }
 
+    // Before the first display the line asks for taps only where the song has none yet: a song
+    // with its bars tapped, or with music data made from them, said "tap" all the same.
     void startUpSaysWhatToDoNext_data() {
         QTest::addColumn<bool>("song");
+        QTest::addColumn<bool>("rhythm");
+        QTest::addColumn<bool>("music");
         QTest::addColumn<QString>("line");
-        QTest::newRow("a song") << true << "Display the song's wave, then listen";
+        QTest::newRow("no rhythm")
+            << true << false << false << "Display the song's wave, then listen";
+        QTest::newRow("bars tapped")
+            << true << true << false << "Display the song's wave, then create the music data";
+        QTest::newRow("music data")
+            << true << true << true << "Display the song's wave to hear and edit the music data";
         QTest::newRow("no song yet")
-            << false << "No song yet: File > Import a song... (or drop a recording here)";
+            << false << false << false
+            << "No song yet: File > Import a song... (or drop a recording here)";
     }
     void startUpSaysWhatToDoNext() {
         QFETCH(bool, song);
+        QFETCH(bool, rhythm);
+        QFETCH(bool, music);
         QFETCH(QString, line);
         WorkRoot root;
+        if (!rhythm) {
+            root.WriteNoRhythm();
+        }
+        if (music) {
+            CreateMusicData(root);
+        }
         if (!song) {
             std::filesystem::remove(root.paths.songPath);
         }
@@ -132,11 +159,7 @@ class StateInSightTest : public QObject {
             root.WriteNoRhythm();
         }
         if (music) {
-            ModalAnswerer answerer;
-            auto first = StartDialog(root, clock_);
-            ClickItem(*first, IDC_DISPLAY_WAVE);
-            ClickItem(*first, IDC_CREATE_MUSIC);
-            QVERIFY(std::filesystem::exists(root.paths.notesPath));
+            CreateMusicData(root);
         }
         auto dialog = StartDialog(root, clock_);
         ClickItem(*dialog, IDC_DISPLAY_WAVE);

@@ -8,6 +8,7 @@
 #include "app_harness.h"
 #include "playback/qt/qt_wave_out_device.h"
 #include "res/control_ids.h"
+#include "sound_server_skip.h"
 
 using namespace voxmelo;
 using namespace voxmelo::testing;
@@ -28,9 +29,6 @@ class TypicalUseTest : public QObject {
 
   private slots:
     void fromAFreshSongToItsMusicData() {
-        if (std::getenv("PULSE_SERVER") == nullptr) {
-            QSKIP("needs the private sound server: run under tools/test-pulse.sh");
-        }
         WorkRoot root;
         root.WriteNoRhythm();
         FakeTapClock clock;
@@ -84,5 +82,5 @@ class TypicalUseTest : public QObject {
     }
 };
 
-QTEST_MAIN(TypicalUseTest)
+VOXMELO_QTEST_MAIN_WITH_SOUND_SERVER(TypicalUseTest)
 #include "typical_use_test.moc"

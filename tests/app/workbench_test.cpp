@@ -10,12 +10,12 @@
 
 #include "app_harness.h"
 #include "fake_wave_out_device.h"
+#include "pageview/song_overview_strip.h"
+#include "pageview/wave_frame.h"
 #include "practice/placed_notes.h"
 #include "res/control_ids.h"
 #include "songpages/play_time.h"
 #include "songpages/wave_page.h"
-#include "songview/song_overview_strip.h"
-#include "songview/wave_frame.h"
 #include "wav_builder.h"
 
 using namespace voxmelo;
@@ -38,15 +38,12 @@ int FrameColumn(double sample, int page, int width) {
 
 }  // namespace
 
-class WorkbenchTest : public QObject {
+class WorkbenchTest : public QObject, protected DialogCase {
     Q_OBJECT
 
   private:
-    std::unique_ptr<WorkRoot> root_;
-    FakeTapClock clock_;
+    // Played to by the dialog: it goes after the dialog.
     std::unique_ptr<FakeWaveOutDevice> device_;
-    std::unique_ptr<ModalAnswerer> answerer_;
-    std::unique_ptr<CVoiceEditDlg> dialog_;
 
     void Start() {
         dialog_ = StartDialog(*root_, clock_, *device_);
@@ -108,15 +105,12 @@ class WorkbenchTest : public QObject {
 
   private slots:
     void init() {
-        root_ = std::make_unique<WorkRoot>();
+        SetUpCase();
         device_ = std::make_unique<FakeWaveOutDevice>();
-        answerer_ = std::make_unique<ModalAnswerer>();
     }
     void cleanup() {
-        dialog_.reset();
-        answerer_.reset();
+        TearDownCase();
         device_.reset();
-        root_.reset();
     }
 
     void theCursorStandsWhereTheDeviceHasPlayedAndTheViewFollows() {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -75,14 +76,24 @@ TEST(Catalogue, JapaneseLocalesKeepTheClassicTexts) {
         {kMergeInput1Filter, "", "合成する WAVE File 1 (*.wav)"},
         {kMergeInput2Filter, "", "合成する WAVE File 2 (*.wav)"},
         {kMergeOutputFilter, "", "合成された WAVE File (*.wav)"},
-        {kPlaybackDeviceNote, "", "File: %1\n" + advice},
+        // A sound device that fails is no fault of the file: no advice to record it again.
+        {kPlaybackDeviceNote, "", "%1 の再生中"},
         {kPlaybackSongNote, "", "File: %1\n" + advice},
-        {kPlaybackMixNote, "", "File: %1\n" + advice},
+        {kPlaybackMixNote, "",
+         "ファイル: %1\n音楽データを作成し直すと、新しい練習用ミックスができます。"},
         {kNoPracticeMix, "", "ウェーブファイルのオープンに失敗しました\n\nFile: %1\n" + advice},
-        {kSongMissing, "", "%1\n\nThe file could not be used: %2."},
-        {kNoRhythmYet, "", "%1: the song has no rhythm yet (fewer than four taps)"},
-        {kNothingToThin, "", "%1: fewer than eight taps; nothing to thin"},
-        {kWorkFolderGone, "", "%1 no longer exists."},
+        {kSongMissing, "",
+         "%1\n\nファイルを使用できませんでした: %2。\n\nまだ曲がありません: ファイル > "
+         "曲の読み込み… "
+         "で読み込んでください (または録音ファイルをウィンドウにドロップ)"},
+        {kNoRhythmYet, "",
+         "%1: 曲にはまだリズムがありません (タップが 4 回未満): ダイアログで小節をタップするか、"
+         "voxmelo-cli bars --find で小節を見つけてください"},
+        {kNothingToThin, "",
+         "%1: タップが 8 回未満なので、間引くものがありません: このタップから作成してください"},
+        {kWorkFolderGone, "",
+         "%1 はもう存在しないため、最近使った作業フォルダーから外しました: ファイル > "
+         "作業フォルダーを開く... で別のフォルダーを開いてください"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TranslateText("ja", c.source, c.disambiguation), c.japanese) << c.source;
@@ -146,7 +157,9 @@ TEST(Catalogue, JapaneseLocalesReadTheNewTextsInJapanese) {
     EXPECT_STREQ(TranslateText("ja", "&Bars"), "&Bars");
     // An English text of the original program stays English in every language.
     EXPECT_STREQ(TranslateText("ja", kNoRhythm), kNoRhythm);
-    EXPECT_STREQ(TranslateText("ja", kFileMenu), kFileMenu);
+    // Its menus read Japanese.
+    EXPECT_STREQ(TranslateText("ja", kFileMenu), "ファイル(&F)");
+    EXPECT_STREQ(TranslateText("ja", kExitItem), "終了(&E)");
 }
 
 // The placeholders (%1 to %9) a text holds.
@@ -194,6 +207,28 @@ TEST(Catalogue, TranslationsKeepPlaceholdersAcceleratorsAndEllipses) {
         ++checked;
     }
     EXPECT_GE(checked, 100);
+}
+
+// Every entry is translated: a text left in English (six were, two of them copies of another
+// text's advice) reads as a fault to the singer. Each keeps the placeholders of its source, but
+// for the original program's texts that never named what %1 names.
+TEST(Catalogue, EveryEntryIsTranslatedAndKeepsItsPlaceholders) {
+    const std::set<std::string> originalsWithout = {strings::kSongWrongFormat,
+                                                    strings::kSongWrongFormatCli};
+    int checked = 0;
+    for (const CatalogueEntry& entry : CatalogueEntries()) {
+        const std::string source = entry.source;
+        const std::string translation = entry.translation;
+        SCOPED_TRACE(source);
+        EXPECT_NE(translation, source);
+        EXPECT_TRUE(std::ranges::any_of(translation, [](char c) { return (c & 0x80) != 0; }))
+            << "no Japanese in: " << translation;
+        if (!originalsWithout.contains(source)) {
+            EXPECT_EQ(Placeholders(translation), Placeholders(source)) << translation;
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 140);
 }
 
 TEST(Catalogue, FormatTextFillsThePlaceholdersThereAre) {

@@ -45,7 +45,20 @@ zcat "$root/share/doc/voxmelo/changelog.gz" | head -1 | grep -q "^voxmelo ($vers
     fail "the changelog does not start with version $version"
 # The desktop opens recordings with the program.
 grep -q '^Exec=voxmelo %F$' "$root/share/applications/$id.desktop" || fail "Exec takes no files"
-grep -q '^MimeType=.*audio/flac;' "$root/share/applications/$id.desktop" || fail "no MimeType"
+# ... of every format import reads, by the type Debian's shared-mime-info gives its name.
+mime_types=$(sed -n 's/^MimeType=//p' "$root/share/applications/$id.desktop")
+for extension in wav flac ogg opus mp3 mp2 aiff aifc au m4a aac 3gp mp4 amr caf wma ac3 webm mka; do
+    type=$(grep -m1 -i ":\*\.$extension\$" /usr/share/mime/globs2 | cut -d: -f2 || true)
+    [ -z "$type" ] || [[ ";$mime_types" == *";$type;"* ]] || fail "MimeType lacks $type (.$extension)"
+done
+# The store shows a screenshot and the home page; the formats are named as import reads them.
+for tag in '<screenshot type="default">' '<url type="homepage">' 'AMR' 'WebM'; do
+    grep -q "$tag" "$root/share/metainfo/$id.metainfo.xml" || fail "the metainfo lacks $tag"
+done
+# Each path the copyright file names is a file of the package.
+while read -r path; do
+    [ "$path" = "*" ] || [ -e "$scratch/root/$path" ] || fail "copyright names $path, not installed"
+done < <(sed -n 's/^Files: //p' "$root/share/doc/voxmelo/copyright")
 head -1 "$root/share/voxmelo/voxmelo-notes.model" | grep -q '^voxmelo-note-model ' ||
     fail "the note model is not installed"
 

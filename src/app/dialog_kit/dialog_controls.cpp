@@ -13,7 +13,7 @@
 
 #include "app/dialog_kit/dialog_scroll_bar.h"
 #include "app/dialog_kit/dialog_units.h"
-#include "songview/wave_frame.h"
+#include "pageview/wave_frame.h"
 
 namespace voxmelo {
 
@@ -114,7 +114,7 @@ DialogControls::DialogControls(QWidget& surface, const DialogTemplate& dialog,
         widget->setEnabled(control.enabled);
         widget->setVisible(control.visible);
         // A control paints its own background, so that its repaints never repaint the dialog
-        // (whose repaint draws the song view). Group boxes stay clear: they lie over texts.
+        // (whose repaint draws the page view). Group boxes stay clear: they lie over texts.
         widget->setAutoFillBackground(control.kind != ControlKind::kGroupBox);
         widget->setBackgroundRole(QPalette::Window);
         if (TakesPresses(control.kind)) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "musicdata/precise/decimating_low_pass.h"
+#include "workfiles/song_rate.h"
 
 namespace voxmelo {
 
@@ -14,9 +15,8 @@ class ByteSource;
 
 namespace precise {
 
-// The voice is analysed at a quarter of the song's 44.1 kHz: up to 5.5 kHz holds every sung
+// The voice is analysed at a quarter of the song's rate (kSongRate): up to 5.5 kHz holds every sung
 // fundamental and enough of the harmonics, at a quarter of the cost.
-inline constexpr int kSongRate = 44100;
 inline constexpr int kDecimation = 4;
 inline constexpr int kAnalysisRate = kSongRate / kDecimation;
 

@@ -48,15 +48,22 @@
         <translation>合成された WAVE File (*.wav)</translation>
     </message>
     <message>
+        <source>&amp;File</source>
+        <translation>ファイル(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>終了(&amp;E)</translation>
+    </message>
+    <message>
         <source>While playing %1</source>
-        <translation>File: %1
-Display the song's wave to check it, or record it again with the companion program.</translation>
+        <translation>%1 の再生中</translation>
     </message>
     <message>
         <source>File: %1
 Create the music data again to make a new practice mix.</source>
-        <translation>File: %1
-Display the song's wave to check it, or record it again with the companion program.</translation>
+        <translation>ファイル: %1
+音楽データを作成し直すと、新しい練習用ミックスができます。</translation>
     </message>
     <message>
         <source>There is no practice mix yet: create the music data first
@@ -75,19 +82,21 @@ The file could not be used: %2.
 There is no song yet: import one with File &gt; Import a song… (or drop a recording on the window)</source>
         <translation>%1
 
-The file could not be used: %2.</translation>
+ファイルを使用できませんでした: %2。
+
+まだ曲がありません: ファイル &gt; 曲の読み込み… で読み込んでください (または録音ファイルをウィンドウにドロップ)</translation>
     </message>
     <message>
         <source>%1: the song has no rhythm yet (fewer than four taps): tap the bars in the dialog, or find them with voxmelo-cli bars --find</source>
-        <translation>%1: the song has no rhythm yet (fewer than four taps)</translation>
+        <translation>%1: 曲にはまだリズムがありません (タップが 4 回未満): ダイアログで小節をタップするか、voxmelo-cli bars --find で小節を見つけてください</translation>
     </message>
     <message>
         <source>%1: fewer than eight taps, so there is nothing to thin: create from these taps instead</source>
-        <translation>%1: fewer than eight taps; nothing to thin</translation>
+        <translation>%1: タップが 8 回未満なので、間引くものがありません: このタップから作成してください</translation>
     </message>
     <message>
         <source>%1 no longer exists, so it is gone from Recent work folders: open another with File &gt; Open work folder...</source>
-        <translation>%1 no longer exists.</translation>
+        <translation>%1 はもう存在しないため、最近使った作業フォルダーから外しました: ファイル &gt; 作業フォルダーを開く... で別のフォルダーを開いてください</translation>
     </message>
     <message>
         <source>There is not enough memory to play: close other programs and try again</source>
@@ -495,7 +504,15 @@ The music data it replaces is kept: File &gt; Undo the last creation brings it b
     </message>
     <message>
         <source>No song yet: File &gt; Import a song... (or drop a recording here)</source>
-        <translation>まだ曲がありません: File &gt; 曲の読み込み... (または録音ファイルをここにドロップ)</translation>
+        <translation>まだ曲がありません: ファイル &gt; 曲の読み込み... (または録音ファイルをここにドロップ)</translation>
+    </message>
+    <message>
+        <source>Display the song's wave, then create the music data from the tapped bars.</source>
+        <translation>曲の波形を表示してから、タップした小節から音楽データを作成してください。</translation>
+    </message>
+    <message>
+        <source>Display the song's wave to hear and edit the music data, or to tap the bars again.</source>
+        <translation>曲の波形を表示すると、音楽データを聴いて編集したり、小節をタップし直したりできます。</translation>
     </message>
     <message>
         <source>Display the song's wave, then listen to the song and tap the first beat of every bar with the Space bar (or a click); Backspace takes a tap back. After four taps, create the music data.</source>
@@ -510,7 +527,7 @@ The music data it replaces is kept: File &gt; Undo the last creation brings it b
         <translation>小節のタップが済みました。音楽データを作成するか、小節 &gt; 小節をタップ (T) でタップし直してください。</translation>
     </message>
     <message>
-        <source>The music data is made: "Listen ... with notes" plays it, the song view edits its notes, and Bars &gt; Tap the bars (T) taps the bars again.</source>
+        <source>The music data is made: "Listen ... with notes" plays it, the note view edits its notes, and Bars &gt; Tap the bars (T) taps the bars again.</source>
         <translation>音楽データができました。「音符付きで聴く」で再生でき、曲のビューで音符を編集できます。小節 &gt; 小節をタップ (T) で小節をタップし直せます。</translation>
     </message>
     <message>
@@ -733,6 +750,9 @@ No drops it; Cancel asks again next time.</source>
         <source>note edits not saved yet</source>
         <translation>保存していない音符の編集</translation>
     </message>
+</context>
+<context>
+    <name>voxmelo::NoteEditorController</name>
     <message>
         <source>&amp;Edit</source>
         <translation>編集(&amp;E)</translation>

@@ -1,4 +1,4 @@
-#include "songview/wave_frame.h"
+#include "pageview/wave_frame.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "songview/song_overview_strip.h"
+#include "pageview/song_overview_strip.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pageview/wave_frame.h"
 #include "songpages/wave_page.h"
-#include "songview/wave_frame.h"
 
 namespace voxmelo {
 

@@ -1,12 +1,13 @@
-#include "app/song_view.h"
+#include "pageview/page_view.h"
 
 #include <cmath>
 
+#include "pageview/song_overview_strip.h"
+#include "pageview/wave_frame.h"
 #include "songpages/song_envelope.h"
 #include "songpages/wave_page.h"
-#include "songview/song_overview_strip.h"
-#include "songview/wave_frame.h"
 #include "workfiles/byte_source.h"
+#include "workspace/workspace.h"
 
 namespace voxmelo {
 
@@ -17,74 +18,60 @@ constexpr std::uint32_t kEnvelopeBinBytes = 2048;
 
 }  // namespace
 
-SongView::SongView(WaveFrame& frame, SongOverviewStrip& overview, std::string songPath)
-    : frame_(frame), overview_(overview), songPath_(std::move(songPath)) {}
+PageView::PageView(WaveFrame& frame, SongOverviewStrip& overview, const Workspace& workspace)
+    : frame_(frame), overview_(overview), workspace_(workspace) {}
 
-void SongView::SetPage(int page) {
-    page_ = page;
-    overview_.SetPage(page_, lastPage_);
+void PageView::ShowPageInStrip() {
+    overview_.SetPage(workspace_.page(), workspace_.lastPage());
 }
 
-void SongView::SetLastPage(int lastPage) {
-    lastPage_ = lastPage;
-    overview_.SetPage(page_, lastPage_);
-}
-
-void SongView::Draw(int page) {
+void PageView::Draw(int page) {
     // Marked as shown before the read: a song that cannot be read is not read again by every
     // repaint.
     shownPage_ = page;
-    const auto bytes = ReadWavePage(songPath_, dataOffset_, page);
+    const auto bytes = ReadWavePage(workspace_.paths().songPath, workspace_.DataOffset(), page);
     frame_.DrawBackground();
     frame_.DrawWaveform(WavePagePoints(bytes));
     UpdateFrameMarks();
 }
 
-void SongView::DrawCurrentIfStale() {
-    if (shownPage_ != page_) {
-        Draw(page_);
+void PageView::DrawCurrentIfStale() {
+    if (shownPage_ != workspace_.page()) {
+        Draw(workspace_.page());
     }
 }
 
-void SongView::Clear() {
+void PageView::Clear() {
     shownPage_ = kNoPage;
     frame_.DrawBackground();
     overview_.SetSong({}, 1, 0);
     UpdateFrameMarks();
 }
 
-std::int32_t SongView::SongFileLength() const {
-    return voxmelo::SongFileLength(songPath_);
-}
-
-void SongView::LoadOverview(std::uint64_t dataBytes) {
-    const FileByteSource song(songPath_);
-    overview_.SetSong(SongEnvelope(song, dataOffset_, dataBytes, kEnvelopeBinBytes),
+void PageView::LoadOverview(std::uint64_t dataBytes) {
+    const FileByteSource song(workspace_.paths().songPath);
+    overview_.SetSong(SongEnvelope(song, workspace_.DataOffset(), dataBytes, kEnvelopeBinBytes),
                       kEnvelopeBinBytes / 2, static_cast<std::int64_t>(dataBytes / 2));
 }
 
-void SongView::SetBarLines(std::vector<double> samples) {
+void PageView::SetBarLines(std::vector<double> samples) {
     barLines_ = std::move(samples);
     overview_.SetBarLines(barLines_);
     UpdateFrameMarks();
 }
 
-void SongView::SetMusic(std::optional<PlacedMusic> music) {
+void PageView::SetMusic(std::optional<PlacedMusic> music) {
     music_ = std::move(music);
     UpdateFrameMarks();
 }
 
-void SongView::SetCursor(std::optional<double> sample) {
+void PageView::SetCursor(std::optional<double> sample) {
     cursor_ = sample;
     overview_.SetCursor(cursor_);
     UpdateFrameMarks();
 }
 
-int SongView::PageOfSample(double sample) {
-    return static_cast<int>(std::floor(sample / kWavePageSamples));
-}
-
-void SongView::UpdateFrameMarks() {
+void PageView::UpdateFrameMarks() {
     WaveMarks marks;
     if (shownPage_ != kNoPage) {
         const double first = static_cast<double>(shownPage_) * kWavePageSamples;

@@ -2,7 +2,7 @@
 // the time to the first paint, the time until the pitch curve is drawn (without a cache, and
 // beside it the analysis alone on the same song), and the paint time of every frame while
 // zooming from the whole song to 5 s and scrolling along it.
-//   song_view_bench [MINUTES]
+//   note_view_bench [MINUTES]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>

@@ -26,7 +26,7 @@ struct WaveMarks {
     std::optional<double> cursor;
 };
 
-// The song view: a grey frame whose client area keeps what was last drawn into it, so that
+// The page view's frame: a grey frame whose client area keeps what was last drawn into it, so that
 // the drawing survives every repaint of the window; the marks are painted over it.
 class WaveFrame : public QWidget {
   public:

@@ -64,14 +64,10 @@ void SetRiffLength(std::vector<std::uint8_t>& song, std::uint32_t length) {
 
 }  // namespace
 
-class SongViewTest : public QObject {
+class PageViewTest : public QObject, protected DialogCase {
     Q_OBJECT
 
   private:
-    std::unique_ptr<WorkRoot> root_;
-    FakeTapClock clock_;
-    std::unique_ptr<CVoiceEditDlg> dialog_;
-
     void Start(const std::vector<std::uint8_t>& song) {
         root_->WriteSong(song);
         dialog_ = StartDialog(*root_, clock_);
@@ -85,11 +81,8 @@ class SongViewTest : public QObject {
     int ViewHeight() { return dialog_->GetDlgItem(IDC_WAVE_FRAME)->height(); }
 
   private slots:
-    void init() { root_ = std::make_unique<WorkRoot>(); }
-    void cleanup() {
-        dialog_.reset();
-        root_.reset();
-    }
+    void init() { SetUpCase(false); }
+    void cleanup() { TearDownCase(); }
 
     void silentPageIsAFlatLineOnTheMiddleRow() {
         // Without a rhythm nothing is drawn over the page.
@@ -358,5 +351,5 @@ class SongViewTest : public QObject {
     }
 };
 
-QTEST_MAIN(SongViewTest)
-#include "song_view_test.moc"
+QTEST_MAIN(PageViewTest)
+#include "page_view_test.moc"

@@ -1,0 +1,216 @@
+#include "app/bar_proposal_controller.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QUndoGroup>
+#include <QWidget>
+
+#include "app/bar_search.h"
+#include "app/creation_options.h"
+#include "app/message_boxes.h"
+#include "app/playback_controller.h"
+#include "app/translation.h"
+#include "bars/tap_values.h"
+#include "musicfiles/meter_file.h"
+#include "noteeditor/bar_proposal_editor.h"
+#include "noteeditor/note_editor_view.h"
+#include "res/bar_proposal_texts.h"
+#include "workfiles/song_rate.h"
+#include "workspace/workspace.h"
+
+namespace voxmelo {
+
+namespace {
+
+// A rhythm needs four taps.
+constexpr int kFewestBars = kTapCountWithRhythm - 1;
+
+}  // namespace
+
+BarProposalController::BarProposalController(Workspace& workspace, const CreationOptions& options,
+                                             PlaybackController& playback, NoteEditorView& view,
+                                             QUndoGroup& undoGroup, QWidget& window)
+    : QObject(&window),
+      workspace_(workspace),
+      options_(options),
+      playback_(playback),
+      view_(view),
+      undoGroup_(undoGroup),
+      window_(window),
+      editor_(new BarProposalEditor(view, &view)),
+      search_(new BarSearch(this)) {
+    editor_->setObjectName("barProposal");
+    undoGroup_.addStack(&editor_->undoStack());
+
+    const std::pair<QAction**, const char*> items[] = {
+        {&complete_, strings::kCompleteBarsItem},
+        {&find_, strings::kFindBarsItem},
+        {&accept_, strings::kAcceptBarsItem},
+        {&discard_, strings::kDiscardBarsItem},
+    };
+    const char* const names[] = {"completeBars", "findBars", "acceptBars", "discardBars"};
+    void (BarProposalController::*const handlers[])() = {
+        &BarProposalController::OnCompleteBars, &BarProposalController::OnFindBars,
+        &BarProposalController::OnAcceptBars, &BarProposalController::OnDiscardBars};
+    for (int i = 0; i < 4; ++i) {
+        QAction* action = new QAction(Tr(items[i].second), this);
+        action->setObjectName(names[i]);
+        const auto handler = handlers[i];
+        connect(action, &QAction::triggered, this, [this, handler] {
+            RunHandler(&window_, workspace_.paths().songPath,
+                       [this, handler] { (this->*handler)(); });
+        });
+        *items[i].first = action;
+    }
+    connect(editor_, &BarProposalEditor::acceptRequested, this, [this] {
+        RunHandler(&window_, workspace_.paths().songPath, [this] { OnAcceptBars(); });
+    });
+    connect(editor_, &BarProposalEditor::menuRequested, this, &BarProposalController::ShowLineMenu);
+    connect(editor_, &BarProposalEditor::changed, this, [this] {
+        workspace_.SetProposedBars(editor_->Pending() ? int(editor_->starts().size()) : 0);
+        EnableItems();
+        emit changed();
+    });
+
+    connect(search_, &BarSearch::progress, this, [this](double share) {
+        emit feedback(Tr(strings::kBarSearchProgress).arg(int(share * 100)));
+    });
+    connect(search_, &BarSearch::found, this, &BarProposalController::Show);
+    connect(search_, &BarSearch::failed, this, [this](const QString& message) {
+        EnableItems();
+        emit feedback(Tr(strings::kBarSearchFailed).arg(message));
+    });
+    EnableItems();
+}
+
+QList<QAction*> BarProposalController::Items() const {
+    return {complete_, find_, accept_, discard_};
+}
+
+bool BarProposalController::Pending() const {
+    return editor_->Pending();
+}
+
+void BarProposalController::ShowLineMenu(QPoint at, double seconds, int line) {
+    auto* menu = new QMenu(view_.viewport());
+    menu->setObjectName("barLineMenu");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (line >= 0) {
+        connect(menu->addAction(Tr(strings::kDeleteBarLineItem)), &QAction::triggered, this,
+                [this, line] { editor_->DeleteLine(std::size_t(line)); });
+    } else {
+        connect(menu->addAction(Tr(strings::kAddBarLineItem)), &QAction::triggered, this,
+                [this, seconds] { editor_->AddLine(seconds); });
+    }
+    menu->addSeparator();
+    menu->addAction(accept_);
+    menu->addAction(discard_);
+    menu->popup(at);
+}
+
+void BarProposalController::EnableItems() {
+    const bool searching = search_->Running();
+    const bool pending = editor_->Pending();
+    complete_->setEnabled(!searching);
+    find_->setEnabled(!searching);
+    accept_->setEnabled(pending);
+    discard_->setEnabled(pending);
+}
+
+void BarProposalController::OnCompleteBars() {
+    // The taps of the round under way, else those count.bin holds, as they came: how late
+    // they came is learnt from the singing.
+    std::vector<double> tapped;
+    for (const std::int64_t ms : workspace_.taps().BarTimes()) {
+        tapped.push_back(double(ms) / 1000.0);
+    }
+    if (tapped.size() < 2) {
+        emit feedback(Tr(strings::kCompleteNeedsTaps));
+        return;
+    }
+    Search(std::move(tapped));
+}
+
+void BarProposalController::OnFindBars() {
+    Search({});
+}
+
+void BarProposalController::Search(std::vector<double> tapped) {
+    if (!view_.HasSong()) {
+        emit feedback(Tr(strings::kBarsNeedSong));
+        return;
+    }
+    const int stepsPerBar = StepsPerBar(LoadMeterByte(workspace_.paths().meterPath));
+    const SongData song{workspace_.DataOffset(), std::uint64_t(workspace_.SongSamples()) * 2};
+    workspace_.ProposeFor(song);
+    search_->Start({workspace_.paths().songPath, song.offset, song.bytes, options_.noiseLevel},
+                   stepsPerBar, std::move(tapped));
+    EnableItems();
+    emit feedback(Tr(strings::kBarSearchProgress).arg(0));
+}
+
+void BarProposalController::Show(std::vector<double> starts) {
+    EnableItems();
+    if (int(starts.size()) < kFewestBars) {
+        emit feedback(Tr(strings::kTooFewBarsFound));
+        return;
+    }
+    const int count = int(starts.size());
+    editor_->Propose(std::move(starts), workspace_.SongSamples() / kSongRate);
+    undoGroup_.setActiveStack(&editor_->undoStack());
+    QString text = Tr(strings::kBarsProposed).arg(count);
+    if (count > kMaxTaps) {
+        text += " " + Tr(strings::kOnlyFirstBarsWritable).arg(kMaxTaps);
+    }
+    emit feedback(text);
+}
+
+void BarProposalController::OnAcceptBars() {
+    if (!editor_->Pending()) {
+        return;
+    }
+    // Stored for the analysis the next creation uses, so that it writes each bar's notes from
+    // where the line stands.
+    BeatTable beats{};
+    int taps = 0;
+    for (const double start : editor_->starts()) {
+        const std::int32_t tap =
+            bars::TapForNotesFrom(start, options_.clickTiming, workspace_.creation().GetAnalysis());
+        if (tap > 0 && taps < kMaxTaps) {
+            beats[std::size_t(++taps)] = tap;
+        }
+    }
+    if (taps < kFewestBars) {
+        emit feedback(Tr(strings::kProposalTooShort).arg(kFewestBars).arg(taps));
+        return;
+    }
+    playback_.Stop();
+    const int proposed = int(editor_->starts().size());
+    workspace_.taps().TakeRound(beats);
+    End();
+    emit accepted();
+    QString text = Tr(strings::kBarsAccepted).arg(taps);
+    if (proposed > taps) {
+        text += " " + Tr(strings::kOnlyFirstBarsTaken).arg(taps).arg(proposed);
+    }
+    emit feedback(text);
+}
+
+void BarProposalController::OnDiscardBars() {
+    if (!editor_->Pending()) {
+        return;
+    }
+    End();
+    emit feedback(Tr(strings::kBarsDiscarded));
+}
+
+void BarProposalController::End() {
+    search_->Stop();
+    editor_->Clear();
+    workspace_.EndProposal();
+    workspace_.SetProposedBars(0);
+    undoGroup_.setActiveStack(undoGroup_.stacks().front());
+    EnableItems();
+}
+
+}  // namespace voxmelo
