@@ -141,15 +141,15 @@ int Run(int argc, char** argv) {
         Grid grid;
         int i = 4;
         for (; i + 1 < argc && std::strcmp(argv[i], "--grid") == 0; i += 2) {
-            const std::string spec = argv[i + 1];
-            const std::size_t eq = spec.find('=');
+            const std::string setting = argv[i + 1];
+            const std::size_t eq = setting.find('=');
             std::vector<std::string> values;
-            for (std::size_t at = eq + 1; at <= spec.size();) {
-                const std::size_t comma = std::min(spec.find(',', at), spec.size());
-                values.push_back(spec.substr(at, comma - at));
+            for (std::size_t at = eq + 1; at <= setting.size();) {
+                const std::size_t comma = std::min(setting.find(',', at), setting.size());
+                values.push_back(setting.substr(at, comma - at));
                 at = comma + 1;
             }
-            grid.push_back({spec.substr(0, eq), values});
+            grid.push_back({setting.substr(0, eq), values});
         }
         const auto combinations = Combinations(grid, model.decoder);
         if (!grid.empty()) {

@@ -112,6 +112,13 @@ class RecordingSoundTest : public ::testing::Test {
                ".monitor --output " + output + " " + options;
     }
 
+    // The singer started in the background, then waited for until it listens.
+    std::string Singer(const std::string& arguments) const {
+        const std::string ready = arguments.substr(arguments.rfind(' ') + 1);
+        return std::string(VOXMELO_SINGER) + " " + output + ".monitor " + mic + " " + arguments +
+               " & until [ -e " + ready + " ]; do sleep 0.05; done; ";
+    }
+
     TempDir scratch;
     std::string output, mic, root, environment;
     std::unique_ptr<Module> outputSink, micSink;
@@ -227,10 +234,14 @@ TEST_F(RecordingSoundTest, ASongSungToTheClickIsCreatedWithoutTaps) {
     Voice voice;
     voice.level = 9000;
     WriteWav(scratch.File("song.wav"), SingSong(song.sung, voice, song.seconds - first + 0.5));
-    const std::string singer = std::string(VOXMELO_SINGER) + " " + output + ".monitor " + mic +
-                               " " + scratch.File("song.wav") + " 96 4 1 & ";
+    // As a singer does: the delay measured first, with the microphone hearing the speaker.
+    const CliRun measured = RunCommand(
+        scratch, Singer("--echo 12 " + scratch.File("echoing")) + environment + VOXMELO_CLI +
+                     " latency -q --input " + mic + ".monitor --output " + output + "; wait");
+    ASSERT_EQ(measured.exitCode, 0) << measured.err;
     const CliRun run = RunCommand(
-        scratch, singer + Record("--tempo 96 --bars 9 --count-in 1 --meter 4") + "; wait");
+        scratch, Singer(scratch.File("song.wav") + " 96 4 1 " + scratch.File("singing")) +
+                     Record("--tempo 96 --bars 9 --count-in 1 --meter 4") + "; wait");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const CliRun created = RunCli(scratch, "create -q --analysis precise --root " + root);
     ASSERT_EQ(created.exitCode, 0) << created.err;
