@@ -39,6 +39,11 @@ void ReportSureness(const bars::WorkFolderBarsResult& result) {
         line = FormatText(Translated(strings::kBarsUnsureWhole), {count});
     }
     std::fprintf(stderr, "%s\n", line.c_str());
+    // The companion's note text keeps bars two by two: an odd last bar gets no notes.
+    if (result.starts.size() % 2 == 1) {
+        std::fprintf(stderr, "%s\n",
+                     FormatText(Translated(strings::kLastBarNotWritten), {count}).c_str());
+    }
     if (result.lateness) {
         const std::string ms = std::to_string(std::lround(*result.lateness * 1000.0));
         std::fprintf(stderr, "%s\n", FormatText(Translated(strings::kTapsCameLate), {ms}).c_str());

@@ -41,6 +41,9 @@ inline constexpr const char* kOnlyFirstBarsTaken =
 inline constexpr const char* kBarsDiscarded = "The proposed bars are discarded.";
 // %1: milliseconds, from -100 to 400.
 inline constexpr const char* kTapsCameLate = "Your taps came %1 ms after the bar starts.";
+// %1: the last bar, the odd one out.
+inline constexpr const char* kLastBarNotWritten =
+    "Bar %1 is not written: the note text holds bars in pairs; tap one more bar.";
 inline constexpr const char* kNoSinging = "No singing to find bars in.";
 // %1: the noise level setting.
 inline constexpr const char* kSingingHidden =

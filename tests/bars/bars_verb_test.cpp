@@ -112,6 +112,14 @@ TEST_F(BarsVerbTest, SaysHowSureItIsAndShiftsByBeats) {
     const auto plain = RunCli(scratch_, "bars --find " + Root());
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_NE(plain.err.find("bars, sure of them"), std::string::npos) << plain.err;
+    EXPECT_EQ(plain.err.find("in pairs"), std::string::npos) << plain.err;
+    // A bar earlier, the first bar falls before the song: five bars, the fifth without notes.
+    const auto odd = RunCli(scratch_, "bars --find --shift-beats -4 " + Root());
+    ASSERT_EQ(Starts(odd.out).size(), 5u) << odd.out;
+    EXPECT_NE(odd.err.find("Bar 5 is not written: the note text holds bars in pairs; tap one "
+                           "more bar."),
+              std::string::npos)
+        << odd.err;
     const auto followed = RunCli(scratch_, "bars --follow 4 " + Root());
     EXPECT_NE(followed.err.find("Your taps came"), std::string::npos) << followed.err;
     for (const char* shift : {"1", "-1", "+2"}) {

@@ -229,6 +229,10 @@ There is no song yet: import one with File &gt; Import a song… (or drop a reco
         <translation>まだ確定していない提案の %1 小節</translation>
     </message>
     <message>
+        <source>Bar %1 is not written: the note text holds bars in pairs; tap one more bar.</source>
+        <translation>小節 %1 は書き込まれません: 音符テキストは小節を2つずつ保持します。もう1小節タップしてください。</translation>
+    </message>
+    <message>
         <source>Your taps came %1 ms after the bar starts.</source>
         <translation>タップは小節の頭より %1 ミリ秒遅れていました。</translation>
     </message>
