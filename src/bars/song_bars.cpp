@@ -4,13 +4,16 @@
 
 #include "bars/bar_tracker.h"
 #include "bars/grid_gestures.h"
+#include "transcription/transcriber.h"
 
 namespace voxmelo::bars {
 
 std::vector<precise::NoteAsSung> SongNotes(const ByteSource& song, std::uint64_t firstByte,
                                            std::uint64_t endByte, int noiseLevel,
                                            const std::function<void(double)>& progress) {
-    return precise::TranscribeSong(song, firstByte, endByte, noiseLevel, progress);
+    return transcription::MakeTranscriber("precise")
+        ->Transcribe(song, firstByte, endByte, noiseLevel, progress)
+        .notes;
 }
 
 std::vector<double> BarsFromNotes(const std::vector<precise::NoteAsSung>& notes, int stepsPerBar,

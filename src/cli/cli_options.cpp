@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/verb_table.h"
+#include "transcription/transcriber.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {
@@ -145,10 +146,15 @@ void ApplyOption(const OptionUse& use, CliOptions& options) {
             break;
         }
         case kAnalysisOption:
-            if (use.value != "classic" && use.value != "precise") {
-                throw UsageError("--analysis needs classic or precise", options.verb);
+            if (const auto names = transcription::AnalysisNames();
+                std::find(names.begin(), names.end(), use.value) == names.end()) {
+                std::string list;
+                for (std::size_t i = 0; i < names.size(); ++i) {
+                    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+                }
+                throw UsageError("--analysis needs " + list, options.verb);
             }
-            options.precise = use.value == "precise";
+            options.analysis = use.value;
             break;
         case kAsSungOption:
             options.asSung = true;

@@ -14,7 +14,7 @@ struct CliOptions {
     std::optional<std::string> device;   // --device NAME
     int threads = 0;                     // --threads N, 0: one per core
     bool quiet = false;                  // -q, --quiet
-    bool precise = false;                // --analysis precise (else classic)
+    std::string analysis;                // --analysis NAME; empty: the verb's own choice
     std::optional<std::string> output;   // -o FILE, --output FILE
     std::optional<std::string> set;      // --set FILE
     bool asSung = false;                 // --as-sung

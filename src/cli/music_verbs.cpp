@@ -15,6 +15,7 @@
 #include "res/cli_texts.h"
 #include "res/song_check_texts.h"
 #include "rhythm/thinning.h"
+#include "transcription/transcriber.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 #include "workfiles/output_file.h"
@@ -86,7 +87,17 @@ int CreateFrom(CreationRequest& request, const CliOptions& options) {
     }
     request.songDataOffset = check->dataOffset.value_or(0);
     request.threads = options.threads;
-    request.analysis = options.precise ? Analysis::kPrecise : Analysis::kClassic;
+    const std::string analysis = options.analysis.empty() ? "classic" : options.analysis;
+    request.analysis = analysis == "classic" ? Analysis::kClassic : Analysis::kPrecise;
+    if (request.analysis != Analysis::kClassic) {
+        // The song transcribed once, whole, as the song view and the bar finder hear it.
+        const FileByteSource song(request.songPath);
+        const SampleData data = LocateSampleData(song);
+        request.sungNotes = transcription::MakeTranscriber(analysis)
+                                ->Transcribe(song, data.offset, data.offset + data.bytes,
+                                             request.settings.noiseLevel)
+                                .notes;
+    }
     {
         CliCreationObserver observer(options.quiet);
         CreateMusicData(request, observer);

@@ -1,4 +1,4 @@
-// voxmelo-cli notes RECORDING [-o OUT.csv]: the precise analysis' notes as sung, one line per
+// voxmelo-cli notes RECORDING [-o OUT.csv] [--analysis NAME]: the notes as sung, one line per
 // note, onset_s,frequency_Hz,duration_s. Runs in voxmelo-import, which reads every recording
 // format that import reads.
 #include <cstdio>
@@ -8,11 +8,13 @@
 
 #include "cli/error_report.h"
 #include "cli/verbs.h"
-#include "musicdata/precise/precise_analysis.h"
 #include "musicfiles/song_check.h"
+#include "res/catalogue.h"
+#include "res/cli_texts.h"
 #include "songimport/recording_input.h"
 #include "songimport/scratch_file.h"
 #include "songimport/song_conversion.h"
+#include "transcription/transcriber.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/output_file.h"
 #include "workfiles/sample_data.h"
@@ -23,7 +25,7 @@ namespace voxmelo {
 
 namespace {
 
-std::string NotesAsCsv(const std::vector<precise::NoteAsSung>& notes) {
+std::string NotesAsCsv(const std::vector<transcription::NoteAsSung>& notes) {
     std::string text;
     char line[96];
     for (const auto& note : notes) {
@@ -61,11 +63,15 @@ int RunNotes(const CliOptions& options) {
         const std::string inputs[] = {options.arguments[0]};
         const WorkPaths paths = BuildWorkPaths(options.root);
         GuardOutputPath(out.empty() ? "-" : out, paths, inputs);
+        const auto transcriber =
+            transcription::MakeTranscriber(options.analysis.empty() ? "precise" : options.analysis);
         const auto recording = OpenRecordingInput(options.arguments[0]);
-        std::vector<precise::NoteAsSung> notes;
+        std::vector<transcription::NoteAsSung> notes;
         if (const auto samples = SongSamples(*recording)) {
-            notes = precise::TranscribeSong(*recording, samples->offset,
-                                            samples->offset + samples->bytes, 0);
+            notes =
+                transcriber
+                    ->Transcribe(*recording, samples->offset, samples->offset + samples->bytes, 0)
+                    .notes;
         } else {
             // Any other recording becomes a song first, as import makes one, in a file that
             // goes away with the run.
@@ -74,8 +80,13 @@ int RunNotes(const CliOptions& options) {
             for (const std::string& notice : conversion.notices) {
                 std::fprintf(stderr, "%s\n", notice.c_str());
             }
-            notes = precise::TranscribeSong(
-                song, kPcmHeaderBytes, kPcmHeaderBytes + 2 * std::uint64_t(conversion.frames), 0);
+            notes = transcriber
+                        ->Transcribe(song, kPcmHeaderBytes,
+                                     kPcmHeaderBytes + 2 * std::uint64_t(conversion.frames), 0)
+                        .notes;
+        }
+        if (notes.empty()) {
+            std::fprintf(stderr, "%s\n", Translated(strings::kNoSungNotes));
         }
         const std::string csv = NotesAsCsv(notes);
         OutputFile file(out.empty() ? "-" : out, paths, inputs);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/verb_table.h"
+#include "transcription/transcriber.h"
 
 namespace voxmelo {
 
@@ -140,7 +141,7 @@ _voxmelo_cli_reply() {
     COMPREPLY=()
     case $kind in
         nothing) return ;;
-        analysis) mapfile -t COMPREPLY < <(compgen -W "classic precise" -- "$word"); return ;;
+        analysis) mapfile -t COMPREPLY < <(compgen -W "@ANALYSES@" -- "$word"); return ;;
         tempo) mapfile -t COMPREPLY < <(compgen -W "bars steady" -- "$word"); return ;;
         verb) mapfile -t COMPREPLY < <(compgen -W "$_voxmelo_cli_verbs" -- "$word"); return ;;
         folder) ;;
@@ -270,6 +271,9 @@ std::string CompletionScript() {
         },
         "|");
     head = Replaced(head, "@VALUE_OPTIONS@", valueOptions);
+    head = Replaced(
+        head, "@ANALYSES@",
+        Words(transcription::AnalysisNames(), all, [](const std::string& name) { return name; }));
 
     std::string script =
         Cat({"_voxmelo_cli_verbs=\"",

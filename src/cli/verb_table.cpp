@@ -38,9 +38,11 @@ constexpr std::array kOptions = {
                "prefix: $WINEPREFIX/drive_c, else ~/.wine/drive_c."},
     OptionSpec{kThreadsOption, "--threads", "", "N", Completion::kNothing,
                "Analyse on N threads (0, the default: one per core)."},
-    OptionSpec{kAnalysisOption, "--analysis", "", "classic|precise", Completion::kAnalysis,
-               "The analysis that finds the notes: classic (the default) or precise (a voice "
-               "pitch tracker, the singer's tuning taken out); the files written are the same."},
+    OptionSpec{kAnalysisOption, "--analysis", "", "NAME", Completion::kAnalysis,
+               "The analysis that finds the notes, by name: classic (the default of create and "
+               "thin), precise (a voice pitch tracker, the singer's tuning taken out; the "
+               "default of notes) or another that the completion lists; the files written are "
+               "the same."},
     OptionSpec{kAsSungOption, "--as-sung", "", "", Completion::kNothing,
                "Write the notes of the precise analysis at their own times instead of the music "
                "data's steps."},
@@ -229,12 +231,13 @@ constexpr std::array kVerbs = {
         .minArguments = 1,
         .maxArguments = 1,
         .argumentCompletion = Completion::kAudioFile,
-        .options = kOutputOption | kQuietOption,
+        .options = kOutputOption | kAnalysisOption | kQuietOption,
         .outputValue = "OUT.csv",
         .outputCompletion = Completion::kCsvFile,
         .helper = "voxmelo-import",
         .summary = "the notes as sung: onset_s,frequency_Hz,duration_s",
-        .help = "The notes of the precise analysis as sung, not moved to steps, one line each: "
+        .help = "The notes as sung, not moved to steps, of the precise analysis or the one "
+                "--analysis names, one line each: "
                 "onset in seconds, frequency in Hz, duration in seconds; on standard output "
                 "unless -o names a file. RECORDING is any recording import reads, - for "
                 "standard input; it is converted as import converts it.",

@@ -1,10 +1,10 @@
 #include "creation/creation_controller.h"
 
 #include "bars/round_snap.h"
-#include "musicdata/precise/precise_analysis.h"
 #include "musicfiles/meter_file.h"
 #include "musicfiles/note_text.h"
 #include "rhythm/tap_recorder.h"
+#include "transcription/transcriber.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/sample_data.h"
 #include "workfiles/work_folder_lock.h"
@@ -16,13 +16,10 @@ namespace {
 // The taps of a round (after entry 0, the capture's start on the tap clock) moved onto the bar
 // starts of the singing, stored for the analysis that creates from them: the two read a tap
 // 100 ms apart.
-TapsForCreation SnappedToSinging(TapsForCreation taps, const std::string& songPath,
+TapsForCreation SnappedToSinging(TapsForCreation taps,
+                                 const std::vector<transcription::NoteAsSung>& notes,
                                  const CreationSettings& settings, int stepsPerBar,
                                  Analysis analysis) {
-    const FileByteSource song(songPath);
-    const SampleData data = LocateSampleData(song);
-    const auto notes =
-        precise::TranscribeSong(song, data.offset, data.offset + data.bytes, settings.noiseLevel);
     const std::int32_t origin = taps.beats[0];
     std::vector<int> entries;
     std::vector<std::int32_t> inSong;
@@ -78,11 +75,21 @@ CreationStatus CreationController::CreateFrom(const TapsForCreation& taps,
         RequireRhythm(taps.beats, LocateSampleData(FileByteSource(song.path)).bytes / 2,
                       kTapCountWithRhythm - 1, paths_.beatPath, song.path);
     }
+    // The song is transcribed once, whole, for the snap and for the notes the precise
+    // creation places.
+    const bool snap = snapTaps_ && taps.capturing;
+    std::optional<std::vector<transcription::NoteAsSung>> sung;
+    if (snap || analysis_ == Analysis::kPrecise) {
+        const FileByteSource file(song.path);
+        const SampleData data = LocateSampleData(file);
+        sung = transcription::MakeTranscriber("precise")
+                   ->Transcribe(file, data.offset, data.offset + data.bytes, settings.noiseLevel)
+                   .notes;
+    }
     const TapsForCreation used =
-        snapTaps_ && taps.capturing
-            ? SnappedToSinging(taps, song.path, settings,
-                               StepsPerBar(LoadMeterByte(paths_.meterPath)), analysis_)
-            : taps;
+        snap ? SnappedToSinging(taps, *sung, settings, StepsPerBar(LoadMeterByte(paths_.meterPath)),
+                                analysis_)
+             : taps;
 
     CreationRequest request;
     request.paths = paths_;
@@ -94,6 +101,9 @@ CreationStatus CreationController::CreateFrom(const TapsForCreation& taps,
     request.click = click_;
     request.settings = settings;
     request.analysis = analysis_;
+    if (analysis_ == Analysis::kPrecise) {
+        request.sungNotes = std::move(sung);
+    }
 
     last_ = CreateMusicData(request, observer);
     taps_.Created(used, last_->beats);

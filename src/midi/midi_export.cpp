@@ -6,11 +6,11 @@
 #include "midi/bar_tempo_map.h"
 #include "midi/song_midi.h"
 #include "musicdata/placed_bars.h"
-#include "musicdata/precise/precise_analysis.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/meter_file.h"
 #include "musicfiles/settings_file.h"
 #include "musicfiles/song_check.h"
+#include "transcription/transcriber.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 #include "workfiles/output_file.h"
@@ -46,10 +46,10 @@ MidiExportResult ExportMidiAsSung(const WorkPaths& paths, const std::string& out
     }
     const SampleData samples = LocateSampleData(song);
     const int noiseLevel = SettingsAsControlsGiveThem(LoadSettings(paths.settingsPath)).noiseLevel;
-    const auto sung = precise::TranscribeSong(song, samples.offset, samples.offset + samples.bytes,
-                                              noiseLevel, progress);
+    const auto sung = transcription::MakeTranscriber("precise")->Transcribe(
+        song, samples.offset, samples.offset + samples.bytes, noiseLevel, progress);
     std::vector<TickNote> tickNotes;
-    for (const auto& note : sung) {
+    for (const auto& note : sung.notes) {
         const std::int64_t start = map.TickAt(note.onsetSeconds);
         const std::int64_t end =
             std::max(start + 1, map.TickAt(note.onsetSeconds + note.durationSeconds));

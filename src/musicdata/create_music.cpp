@@ -169,8 +169,11 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
     };
     try {
         if (request.analysis == Analysis::kPrecise) {
-            preciseSteps = PlacePreciseSteps(song, request.songDataOffset, taps, result.stepsPerBar,
-                                             request.settings.noiseLevel, progress);
+            preciseSteps =
+                request.sungNotes
+                    ? PlaceSungNotes(*request.sungNotes, taps, result.stepsPerBar)
+                    : PlacePreciseSteps(song, request.songDataOffset, taps, result.stepsPerBar,
+                                        request.settings.noiseLevel, progress);
         } else {
             // The mix writer keeps a core busy: by default the analysis takes the others.
             const int threads =

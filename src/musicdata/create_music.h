@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "musicdata/beat_grid.h"
+#include "musicdata/precise/precise_analysis.h"
 #include "musicdata/step_notes.h"
 #include "musicfiles/click_sound.h"
 #include "musicfiles/count_file.h"
@@ -35,6 +37,10 @@ struct CreationRequest {
     CreationSettings settings;
     int threads = 0;  // 0: one per core
     Analysis analysis = Analysis::kClassic;
+    // The notes as sung (seconds from the song's first sample) that a creation other than the
+    // classic one places on the bars: the song's transcription by the analysis chosen. Without
+    // them it transcribes the song with the precise analysis, to a second past the last bar.
+    std::optional<std::vector<precise::NoteAsSung>> sungNotes;
 };
 
 // A request for the work folder as it lies on disk: the taps of count.bin, the click sound and

@@ -34,9 +34,14 @@ PreciseSteps PlacePreciseSteps(const ByteSource& song, std::uint64_t dataOffset,
     }
     const double endSample = std::max(0.0, lastEnd) + kSongRate;
     const std::uint64_t endByte = dataOffset + 2 * static_cast<std::uint64_t>(endSample);
+    return PlaceSungNotes(precise::TranscribeSong(song, dataOffset, endByte, noiseLevel, progress),
+                          taps, stepsPerBar);
+}
+
+PreciseSteps PlaceSungNotes(const std::vector<precise::NoteAsSung>& notes,
+                            const std::vector<double>& taps, int stepsPerBar) {
     std::vector<precise::TimedNote> timed;
-    for (const precise::NoteAsSung& note :
-         precise::TranscribeSong(song, dataOffset, endByte, noiseLevel, progress)) {
+    for (const precise::NoteAsSung& note : notes) {
         const double first = FrameSample(note.onsetSeconds);
         timed.push_back({first, first + FrameSample(note.durationSeconds), note.semitone});
     }

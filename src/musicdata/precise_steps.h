@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "musicdata/precise/precise_analysis.h"
 #include "musicfiles/step_grid.h"
 
 namespace voxmelo {
@@ -17,6 +18,10 @@ struct PreciseSteps {
     StepNoteTable steps;
     std::vector<double> barStarts;  // samples of the song
 };
+
+// The notes as sung placed on the bars of the taps (samples of the song), moved as above.
+PreciseSteps PlaceSungNotes(const std::vector<precise::NoteAsSung>& notes,
+                            const std::vector<double>& taps, int stepsPerBar);
 
 // What precise::PreciseStepNotes gives for the same arguments, with the bars it placed on.
 PreciseSteps PlacePreciseSteps(const ByteSource& song, std::uint64_t dataOffset,

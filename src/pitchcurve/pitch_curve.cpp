@@ -1,9 +1,9 @@
 #include "pitchcurve/pitch_curve.h"
 
-#include "musicdata/precise/pitch_frames.h"
-#include "musicdata/precise/tuning.h"
-#include "musicdata/precise/voice_signal.h"
-#include "musicdata/precise/voicing.h"
+#include <cmath>
+
+#include "musicdata/precise/pitch_candidates.h"
+#include "transcription/transcriber.h"
 
 namespace voxmelo {
 
@@ -11,15 +11,13 @@ static_assert(PitchCurve::kSongSamplesPerFrame == precise::kHopSamples * precise
 
 PitchCurve ComputePitchCurve(const ByteSource& song, std::uint64_t firstByte, std::uint64_t endByte,
                              int noiseLevel, const std::function<void(double)>& progress) {
-    precise::VoiceSignal signal(song, firstByte, endByte);
-    const auto frames = precise::FindPitchFrames(signal, progress);
-    const precise::PitchTrack track =
-        precise::DecodePitchTrack(frames, precise::GateFor(frames, noiseLevel));
-    const precise::Tuning tuning = precise::EstimateTuning(track);
+    const transcription::Transcription sung = transcription::MakeTranscriber("precise")->Transcribe(
+        song, firstByte, endByte, noiseLevel, progress);
     PitchCurve curve;
-    for (std::size_t i = 0; i < track.midi.size(); ++i) {
-        if (track.midi[i] != precise::kUnvoiced) {
-            curve.points.push_back({std::uint32_t(i), track.midi[i] - tuning.At(i)});
+    for (const transcription::PitchFrame& frame : sung.frames) {
+        if (frame.midi != transcription::kUnvoiced) {
+            const auto at = std::uint32_t(std::lround(frame.seconds / precise::kFrameSeconds));
+            curve.points.push_back({at, frame.midi - frame.tuning});
         }
     }
     return curve;

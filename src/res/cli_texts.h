@@ -9,5 +9,7 @@ inline constexpr const char* kNoRhythmYet =
     "them with voxmelo-cli bars --find";
 inline constexpr const char* kNothingToThin =
     "%1: fewer than eight taps, so there is nothing to thin: create from these taps instead";
+// notes found nothing sung in the recording.
+inline constexpr const char* kNoSungNotes = "no sung notes found";
 
 }  // namespace voxmelo::strings

@@ -94,6 +94,7 @@ TEST(Catalogue, JapaneseLocalesKeepTheClassicTexts) {
         {kWorkFolderGone, "",
          "%1 はもう存在しないため、最近使った作業フォルダーから外しました: ファイル > "
          "作業フォルダーを開く... で別のフォルダーを開いてください"},
+        {kNoSungNotes, "", "歌われた音符は見つかりませんでした"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TranslateText("ja", c.source, c.disambiguation), c.japanese) << c.source;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 #include "cli_run.h"
@@ -150,6 +151,60 @@ TEST(NotesVerb, RefusesWhatItCannotReadNamingTheFileAndKeepsTheOutput) {
     EXPECT_EQ(RunCli(dir, "notes a.wav b.wav").exitCode, 2);
 }
 
+// What someone checking the tool feeds it first: a test tone, and silence.
+TEST(NotesVerb, HearsATestToneAtItsPitchAndSaysWhenNothingIsSung) {
+    const auto tone = [](double seconds) {
+        std::vector<std::int16_t> samples(std::size_t(6.0 * testing::kSongRate), 0);
+        for (std::size_t n = 0; n < std::size_t(seconds * testing::kSongRate); ++n) {
+            samples[std::size_t(testing::kSongRate) + n] =
+                std::int16_t(std::lround(8000.0 * std::sin(2.0 * std::numbers::pi * 440.0 *
+                                                           double(n) / testing::kSongRate)));
+        }
+        return samples;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::int16_t> samples;
+        std::size_t notes;
+    };
+    const Case cases[] = {{"a tone of 1 s", tone(1.0), 1},
+                          {"a tone held 4 s between silences", tone(4.0), 1},
+                          {"silence", tone(0.0), 0}};
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string song = dir.File("tone.wav");
+        testing::WriteBytes(song, testing::MonoWavOf(c.samples));
+        const CliRun run = RunCli(dir, "notes " + song);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::istringstream lines(run.out);
+        std::vector<double> frequencies;
+        for (std::string line; std::getline(lines, line);) {
+            frequencies.push_back(std::stod(line.substr(line.find(',') + 1)));
+        }
+        ASSERT_EQ(frequencies.size(), c.notes) << run.out;
+        for (const double hz : frequencies) {
+            EXPECT_NEAR(1200.0 * std::log2(hz / 440.0), 0.0, 0.2) << hz;
+        }
+        EXPECT_EQ(run.err, c.notes == 0 ? "no sung notes found\n" : "");
+    }
+}
+
+TEST(NotesVerb, TakesTheAnalysisByName) {
+    TempDir dir;
+    const std::string song = dir.File("song.wav");
+    testing::WriteBytes(song, testing::MonoWavOf(testing::SingSong(kNotes, {}, 4.0)));
+    const CliRun precise = RunCli(dir, "notes " + song);
+    EXPECT_EQ(RunCli(dir, "notes --analysis precise " + song).out, precise.out);
+    const CliRun classic = RunCli(dir, "notes --analysis classic " + song);
+    ASSERT_EQ(classic.exitCode, 0) << classic.err;
+    EXPECT_NE(classic.out, precise.out);
+    EXPECT_NE(classic.out, "");
+    const CliRun wrong = RunCli(dir, "notes --analysis fancy " + song);
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_NE(wrong.err.find("--analysis needs classic, precise"), std::string::npos) << wrong.err;
+}
+
 TEST(NotesVerb, CreateAndThinTakeTheAnalysis) {
     TempDir root;
     TempDir scratch;
@@ -179,7 +234,7 @@ TEST(NotesVerb, CreateAndThinTakeTheAnalysis) {
 
     const CliRun wrong = RunCli(scratch, "create --analysis fancy" + rootOption);
     EXPECT_EQ(wrong.exitCode, 2);
-    EXPECT_NE(wrong.err.find("--analysis needs classic or precise"), std::string::npos);
+    EXPECT_NE(wrong.err.find("--analysis needs classic, precise"), std::string::npos) << wrong.err;
 }
 
 }  // namespace

@@ -9,9 +9,6 @@ namespace voxmelo::precise {
 
 namespace {
 
-// Unvoiced gaps up to this many frames inside a steady pitch are bridged.
-constexpr std::size_t kBridgeFrames = 2;
-constexpr float kBridgeStep = 0.6f;
 // Half the pitch-following window: 190 ms in all, about one slow vibrato cycle.
 constexpr std::size_t kHalfWindow = 9;
 // A pitch must leave its semitone by this much more than half a semitone to change note.
@@ -265,6 +262,50 @@ std::size_t HeardOnset(const PitchTrack& track, std::size_t first, std::size_t e
 
 }  // namespace
 
+void SegmentRun(const PitchTrack& track, const std::vector<float>& midi,
+                const std::vector<float>& tuned, const std::vector<float>& loudness,
+                const Tuning& tuning, std::size_t first, std::size_t end,
+                std::vector<SungNote>& notes) {
+    if (end - first < kMinLoneNoteFrames) {
+        return;
+    }
+    std::vector<Piece> pieces = SemitonePieces(tuned, first, end);
+    MergeShortPieces(tuned, pieces);
+    std::vector<Piece> split;
+    for (const Piece& piece : pieces) {
+        SplitAtDips(loudness, piece, split);
+    }
+    std::size_t earliest = first > 0 ? first - 1 : 0;
+    for (std::size_t i = 0; i < split.size(); ++i) {
+        Piece piece = split[i];
+        // After silence or a dip parting syllables the onset may move either way; after a
+        // change of pitch only later, past a consonant sung at the new pitch.
+        const bool anew = i == 0 || split[i - 1].semitone == piece.semitone;
+        piece.first = HeardOnset(track, piece.first, piece.end, anew ? earliest : piece.first);
+        earliest = piece.end;
+        // The pitch as sung: the median of the note's middle, away from scoops and tails.
+        const std::size_t trim = piece.length() / 5;
+        std::vector<float> middle(midi.begin() + std::ptrdiff_t(piece.first + trim),
+                                  midi.begin() + std::ptrdiff_t(piece.end - trim));
+        SungNote note;
+        note.firstFrame = piece.first;
+        note.endFrame = piece.end;
+        note.midi = MedianOf(middle);
+        note.semitone = int(std::lround(note.midi - tuning.At((piece.first + piece.end) / 2)));
+        notes.push_back(note);
+    }
+}
+
+std::vector<float> SmoothedLoudness(const std::vector<float>& loudnessDb) {
+    std::vector<float> loudness(loudnessDb.size());
+    for (std::size_t t = 0; t < loudness.size(); ++t) {
+        const std::size_t lo = t > 0 ? t - 1 : t;
+        const std::size_t hi = std::min(loudness.size() - 1, t + 1);
+        loudness[t] = (loudnessDb[lo] + loudnessDb[t] + loudnessDb[hi]) / 3.0f;
+    }
+    return loudness;
+}
+
 std::vector<SungNote> SegmentNotes(const PitchTrack& track, const Tuning& tuning) {
     std::vector<float> midi = track.midi;
     const auto runs = VoicedRuns(midi);
@@ -272,43 +313,10 @@ std::vector<SungNote> SegmentNotes(const PitchTrack& track, const Tuning& tuning
     for (std::size_t t = 0; t < midi.size(); ++t) {
         tuned[t] = midi[t] - tuning.At(t);
     }
-    std::vector<float> loudness(track.loudnessDb.size());
-    for (std::size_t t = 0; t < loudness.size(); ++t) {
-        const std::size_t lo = t > 0 ? t - 1 : t;
-        const std::size_t hi = std::min(loudness.size() - 1, t + 1);
-        loudness[t] = (track.loudnessDb[lo] + track.loudnessDb[t] + track.loudnessDb[hi]) / 3.0f;
-    }
-
+    const std::vector<float> loudness = SmoothedLoudness(track.loudnessDb);
     std::vector<SungNote> notes;
     for (const auto& [first, end] : runs) {
-        if (end - first < kMinLoneNoteFrames) {
-            continue;
-        }
-        std::vector<Piece> pieces = SemitonePieces(tuned, first, end);
-        MergeShortPieces(tuned, pieces);
-        std::vector<Piece> split;
-        for (const Piece& piece : pieces) {
-            SplitAtDips(loudness, piece, split);
-        }
-        std::size_t earliest = first > 0 ? first - 1 : 0;
-        for (std::size_t i = 0; i < split.size(); ++i) {
-            Piece piece = split[i];
-            // After silence or a dip parting syllables the onset may move either way; after a
-            // change of pitch only later, past a consonant sung at the new pitch.
-            const bool anew = i == 0 || split[i - 1].semitone == piece.semitone;
-            piece.first = HeardOnset(track, piece.first, piece.end, anew ? earliest : piece.first);
-            earliest = piece.end;
-            // The pitch as sung: the median of the note's middle, away from scoops and tails.
-            const std::size_t trim = piece.length() / 5;
-            std::vector<float> middle(midi.begin() + std::ptrdiff_t(piece.first + trim),
-                                      midi.begin() + std::ptrdiff_t(piece.end - trim));
-            SungNote note;
-            note.firstFrame = piece.first;
-            note.endFrame = piece.end;
-            note.midi = MedianOf(middle);
-            note.semitone = int(std::lround(note.midi - tuning.At((piece.first + piece.end) / 2)));
-            notes.push_back(note);
-        }
+        SegmentRun(track, midi, tuned, loudness, tuning, first, end, notes);
     }
     return notes;
 }

@@ -22,4 +22,18 @@ struct SungNote {
 // or the loudness dips between two louder parts (a consonant between repeated notes).
 std::vector<SungNote> SegmentNotes(const PitchTrack& track, const Tuning& tuning);
 
+// The parts of SegmentNotes, for a track that grows. Voiced runs part where the voice stops for
+// more than kBridgeFrames, or comes back at a pitch more than kBridgeStep away; the frames of
+// a bridged gap take the pitch before it.
+inline constexpr std::size_t kBridgeFrames = 2;
+inline constexpr float kBridgeStep = 0.6f;
+// Each loudness the mean of its frame and the two beside it.
+std::vector<float> SmoothedLoudness(const std::vector<float>& loudnessDb);
+// Appends the notes of the voiced run first to end - 1: midi is the track's pitch with the
+// gaps bridged, tuned the same less the tuning, loudness smoothed.
+void SegmentRun(const PitchTrack& track, const std::vector<float>& midi,
+                const std::vector<float>& tuned, const std::vector<float>& loudness,
+                const Tuning& tuning, std::size_t first, std::size_t end,
+                std::vector<SungNote>& notes);
+
 }  // namespace voxmelo::precise

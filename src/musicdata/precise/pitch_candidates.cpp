@@ -31,7 +31,7 @@ constexpr double kUnreachedShare = 0.01;
 
 }  // namespace
 
-PitchCandidateFinder::PitchCandidateFinder() : difference_(kMaxLag + 2) {}
+PitchCandidateFinder::PitchCandidateFinder() : difference_(kMaxLag + 2), raw_(kMaxLag + 2) {}
 
 PitchFrame PitchCandidateFinder::Analyse(std::span<const float> frame) {
     PitchFrame out;
@@ -61,6 +61,7 @@ PitchFrame PitchCandidateFinder::Analyse(std::span<const float> frame) {
         shifted += double(frame[kSumSamples + tau - 1]) * frame[kSumSamples + tau - 1] -
                    double(frame[tau - 1]) * frame[tau - 1];
         const double d = std::max(0.0, power + shifted - 2.0 * r[tau - 1]);
+        raw_[tau] = d;
         running += d;
         difference_[tau] = running > 0.0 ? static_cast<float>(d * tau / running) : 1.0f;
     }
@@ -76,9 +77,11 @@ PitchFrame PitchCandidateFinder::Analyse(std::span<const float> frame) {
         if (!(v < difference_[tau - 1] && v <= difference_[tau + 1]) || v >= lowestBefore) {
             continue;
         }
-        const double a = difference_[tau - 1];
-        const double c = difference_[tau + 1];
-        const double curve = a - 2.0 * v + c;
+        // The period between lags is read off the difference itself: its normalisation tilts
+        // the dip, and read there a pure 440 Hz would lie 1.4 cents sharp.
+        const double a = raw_[tau - 1];
+        const double c = raw_[tau + 1];
+        const double curve = a - 2.0 * raw_[tau] + c;
         const double shift = curve > 0.0 ? std::clamp(0.5 * (a - c) / curve, -0.5, 0.5) : 0.0;
         const double hz = double(kAnalysisRate) / (tau + shift);
         const float midi = static_cast<float>(69.0 + 12.0 * std::log2(hz / 440.0));

@@ -47,6 +47,7 @@ class PitchCandidateFinder {
 
   private:
     std::vector<float> difference_;
+    std::vector<double> raw_;  // the difference function before it is normalised
 };
 
 // Where in a frame the instant it stands for lies.

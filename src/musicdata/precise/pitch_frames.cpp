@@ -6,43 +6,61 @@
 
 namespace voxmelo::precise {
 
+namespace {
+
+// Samples already used are dropped once this many have gathered.
+constexpr std::int64_t kDropSamples = 8192;
+
+}  // namespace
+
+PitchFrameStream::PitchFrameStream() : buffer_(kFrameCentre, 0.0f), base_(-kFrameCentre) {}
+
+void PitchFrameStream::Push(std::span<const float> samples) {
+    buffer_.insert(buffer_.end(), samples.begin(), samples.end());
+    samples_ += std::int64_t(samples.size());
+}
+
+void PitchFrameStream::End() {
+    ended_ = true;
+}
+
+void PitchFrameStream::Take(std::vector<PitchFrame>& out) {
+    for (;; ++nextFrame_) {
+        const std::int64_t start = nextFrame_ * kHopSamples - kFrameCentre;
+        const std::int64_t available = std::int64_t(buffer_.size()) - (start - base_);
+        if (available < kFrameSamples) {
+            if (!ended_ || nextFrame_ * kHopSamples >= samples_) {
+                break;
+            }
+            buffer_.resize(buffer_.size() + std::size_t(kFrameSamples - available), 0.0f);
+        }
+        out.push_back(finder_.Analyse(std::span(buffer_).subspan(std::size_t(start - base_))));
+    }
+    const std::int64_t nextStart = nextFrame_ * kHopSamples - kFrameCentre;
+    if (nextStart - base_ > kDropSamples) {
+        buffer_.erase(buffer_.begin(), buffer_.begin() + (nextStart - base_));
+        base_ = nextStart;
+    }
+}
+
 std::vector<PitchFrame> FindPitchFrames(VoiceSignal& signal,
                                         const std::function<void(double)>& progress) {
     constexpr std::size_t kReadSamples = 8192;
-    PitchCandidateFinder finder;
+    PitchFrameStream stream;
     std::vector<PitchFrame> frames;
-    // buffer[0] is analysis sample base; the first frame starts before the song, in silence.
-    std::vector<float> buffer(kFrameCentre, 0.0f);
-    std::int64_t base = -kFrameCentre;
-    std::int64_t samples = 0;
-    bool ended = false;
-    int reads = 0;
-    for (std::int64_t frame = 0;; ++frame) {
-        const std::int64_t start = frame * kHopSamples - kFrameCentre;
-        while (!ended && start + kFrameSamples - base > std::int64_t(buffer.size())) {
-            const std::size_t had = buffer.size();
-            buffer.resize(had + kReadSamples);
-            const std::size_t got = signal.Read(std::span(buffer).subspan(had));
-            buffer.resize(had + got);
-            samples += std::int64_t(got);
-            ended = got < kReadSamples;
-            if (progress && ++reads % 16 == 0) {
-                progress(signal.ShareRead());
-            }
+    std::vector<float> block(kReadSamples);
+    for (int reads = 1;; ++reads) {
+        const std::size_t got = signal.Read(block);
+        stream.Push(std::span(block).first(got));
+        if (got < kReadSamples) {
+            stream.End();
         }
-        if (frame * kHopSamples >= samples && ended) {
+        stream.Take(frames);
+        if (got < kReadSamples) {
             break;
         }
-        const std::int64_t available = std::int64_t(buffer.size()) - (start - base);
-        if (available < kFrameSamples) {
-            buffer.resize(buffer.size() + std::size_t(kFrameSamples - available), 0.0f);
-        }
-        frames.push_back(finder.Analyse(std::span(buffer).subspan(std::size_t(start - base))));
-        // Keep only what the next frame still needs.
-        const std::int64_t nextStart = start + kHopSamples;
-        if (nextStart - base > std::int64_t(4 * kReadSamples)) {
-            buffer.erase(buffer.begin(), buffer.begin() + (nextStart - base));
-            base = nextStart;
+        if (progress && reads % 16 == 0) {
+            progress(signal.ShareRead());
         }
     }
     if (progress) {

@@ -20,9 +20,32 @@ namespace precise {
 inline constexpr int kDecimation = 4;
 inline constexpr int kAnalysisRate = kSongRate / kDecimation;
 
-// Streams the 16-bit mono samples of a song in blocks, removes any DC offset, filters out what
-// the lower rate cannot hold and hands on every fourth sample. Analysis sample k stands for
-// song sample 4k: the filter is symmetric and its delay is taken out.
+// The voice signal of samples pushed as they come: removes any DC offset, filters out what the
+// lower rate cannot hold and hands on every fourth sample. Analysis sample k stands for song
+// sample 4k: the filter is symmetric and its delay is taken out, so each analysis sample waits
+// for the DecimatingLowPass::kHalfTaps song samples after it.
+class VoiceStream {
+  public:
+    VoiceStream();
+
+    void Push(std::span<const std::int16_t> samples);
+    // No more samples come: the filter hears silence after them.
+    void End();
+    // Appends to out every analysis sample that the samples pushed so far decide.
+    void Take(std::vector<float>& out);
+
+  private:
+    bool ended_ = false;
+    std::int64_t inputSamples_ = 0;  // samples pushed so far
+    std::vector<float> input_;       // filtered input; input_[0] is sample inputBase_
+    std::int64_t inputBase_ = 0;
+    std::int64_t nextOutput_ = 0;
+    double previousIn_ = 0.0;
+    double previousOut_ = 0.0;
+    DecimatingLowPass lowPass_;
+};
+
+// The voice signal of a song's 16-bit mono samples, streamed from the song in blocks.
 class VoiceSignal {
   public:
     // The samples from firstByte up to endByte (or the song's end, if sooner).
@@ -42,14 +65,11 @@ class VoiceSignal {
     std::uint64_t endByte_;
     std::uint64_t nextByte_;
     bool inputEnded_ = false;
-    std::int64_t inputSamples_ = 0;  // samples read so far
-    std::vector<float> input_;       // filtered input; input_[0] is sample inputBase_
-    std::int64_t inputBase_ = 0;
-    std::int64_t nextOutput_ = 0;
-    double previousIn_ = 0.0;
-    double previousOut_ = 0.0;
     std::vector<std::uint8_t> bytes_;
-    DecimatingLowPass lowPass_;
+    std::vector<std::int16_t> samples_;
+    VoiceStream stream_;
+    std::vector<float> ready_;  // analysis samples not yet read, from readyNext_ on
+    std::size_t readyNext_ = 0;
 };
 
 }  // namespace precise

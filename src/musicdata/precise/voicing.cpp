@@ -103,11 +103,13 @@ VoicingGate GateFor(const std::vector<PitchFrame>& frames, int noiseLevel) {
             // consonant's dip between two notes stays as unclear as its pitch is.
             gate.floorDb = std::max(gate.floorDb, voice - kBoostBelowVoiceDb);
         }
-    } else if (Percentile(heard, 1.0 - kFloorShare) - Percentile(heard, kFloorShare) <
+    } else if (double(heard.size()) >= (1.0 - kFloorShare) * double(frames.size()) &&
+               Percentile(heard, 1.0 - kFloorShare) - Percentile(heard, kFloorShare) <
                    kSteadySpreadDb &&
                PitchSpread(pitches) < kHumPitchSpread) {
         // A pitch that never stops and never moves, at one loudness, is a hum, not a voice;
-        // a singer holding one note all through wavers.
+        // a singer holding one note all through wavers. A steady tone with silence around it
+        // starts and stops: a test tone, kept.
         floor = Percentile(heard, 1.0) + kFloorMarginDb;
     } else {
         // Sung all through: the quietest singing must still pass.
@@ -116,6 +118,75 @@ VoicingGate GateFor(const std::vector<PitchFrame>& frames, int noiseLevel) {
     }
     gate.minimumDb = std::max(gate.minimumDb, floor);
     return gate;
+}
+
+ViterbiStepper::ViterbiStepper() {
+    score_.fill(kImpossible);
+    score_[0] = 0.0;
+}
+
+float ViterbiStepper::Step(const PitchFrame& frame, const VoicingGate& gate, BackPointers& back) {
+    const double stay = std::log(1.0 - kSwitchProbability);
+    const double change = std::log(kSwitchProbability);
+    std::array<double, kStates> next{};
+    const double opening = GateOpening(frame.loudnessDb, gate);
+    double voiced = 0.0;
+    for (int c = 0; c < frame.count; ++c) {
+        voiced += frame.candidates[c].probability;
+    }
+    const double clear = std::clamp(
+        (frame.loudnessDb - gate.floorDb - kClearAboveFloorDb) / kClearRangeDb, 0.0, kMostClear);
+    const double scale = voiced >= kLeastPeriodic && voiced < clear ? clear / voiced : 1.0;
+    voiced = std::min(1.0, voiced * scale) * opening;
+
+    // Into the unvoiced state.
+    double best = score_[0] + stay;
+    back[0] = 0;
+    const int previousCount = started_ ? previous_.count : 0;
+    for (int c = 0; c < previousCount; ++c) {
+        if (score_[c + 1] + change > best) {
+            best = score_[c + 1] + change;
+            back[0] = std::uint8_t(c + 1);
+        }
+    }
+    next.fill(kImpossible);
+    next[0] = best + std::log(std::max(1.0 - voiced, 1e-6));
+
+    // Into each voiced state.
+    for (int c = 0; c < frame.count; ++c) {
+        const double emission = frame.candidates[c].probability * scale * opening;
+        if (emission <= 0.0) {
+            continue;
+        }
+        best = score_[0] + change;
+        back[c + 1] = 0;
+        for (int p = 0; p < previousCount; ++p) {
+            const double step = std::abs(frame.candidates[c].midi - previous_.candidates[p].midi);
+            if (step >= kMaxStep || score_[p + 1] == kImpossible) {
+                continue;
+            }
+            const double candidate = score_[p + 1] + stay + std::log(1.0 - step / kMaxStep);
+            if (candidate > best) {
+                best = candidate;
+                back[c + 1] = std::uint8_t(p + 1);
+            }
+        }
+        next[c + 1] = best + std::log(emission);
+    }
+    score_ = next;
+    previous_ = frame;
+    started_ = true;
+    return static_cast<float>(voiced);
+}
+
+std::size_t ViterbiStepper::BestState() const {
+    std::size_t state = 0;
+    for (std::size_t s = 1; s < kStates; ++s) {
+        if (score_[s] > score_[state]) {
+            state = s;
+        }
+    }
+    return state;
 }
 
 PitchTrack DecodePitchTrack(const std::vector<PitchFrame>& frames, const VoicingGate& gate) {
@@ -128,81 +199,19 @@ PitchTrack DecodePitchTrack(const std::vector<PitchFrame>& frames, const Voicing
     if (count == 0) {
         return track;
     }
-    const double stay = std::log(1.0 - kSwitchProbability);
-    const double change = std::log(kSwitchProbability);
-    std::vector<std::uint8_t> from(count * kStates, 0);
-    std::array<double, kStates> score{};
-    std::array<double, kStates> next{};
-    score.fill(kImpossible);
-    score[0] = 0.0;
-    const PitchFrame* previous = nullptr;
+    std::vector<BackPointers> from(count);
+    ViterbiStepper stepper;
     for (std::size_t t = 0; t < count; ++t) {
-        const PitchFrame& frame = frames[t];
-        track.loudnessDb[t] = frame.loudnessDb;
-        track.brightnessDb[t] = frame.brightnessDb;
-        const double opening = GateOpening(frame.loudnessDb, gate);
-        double voiced = 0.0;
-        for (int c = 0; c < frame.count; ++c) {
-            voiced += frame.candidates[c].probability;
-        }
-        const double clear =
-            std::clamp((frame.loudnessDb - gate.floorDb - kClearAboveFloorDb) / kClearRangeDb, 0.0,
-                       kMostClear);
-        const double scale = voiced >= kLeastPeriodic && voiced < clear ? clear / voiced : 1.0;
-        voiced = std::min(1.0, voiced * scale) * opening;
-        track.voicing[t] = static_cast<float>(voiced);
-        std::uint8_t* back = from.data() + t * kStates;
-
-        // Into the unvoiced state.
-        double best = score[0] + stay;
-        back[0] = 0;
-        const int previousCount = previous ? previous->count : 0;
-        for (int c = 0; c < previousCount; ++c) {
-            if (score[c + 1] + change > best) {
-                best = score[c + 1] + change;
-                back[0] = std::uint8_t(c + 1);
-            }
-        }
-        next.fill(kImpossible);
-        next[0] = best + std::log(std::max(1.0 - voiced, 1e-6));
-
-        // Into each voiced state.
-        for (int c = 0; c < frame.count; ++c) {
-            const double emission = frame.candidates[c].probability * scale * opening;
-            if (emission <= 0.0) {
-                continue;
-            }
-            best = score[0] + change;
-            back[c + 1] = 0;
-            for (int p = 0; p < previousCount; ++p) {
-                const double step =
-                    std::abs(frame.candidates[c].midi - previous->candidates[p].midi);
-                if (step >= kMaxStep || score[p + 1] == kImpossible) {
-                    continue;
-                }
-                const double candidate = score[p + 1] + stay + std::log(1.0 - step / kMaxStep);
-                if (candidate > best) {
-                    best = candidate;
-                    back[c + 1] = std::uint8_t(p + 1);
-                }
-            }
-            next[c + 1] = best + std::log(emission);
-        }
-        score = next;
-        previous = &frame;
+        track.loudnessDb[t] = frames[t].loudnessDb;
+        track.brightnessDb[t] = frames[t].brightnessDb;
+        track.voicing[t] = stepper.Step(frames[t], gate, from[t]);
     }
-
-    std::size_t state = 0;
-    for (std::size_t s = 1; s < kStates; ++s) {
-        if (score[s] > score[state]) {
-            state = s;
-        }
-    }
+    std::size_t state = stepper.BestState();
     for (std::size_t t = count; t-- > 0;) {
         if (state > 0) {
             track.midi[t] = frames[t].candidates[state - 1].midi;
         }
-        state = from[t * kStates + state];
+        state = from[t][state];
     }
     return track;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "musicdata/precise/pitch_candidates.h"
@@ -33,5 +35,24 @@ VoicingGate GateFor(const std::vector<PitchFrame>& frames, int noiseLevel);
 // other only through small pitch steps; switching between voiced and unvoiced costs the same
 // either way.
 PitchTrack DecodePitchTrack(const std::vector<PitchFrame>& frames, const VoicingGate& gate);
+
+// The decoding frame by frame, for the whole song and for a live one alike: state 0 is
+// unvoiced, state c + 1 the frame's candidate c.
+inline constexpr std::size_t kVoicingStates = kMaxCandidates + 1;
+using BackPointers = std::array<std::uint8_t, kVoicingStates>;
+class ViterbiStepper {
+  public:
+    ViterbiStepper();
+    // Takes in the next frame: where each of its states came from, and how surely the frame
+    // is sung by its own evidence (0 to 1).
+    float Step(const PitchFrame& frame, const VoicingGate& gate, BackPointers& back);
+    // The likeliest state of the last frame taken in.
+    std::size_t BestState() const;
+
+  private:
+    std::array<double, kVoicingStates> score_;
+    PitchFrame previous_;
+    bool started_ = false;
+};
 
 }  // namespace voxmelo::precise

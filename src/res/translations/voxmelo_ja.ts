@@ -91,6 +91,10 @@ There is no song yet: import one with File &gt; Import a song… (or drop a reco
         <translation>%1: 曲にはまだリズムがありません (タップが 4 回未満): ダイアログで小節をタップするか、voxmelo-cli bars --find で小節を見つけてください</translation>
     </message>
     <message>
+        <source>no sung notes found</source>
+        <translation>歌われた音符は見つかりませんでした</translation>
+    </message>
+    <message>
         <source>%1: fewer than eight taps, so there is nothing to thin: create from these taps instead</source>
         <translation>%1: タップが 8 回未満なので、間引くものがありません: このタップから作成してください</translation>
     </message>
