@@ -33,7 +33,15 @@ class RecordingPanelTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void aSungTakeBecomesTheSongWithItsBarsAndNotes_data() {
+        // The analysis the song will be created with, which previews it too.
+        QTest::addColumn<QString>("analysis");
+        QTest::newRow("classic") << "classic";
+        QTest::newRow("precise") << "precise";
+    }
+
     void aSungTakeBecomesTheSongWithItsBarsAndNotes() {
+        QFETCH(QString, analysis);
         testing::TempDir scratch;
         WriteEmptyWorkFolder(scratch.path().string());
         const WorkPaths paths = BuildWorkPaths(scratch.path().string());
@@ -41,6 +49,7 @@ class RecordingPanelTest : public QObject {
                            QSettings::IniFormat);
         settings.setValue("recording/bars", kBars);
         settings.setValue("recording/tempo", int(kTempo));
+        settings.setValue("analysis", analysis);
 
         // A melody sung from the first bar after one bar of count-in, where the double plays the
         // click back.
@@ -69,7 +78,8 @@ class RecordingPanelTest : public QObject {
             return std::vector<recording::SoundDevice>{{"singer.monitor", "The singer", true}};
         };
         // For the picture, in real time, taken while the fourth bar is sung.
-        const char* screenshot = std::getenv("VOXMELO_RECORDING_SCREENSHOT");
+        const char* screenshot =
+            analysis == "precise" ? std::getenv("VOXMELO_RECORDING_SCREENSHOT") : nullptr;
         devices.open = [sung, songStart, screenshot](const std::optional<std::string>&, bool) {
             auto device =
                 std::make_unique<testing::FakeDuplex>(0.0, [sung, songStart](std::int64_t frame) {
@@ -78,9 +88,9 @@ class RecordingPanelTest : public QObject {
                                ? float((*sung)[std::size_t(at)]) / 32768.0f
                                : 0.0f;
                 });
-            if (screenshot != nullptr) {
-                device->Pace(1.0);
-            }
+            // In real time for the picture, else twice as fast: the take runs while the test
+            // looks at the view.
+            device->Pace(screenshot != nullptr ? 1.0 : 2.0);
             return device;
         };
 
@@ -98,6 +108,19 @@ class RecordingPanelTest : public QObject {
                                [&panel, screenshot] { panel.grab().save(screenshot); });
         }
         QTest::keyClick(&panel, Qt::Key_Space);
+        // While the take runs, the pitch on the view reaches the time now, and notes show on the
+        // steps before it ends.
+        double widestGap = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                if (view->now() > 0.5) {
+                    widestGap = std::max(widestGap, view->now() - view->pitchUntil());
+                }
+                return view->notes().size() >= 3 || shot;
+            }(),
+            60000);
+        QVERIFY2(!shot && panel.recording(), "the take ended before any notes showed");
+        QVERIFY2(widestGap < 0.1, qPrintable(QString("pitch %1 s behind").arg(widestGap)));
         QTRY_VERIFY_WITH_TIMEOUT(shot, 60000);
 
         // The song is the take, its bars the click's.
