@@ -43,6 +43,11 @@ void LiveTakeView::SetProvisionalPitch(std::vector<PitchPoint> points) {
     update();
 }
 
+std::size_t LiveTakeView::sungPitchPoints() const {
+    return std::size_t(std::count_if(pitch_.begin(), pitch_.end(),
+                                     [](const PitchPoint& point) { return point.midi > 0; }));
+}
+
 double LiveTakeView::pitchUntil() const {
     for (const std::vector<PitchPoint>* points : {&provisional_, &pitch_}) {
         if (!points->empty()) {

@@ -31,7 +31,9 @@ class LiveTakeView : public QWidget {
     void Clear();
 
     const std::vector<recording::StepNote>& notes() const { return notes_; }
+    // The decided pitch points, and those where something is sung.
     std::size_t pitchPoints() const { return pitch_.size(); }
+    std::size_t sungPitchPoints() const;
     double now() const { return now_; }
     // The last instant with pitch on the screen, decided or guessed (seconds of the take).
     double pitchUntil() const;

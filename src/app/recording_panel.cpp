@@ -207,8 +207,6 @@ RecordingPanel::RecordingPanel(QWidget* parent, WorkPaths paths, QSettings& sett
         record_->setEnabled(true);
         status_->setText(text);
     });
-    SetRecordingControls(false);
-
     try {
         for (const SoundDevice& device : devices_.inputs()) {
             input_->addItem(QString::fromStdString(device.description.empty() ? device.name
@@ -218,9 +216,9 @@ RecordingPanel::RecordingPanel(QWidget* parent, WorkPaths paths, QSettings& sett
     } catch (const DeviceFailure& failure) {
         status_->setText(QString::fromStdString(failure.what()));
     }
+    SetRecordingControls(false);
     if (input_->count() == 0) {
         status_->setText(Tr(strings::kNoInputs));
-        record_->setEnabled(false);
         measure_->setEnabled(false);
     }
 }

@@ -12,9 +12,10 @@ namespace voxmelo::recording {
 
 namespace {
 
+// The analysis has decided where something is sung: its voicing is each frame's own evidence.
 PitchPoint PointOf(const transcription::PitchFrame& frame) {
-    const bool sung = frame.midi != transcription::kUnvoiced && frame.voicing >= 0.5f;
-    return {frame.seconds, sung ? double(frame.midi - frame.tuning) : 0.0};
+    return {frame.seconds,
+            frame.midi != transcription::kUnvoiced ? double(frame.midi - frame.tuning) : 0.0};
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // take becomes the song, its bars the taps, and the view shows the pitch and the notes on the
 // steps. With VOXMELO_RECORDING_SCREENSHOT=FILE.png it saves the panel as the take ends.
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTest>
@@ -28,6 +29,15 @@ namespace {
 
 constexpr double kTempo = 100;
 constexpr int kBars = 6;
+
+QPushButton* RecordButton(const RecordingPanel& panel) {
+    for (QPushButton* button : panel.findChildren<QPushButton*>()) {
+        if (button->text() == "Record") {
+            return button;
+        }
+    }
+    return nullptr;
+}
 
 class RecordingPanelTest : public QObject {
     Q_OBJECT
@@ -107,6 +117,7 @@ class RecordingPanelTest : public QObject {
             QTimer::singleShot(std::chrono::milliseconds(std::llround(seconds * 1000)), &panel,
                                [&panel, screenshot] { panel.grab().save(screenshot); });
         }
+        QVERIFY(RecordButton(panel)->isEnabled());
         QTest::keyClick(&panel, Qt::Key_Space);
         // While the take runs, the pitch on the view reaches the time now, and notes show on the
         // steps before it ends.
@@ -131,6 +142,10 @@ class RecordingPanelTest : public QObject {
         QVERIFY(std::fabs(starts[0] - double(songStart) / 44100) < 0.002);
         // The view shows the pitch and the notes; most are the meant notes on their steps.
         QVERIFY(view->pitchPoints() > 100);
+        QVERIFY2(view->sungPitchPoints() * 2 > view->pitchPoints(),
+                 qPrintable(QString("%1 of %2 points sung")
+                                .arg(view->sungPitchPoints())
+                                .arg(view->pitchPoints())));
         int onTheirSteps = 0;
         for (std::size_t i = 0; i < song.notes.size(); ++i) {
             for (const recording::StepNote& note : view->notes()) {
@@ -164,6 +179,7 @@ class RecordingPanelTest : public QObject {
             says = says || label->text().contains("no sound input");
         }
         QVERIFY(says);
+        QVERIFY(!RecordButton(panel)->isEnabled());
     }
 };
 
