@@ -1,8 +1,9 @@
+#include "app/merge_command.h"
+
 #include <QFileDialog>
 #include <optional>
 
 #include "app/translation.h"
-#include "app/voice_edit_dlg.h"
 #include "merge/merge_channels.h"
 #include "res/dialog_texts.h"
 #include "workfiles/work_folder_lock.h"
@@ -28,15 +29,15 @@ void ChooseWaveFile(QWidget* owner, QFileDialog::AcceptMode mode, const char* fi
 
 }  // namespace
 
-void CVoiceEditDlg::OnMergeChannels() {
-    ChooseWaveFile(this, QFileDialog::AcceptOpen, strings::kMergeInput1Filter, m_merge.input1);
-    ChooseWaveFile(this, QFileDialog::AcceptOpen, strings::kMergeInput2Filter, m_merge.input2);
-    ChooseWaveFile(this, QFileDialog::AcceptSave, strings::kMergeOutputFilter, m_merge.output);
+void MergeCommand::OnMergeChannels() {
+    ChooseWaveFile(&window_, QFileDialog::AcceptOpen, strings::kMergeInput1Filter, input1_);
+    ChooseWaveFile(&window_, QFileDialog::AcceptOpen, strings::kMergeInput2Filter, input2_);
+    ChooseWaveFile(&window_, QFileDialog::AcceptSave, strings::kMergeOutputFilter, output_);
     std::optional<WorkFolderLock> lock;
-    if (IsInWorkFolder(m_merge.output, m_workspace.paths())) {
-        lock.emplace(m_workspace.paths());
+    if (IsInWorkFolder(output_, paths_)) {
+        lock.emplace(paths_);
     }
-    MergeChannelFiles(m_merge.input1, m_merge.input2, m_merge.output);
+    MergeChannelFiles(input1_, input2_, output_);
 }
 
 }  // namespace voxmelo

@@ -14,22 +14,26 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
 
 #include "app/about_dlg.h"
 #include "app/bar_proposal_controller.h"
 #include "app/counter_labels.h"
+#include "app/creation_commands.h"
 #include "app/dialog_kit/dialog_colours.h"
 #include "app/dialog_kit/dialog_controls.h"
 #include "app/dialog_kit/dialog_scroll_bar.h"
 #include "app/dialog_kit/dialog_units.h"
+#include "app/listening_commands.h"
+#include "app/merge_command.h"
 #include "app/message_boxes.h"
 #include "app/note_editor_controller.h"
 #include "app/playback_controller.h"
+#include "app/song_display.h"
 #include "app/tap_controller.h"
 #include "app/translation.h"
+#include "app/value_boxes.h"
 #include "app/window_size.h"
 #include "app/workbench_panel.h"
 #include "creationundo/creation_undo.h"
@@ -64,8 +68,7 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
     : QDialog(parent),
       m_workspace(BuildWorkPaths(root), tapClock),
       m_hIcon(QIcon(":/voxmelo/icons/voxmelo-32.xpm")),
-      m_exitProcess([](int code) { std::exit(code); }),
-      m_notesPracticePath(CacheFile("notes-practice.wav").toStdString()) {
+      m_exitProcess([](int code) { std::exit(code); }) {
     m_hIcon.addFile(":/voxmelo/icons/voxmelo-16.xpm");
     const DialogTemplate& dialog = MainDialogTemplate();
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -93,9 +96,7 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
     m_pageView = std::make_unique<PageView>(*static_cast<WaveFrame*>(GetDlgItem(IDC_WAVE_FRAME)),
                                             m_workbench->overview(), m_workspace);
     m_counters = std::make_unique<CounterLabels>(*m_controls, *m_pSurfaceArea);
-    m_readBackTimer = new QTimer(this);
-    m_readBackTimer->setObjectName("readBack");
-    connect(m_readBackTimer, &QTimer::timeout, this, [this] { UpdateData(true); });
+    m_values = std::make_unique<ValueBoxes>(*m_controls, m_options, font());
     BuildMenus();
 
     m_playback = new PlaybackController(m_workspace, device, *this);
@@ -105,6 +106,15 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
                                              *qobject_cast<QMenuBar*>(layout->menuBar()));
     m_barProposal = new BarProposalController(m_workspace, m_options, *m_playback, *m_noteView,
                                               m_noteEditing->undoGroup(), *this);
+    const WindowParts parts{*this,       *m_controls,  *m_values,  *m_pageView,
+                            *m_noteView, *m_workbench, *m_counters};
+    m_songDisplay = new SongDisplay(m_workspace, m_options, parts, *m_playback, *m_barProposal);
+    m_listening =
+        new ListeningCommands(m_workspace, m_options, *m_playback, *m_tapping, *m_noteEditing,
+                              CacheFile("notes-practice.wav").toStdString(), *this);
+    m_creation = new CreationCommands(m_workspace, m_options, *m_playback, *m_tapping,
+                                      *m_noteEditing, m_unsavedWork, *this);
+    m_merge = std::make_unique<MergeCommand>(m_workspace.paths(), *this);
     m_unsavedWork.Add([this] {
         const UnsavedParts unsaved = m_workspace.Unsaved();
         return unsaved.unusedTaps > 0 ? Tr(strings::kUnusedTaps).arg(unsaved.unusedTaps)
@@ -132,7 +142,8 @@ void CVoiceEditDlg::BuildMenus() {
     QMenu* file = menuBar->addMenu(Tr(strings::kFileMenu));
     QAction* undo = file->addAction(Tr(strings::kUndoCreationItem));
     undo->setObjectName("undoCreation");
-    connect(undo, &QAction::triggered, this, [this] { Dispatch([this] { OnUndoCreation(); }); });
+    connect(undo, &QAction::triggered, this,
+            [this] { Dispatch([this] { m_creation->OnUndoCreation(); }); });
     connect(file, &QMenu::aboutToShow, this,
             [this, undo] { undo->setEnabled(CanUndoCreation(m_workspace.paths())); });
     file->addSeparator();
@@ -155,26 +166,26 @@ void CVoiceEditDlg::BuildMenus() {
 }
 
 void CVoiceEditDlg::ConnectCommands() {
-    const std::pair<int, void (CVoiceEditDlg::*)()> commands[] = {
-        {IDC_STOP, &CVoiceEditDlg::OnStop},
-        {IDC_MERGE, &CVoiceEditDlg::OnMergeChannels},
-        {IDC_DISPLAY_WAVE, &CVoiceEditDlg::OnDisplayWave},
-        {IDC_PAGE_PREV, &CVoiceEditDlg::OnPagePrev},
-        {IDC_PAGE_NEXT, &CVoiceEditDlg::OnPageNext},
-        {IDC_LISTEN, &CVoiceEditDlg::OnListen},
-        {IDC_CREATE_MUSIC, &CVoiceEditDlg::OnCreateMusic},
-        {IDC_LISTEN_RHYTHM, &CVoiceEditDlg::OnListenRhythm},
-        {IDC_DELETE_RHYTHM, &CVoiceEditDlg::OnDeleteRhythm},
+    const std::pair<int, std::function<void()>> commands[] = {
+        {IDC_STOP, [this] { m_playback->Stop(); }},
+        {IDC_MERGE, [this] { m_merge->OnMergeChannels(); }},
+        {IDC_DISPLAY_WAVE, [this] { m_songDisplay->OnDisplayWave(); }},
+        {IDC_PAGE_PREV, [this] { m_songDisplay->OnPagePrev(); }},
+        {IDC_PAGE_NEXT, [this] { m_songDisplay->OnPageNext(); }},
+        {IDC_LISTEN, [this] { m_listening->OnListen(); }},
+        {IDC_CREATE_MUSIC, [this] { m_creation->OnCreateMusic(); }},
+        {IDC_LISTEN_RHYTHM, [this] { m_listening->OnListenRhythm(); }},
+        {IDC_DELETE_RHYTHM, [this] { m_creation->OnDeleteRhythm(); }},
     };
     for (const auto& [id, handler] : commands) {
         connect(m_controls->ItemAs<QPushButton>(id), &QPushButton::clicked, this,
-                [this, handler] { Dispatch([this, handler] { (this->*handler)(); }); });
+                [this, handler] { Dispatch(handler); });
     }
     for (int id : {IDC_CLICK_TIMING, IDC_NOISE_LEVEL}) {
         auto* bar = m_controls->ItemAs<DialogScrollBar>(id);
         connect(bar, &DialogScrollBar::scrollRequested, this,
                 [this, bar](int request, int position) {
-                    Dispatch([=, this] { OnHScroll(request, position, bar); });
+                    Dispatch([=, this] { m_values->OnHScroll(request, position, bar); });
                 });
     }
     auto* devices = m_controls->ItemAs<QComboBox>(IDC_DEVICE);
@@ -182,18 +193,26 @@ void CVoiceEditDlg::ConnectCommands() {
         m_playback->SelectDevice(devices->itemData(item).toInt());
     });
     connect(&m_workbench->listenWithNotes(), &QPushButton::clicked, this,
-            [this] { Dispatch([this] { OnListenNotes(); }); });
+            [this] { Dispatch([this] { m_listening->OnListenNotes(); }); });
     connect(&m_workbench->overview(), &SongOverviewStrip::pageRequested, this,
-            [this](int page) { Dispatch([this, page] { OnOverviewPage(page); }); });
+            [this](int page) { Dispatch([this, page] { m_songDisplay->OnOverviewPage(page); }); });
 }
 
 void CVoiceEditDlg::ConnectControllers() {
-    connect(m_playback, &PlaybackController::played, this, &CVoiceEditDlg::ShowPlayPosition);
+    connect(m_playback, &PlaybackController::played, m_songDisplay, &SongDisplay::ShowPlayPosition);
+    connect(m_songDisplay, &SongDisplay::displayed, this, &CVoiceEditDlg::ShowNextStep);
+    connect(m_listening, &ListeningCommands::tapsDropped, this, &CVoiceEditDlg::LoadRhythm);
+    connect(m_listening, &ListeningCommands::feedback, this, &CVoiceEditDlg::ShowFeedback);
+    connect(m_creation, &CreationCommands::mixReady, this,
+            [this] { m_controls->Enable(IDC_LISTEN_RHYTHM, true); });
+    connect(m_creation, &CreationCommands::tapsChanged, this, &CVoiceEditDlg::ShowTaps);
+    connect(m_creation, &CreationCommands::rhythmReplaced, this, &CVoiceEditDlg::LoadRhythm);
+    connect(m_creation, &CreationCommands::feedback, this, &CVoiceEditDlg::ShowFeedback);
     connect(m_tapping, &TapController::tapsChanged, this, &CVoiceEditDlg::ShowTaps);
     connect(m_tapping, &TapController::feedback, this, &CVoiceEditDlg::ShowFeedback);
     connect(m_tapping, &TapController::rhythmEntered, this, [this](bool entered) {
-        EnableItem(IDC_CREATE_MUSIC, entered);
-        EnableItem(IDC_DELETE_RHYTHM, entered);
+        m_controls->Enable(IDC_CREATE_MUSIC, entered);
+        m_controls->Enable(IDC_DELETE_RHYTHM, entered);
         ShowStatus(entered ? strings::kBarsEntered : strings::kNoRhythm);
     });
     connect(m_tapping, &TapController::musicSetAside, this, [this] {
@@ -206,7 +225,7 @@ void CVoiceEditDlg::ConnectControllers() {
     connect(m_noteView, &NoteEditorView::playFromRequested, this, [this](double seconds) {
         Dispatch([this, seconds] {
             if (m_noteView->HasSong()) {
-                OnStop();
+                m_playback->Stop();
                 m_playback->StartFrom(seconds);
             }
         });
@@ -217,8 +236,8 @@ void CVoiceEditDlg::ConnectControllers() {
         // As for a round tapped over a stored rhythm, the music data stays in use until a
         // creation uses these bars.
         ShowTaps();
-        EnableItem(IDC_CREATE_MUSIC, true);
-        EnableItem(IDC_DELETE_RHYTHM, true);
+        m_controls->Enable(IDC_CREATE_MUSIC, true);
+        m_controls->Enable(IDC_DELETE_RHYTHM, true);
         ShowStatus(strings::kBarsEntered);
     });
 }
@@ -303,13 +322,17 @@ QList<QAction*> CVoiceEditDlg::BarProposalItems() const {
     return m_barProposal->Items();
 }
 
+void CVoiceEditDlg::UpdateData(bool saveAndValidate) {
+    m_values->UpdateData(saveAndValidate);
+}
+
+void CVoiceEditDlg::SetNotesPracticePath(std::string path) {
+    m_listening->SetNotesPracticePath(std::move(path));
+}
+
 void CVoiceEditDlg::SetNoteSounder(std::unique_ptr<NoteSounder> sounder) {
     m_noteEditing->SetSounder(*sounder);
     m_noteSounder = std::move(sounder);
-}
-
-void CVoiceEditDlg::EnableItem(int id, bool enable) {
-    GetDlgItem(id)->setEnabled(enable);
 }
 
 bool CVoiceEditDlg::OnInitDialog() {
@@ -343,7 +366,7 @@ bool CVoiceEditDlg::OnInitDialog() {
     for (int id : {IDC_STOP, IDC_LISTEN, IDC_PAGE_PREV, IDC_PAGE_NEXT, IDC_LISTEN_RHYTHM,
                    IDC_CREATE_MUSIC, IDC_DELETE_RHYTHM, IDC_OCTAVE_MELODY, IDC_OCTAVE_DIRECT,
                    IDC_SAMPLE_005, IDC_SAMPLE_010}) {
-        EnableItem(id, false);
+        m_controls->Enable(id, false);
     }
     return true;
 }

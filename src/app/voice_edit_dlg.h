@@ -15,30 +15,31 @@ class QAction;
 class QComboBox;
 class QSettings;
 class QMenu;
-class QTimer;
 
 namespace voxmelo {
 
 class BarProposalController;
 class CounterLabels;
+class CreationCommands;
 class DialogControls;
-class DialogScrollBar;
+class ListeningCommands;
+class MergeCommand;
 class NoteEditorController;
 class NoteEditorView;
 class NoteSounder;
 class PageView;
 class PlaybackController;
+class SongDisplay;
 class TapClock;
 class TapController;
+class ValueBoxes;
 class WaveOutDevice;
 class WorkbenchPanel;
-struct CreationStatus;
-struct DataExchange;
-struct PlayPosition;
 
 // The main dialog "Zizu zeda varar": its controls wired to the workspace (what the window
-// shows) and the controllers that own playback, tapping, the note editor and the bar proposal.
-// The handlers of the original dialog's commands keep their names (one file per area).
+// shows) and the controllers that own playback, tapping, the note editor and the bar proposal,
+// and to the commands of the song display, the listenings, the creation and the merge. The
+// handlers of the original dialog's commands keep their names.
 class CVoiceEditDlg : public QDialog {
     Q_OBJECT
   public:
@@ -80,7 +81,7 @@ class CVoiceEditDlg : public QDialog {
 
     // The file "Listen ... with notes" writes and plays: notes-practice.wav in the user's
     // cache folder unless set.
-    void SetNotesPracticePath(std::string path) { m_notesPracticePath = std::move(path); }
+    void SetNotesPracticePath(std::string path);
     // Where the window's size is remembered; nothing when not set (tests).
     void UseWindowSettings(QSettings& settings) { m_windowSettings = &settings; }
     // What sounds a selected or changed note (a tone on the default output unless set).
@@ -96,65 +97,31 @@ class CVoiceEditDlg : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // What the value boxes and the status line show; UpdateData exchanges it with them.
-    struct ShownValues {
-        int songLength = 0;
-        int pageOffset = 0;
-        int pageNumber = 0;
-        int clickTiming = 0;
-        int noiseLevel = 0;
-        std::string status;
-    };
-    // The merge tool's last choices; a cancelled file dialog keeps the one before.
-    struct MergeChoices {
-        std::string input1;
-        std::string input2;
-        std::string output;
-    };
-
     // Handlers, each run as the button, menu or window message runs it.
     bool OnInitDialog();
     bool OnClose();
     void OnAppExit();
-    void OnHScroll(int request, int thumbPosition, DialogScrollBar* scrollBar);
-    void OnStop();
-    void OnListen();
-    void OnListenRhythm();
-    void OnListenNotes();
-    void OnDisplayWave();
-    void OnPagePrev();
-    void OnPageNext();
-    void OnOverviewPage(int page);
-    void OnCreateMusic();
-    void OnDeleteRhythm();
-    void OnUndoCreation();
-    void OnMergeChannels();
 
     // Wiring: the controls, the menus and the controllers' signals to the window.
     void ConnectCommands();
     void ConnectControllers();
     void BuildMenus();
-    void DoDataExchange(DataExchange& dx);
     // Runs a handler as the framework would (RunHandler).
     void Dispatch(const std::function<void()>& handler);
 
     // What the window shows, from the workspace: the files of the work folder at start-up,
     // count.bin as it is on disk now (the taps, the status and the buttons that need a
-    // rhythm), the taps (bar lines, counter, title), the music data, the page, the playback.
+    // rhythm), the taps (bar lines, counter, title), the music data.
     void LoadWorkFiles();
     void LoadRhythm();
     void ShowTaps();
     void ShowMusic();
-    void ShowPage(int page);
-    void ShowPlayPosition(const PlayPosition& position);
     void ShowStatus(const char* status);
-    void ShowCreationStatus(const CreationStatus& status);
     void ShowFeedback(const QString& text);
     // The hint line: what comes next, as the song, the rhythm and the music data stand.
     void ShowNextStep();
     // The caption and the work folder, marked with "*" while work is unsaved.
     void ShowTitle();
-    void EnableItem(int id, bool enable);
     // Writes settei.bin when it was loaded (a failure is shown, closing goes on).
     void SaveSettingsForClosing();
 
@@ -171,17 +138,13 @@ class CVoiceEditDlg : public QDialog {
     std::unique_ptr<DialogControls> m_controls;
     QMenu* m_pSystemMenu = nullptr;
 
-    ShownValues m_shown;
     CreationOptions m_options;
+    std::unique_ptr<ValueBoxes> m_values;
     UnsavedWork m_unsavedWork;
     // The singer agreed to drop the unsaved work for the close under way.
     bool m_bDropAgreed = false;
     bool m_bSettingsLoaded = false;
-    MergeChoices m_merge;
-    std::string m_notesPracticePath;
     QSettings* m_windowSettings = nullptr;
-    // Takes the controls' values back while a song is displayed.
-    QTimer* m_readBackTimer = nullptr;
 
     std::unique_ptr<PageView> m_pageView;
     WorkbenchPanel* m_workbench = nullptr;
@@ -194,6 +157,10 @@ class CVoiceEditDlg : public QDialog {
     TapController* m_tapping = nullptr;
     NoteEditorController* m_noteEditing = nullptr;
     BarProposalController* m_barProposal = nullptr;
+    SongDisplay* m_songDisplay = nullptr;
+    ListeningCommands* m_listening = nullptr;
+    CreationCommands* m_creation = nullptr;
+    std::unique_ptr<MergeCommand> m_merge;
 };
 
 }  // namespace voxmelo

@@ -7,6 +7,7 @@
 #include "app/dialog_kit/dialog_controls.h"
 #include "app/note_editor_controller.h"
 #include "app/translation.h"
+#include "app/value_boxes.h"
 #include "app/voice_edit_dlg.h"
 #include "app/workbench_panel.h"
 #include "noteeditor/note_editor_view.h"
@@ -31,9 +32,8 @@ void CVoiceEditDlg::LoadWorkFiles() {
     m_options =
         CreationOptions::FromSettings(LoadSettings(m_workspace.paths().settingsPath), !rhythm);
     m_bSettingsLoaded = true;
-    m_shown.status = Tr(rhythm ? strings::kHasRhythm : strings::kNoRhythm).toStdString();
-    m_shown.clickTiming = m_options.clickTiming;
-    m_shown.noiseLevel = m_options.noiseLevel;
+    m_values->HoldStatus(Tr(rhythm ? strings::kHasRhythm : strings::kNoRhythm));
+    m_values->ShowOptionValues();
     ShowTaps();
     m_noteEditing->Load();
     ShowNextStep();
@@ -44,16 +44,15 @@ void CVoiceEditDlg::LoadRhythm() {
     m_options.needRhythm = !rhythm;
     ShowStatus(rhythm ? strings::kHasRhythm : strings::kNoRhythm);
     // As a display finds them: the buttons that need a shown song and a rhythm.
-    EnableItem(IDC_CREATE_MUSIC, m_workspace.MayCreate());
-    EnableItem(IDC_DELETE_RHYTHM, m_workspace.MayCreate());
-    EnableItem(IDC_LISTEN_RHYTHM, std::filesystem::exists(m_workspace.paths().mixPath));
+    m_controls->Enable(IDC_CREATE_MUSIC, m_workspace.MayCreate());
+    m_controls->Enable(IDC_DELETE_RHYTHM, m_workspace.MayCreate());
+    m_controls->Enable(IDC_LISTEN_RHYTHM, std::filesystem::exists(m_workspace.paths().mixPath));
     ShowTaps();
     m_noteEditing->Load();
 }
 
 void CVoiceEditDlg::ShowStatus(const char* status) {
-    m_shown.status = Tr(status).toStdString();
-    UpdateData(false);
+    m_values->ShowStatus(Tr(status));
 }
 
 void CVoiceEditDlg::ShowTaps() {

@@ -150,6 +150,10 @@ QWidget* DialogControls::Item(int id) const {
     return found == byId_.end() ? nullptr : found->second;
 }
 
+void DialogControls::Enable(int id, bool enable) const {
+    Item(id)->setEnabled(enable);
+}
+
 const std::vector<QRadioButton*>& DialogControls::OptionGroup(int firstId) const {
     return optionGroups_.at(firstId);
 }

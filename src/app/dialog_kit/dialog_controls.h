@@ -28,6 +28,8 @@ class DialogControls {
     // The control with this number, or nullptr. Unnamed statics have no number.
     QWidget* Item(int id) const;
 
+    void Enable(int id, bool enable) const;
+
     template <typename Control>
     Control* ItemAs(int id) const {
         return qobject_cast<Control*>(Item(id));

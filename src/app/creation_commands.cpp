@@ -1,20 +1,22 @@
-#include <QApplication>
-#include <filesystem>
+#include "app/creation_commands.h"
 
+#include <QApplication>
+#include <QWidget>
+#include <functional>
+
+#include "app/creation_options.h"
 #include "app/message_boxes.h"
 #include "app/note_editor_controller.h"
 #include "app/playback_controller.h"
 #include "app/tap_controller.h"
 #include "app/translation.h"
-#include "app/voice_edit_dlg.h"
+#include "app/unsaved_work.h"
 #include "creation/creation_controller.h"
 #include "creationundo/creation_undo.h"
-#include "res/control_ids.h"
 #include "res/strings.h"
 #include "res/workbench_texts.h"
+#include "workspace/workspace.h"
 
-// "Create a music data", "Delete rhythm" and File > Undo the creation: the workspace's creation
-// controller does the work; the dialog shows the wait cursor and what the creation came to.
 namespace voxmelo {
 
 namespace {
@@ -69,49 +71,62 @@ class SnapWaitCursor {
 
 }  // namespace
 
-void CVoiceEditDlg::OnCreateMusic() {
+CreationCommands::CreationCommands(Workspace& workspace, const CreationOptions& options,
+                                   PlaybackController& playback, TapController& tapping,
+                                   NoteEditorController& noteEditing, UnsavedWork& unsaved,
+                                   QWidget& window)
+    : QObject(&window),
+      workspace_(workspace),
+      options_(options),
+      playback_(playback),
+      tapping_(tapping),
+      noteEditing_(noteEditing),
+      unsaved_(unsaved),
+      window_(window) {}
+
+void CreationCommands::OnCreateMusic() {
     // Refused before anything is asked or stopped: the singer may tap on.
-    if (!m_tapping->RoundMayBeCreated() || !m_noteEditing->MayReplaceEdits()) {
+    if (!tapping_.RoundMayBeCreated() || !noteEditing_.MayReplaceEdits()) {
         return;
     }
-    OnStop();
-    CreationController& creation = m_workspace.creation();
+    playback_.Stop();
+    CreationController& creation = workspace_.creation();
     const SnapWaitCursor waiting(creation.WillSnap());
-    DialogCreationObserver observer([this] { EnableItem(ids::IDC_LISTEN_RHYTHM, true); });
-    const SongOnDisplay song{m_workspace.paths().songPath, m_workspace.DataOffset()};
-    ShowCreationStatus(creation.Create(song, m_options.ForCreation(), observer));
+    DialogCreationObserver observer([this] { emit mixReady(); });
+    const SongOnDisplay song{workspace_.paths().songPath, workspace_.DataOffset()};
+    ShowCreationStatus(creation.Create(song, options_.ForCreation(), observer));
 }
 
-void CVoiceEditDlg::OnDeleteRhythm() {
+void CreationCommands::OnDeleteRhythm() {
     // A thinning refused for too few taps asks nothing and leaves the playback alone.
-    const bool thins = m_workspace.taps().Thinned().has_value();
+    const bool thins = workspace_.taps().Thinned().has_value();
     if (thins) {
-        if (!m_noteEditing->MayReplaceEdits()) {
+        if (!noteEditing_.MayReplaceEdits()) {
             return;
         }
-        if (!AskYesNo(this, Tr(strings::kThinQuestion), Tr(strings::kThinCaption))) {
+        if (!AskYesNo(&window_, Tr(strings::kThinQuestion), Tr(strings::kThinCaption))) {
             return;
         }
-        OnStop();
+        playback_.Stop();
     }
-    CreationController& creation = m_workspace.creation();
+    CreationController& creation = workspace_.creation();
     const SnapWaitCursor waiting(creation.WillSnap() && thins);
-    DialogCreationObserver observer([this] { EnableItem(ids::IDC_LISTEN_RHYTHM, true); });
-    const SongOnDisplay song{m_workspace.paths().songPath, m_workspace.DataOffset()};
-    ShowCreationStatus(creation.Thin(song, m_options.ForCreation(), observer));
+    DialogCreationObserver observer([this] { emit mixReady(); });
+    const SongOnDisplay song{workspace_.paths().songPath, workspace_.DataOffset()};
+    ShowCreationStatus(creation.Thin(song, options_.ForCreation(), observer));
 }
 
-void CVoiceEditDlg::OnUndoCreation() {
-    if (!m_unsavedWork.MayDrop(this, Tr(strings::kUndoAction))) {
+void CreationCommands::OnUndoCreation() {
+    if (!unsaved_.MayDrop(&window_, Tr(strings::kUndoAction))) {
         return;
     }
-    OnStop();
-    UndoLastCreation(m_workspace.paths());
-    LoadRhythm();
-    ShowFeedback(Tr(strings::kCreationUndone));
+    playback_.Stop();
+    UndoLastCreation(workspace_.paths());
+    emit rhythmReplaced();
+    emit feedback(Tr(strings::kCreationUndone));
 }
 
-void CVoiceEditDlg::ShowCreationStatus(const CreationStatus& status) {
+void CreationCommands::ShowCreationStatus(const CreationStatus& status) {
     const QString written =
         status.barsWithNotes < status.bars
             ? Tr(strings::kBarsOfTappedWritten).arg(status.barsWithNotes).arg(status.bars) +
@@ -119,20 +134,20 @@ void CVoiceEditDlg::ShowCreationStatus(const CreationStatus& status) {
             : Tr(strings::kBarsWritten).arg(status.bars);
     switch (status.outcome) {
         case CreationStatus::Outcome::kCreated:
-            ShowTaps();
-            m_noteEditing->Load();
-            ShowFeedback(written);
+            emit tapsChanged();
+            noteEditing_.Load();
+            emit feedback(written);
             break;
         case CreationStatus::Outcome::kThinned:
-            ShowTaps();
-            m_noteEditing->Load();
-            ShowFeedback(Tr(strings::kTapsRemain).arg(status.tapsKept) + "; " + written);
+            emit tapsChanged();
+            noteEditing_.Load();
+            emit feedback(Tr(strings::kTapsRemain).arg(status.tapsKept) + "; " + written);
             break;
         case CreationStatus::Outcome::kRoundTooShort:
-            m_tapping->RoundMayBeCreated();
+            tapping_.RoundMayBeCreated();
             break;
         case CreationStatus::Outcome::kTooFewTapsToThin:
-            ShowFeedback(Tr(strings::kThinningNeedsEight).arg(status.tapsBefore));
+            emit feedback(Tr(strings::kThinningNeedsEight).arg(status.tapsBefore));
             break;
     }
 }

@@ -1,10 +1,11 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 
+#include "app/creation_options.h"
 #include "app/dialog_kit/data_exchange.h"
 #include "app/dialog_kit/dialog_controls.h"
 #include "app/dialog_kit/dialog_scroll_bar.h"
-#include "app/voice_edit_dlg.h"
+#include "app/value_boxes.h"
 #include "res/control_ids.h"
 
 namespace voxmelo {
@@ -27,29 +28,57 @@ void FitStatusText(QLineEdit& status, const QFont& font) {
 
 }  // namespace
 
-void CVoiceEditDlg::DoDataExchange(DataExchange& dx) {
-    DDX_Text(dx, IDC_SONG_LENGTH, m_shown.songLength);
-    DDX_Text(dx, IDC_PAGE_OFFSET, m_shown.pageOffset);
-    DDX_Text(dx, IDC_PAGE_NUMBER, m_shown.pageNumber);
-    DDX_Text(dx, IDC_CLICK_TIMING_VALUE, m_shown.clickTiming);
-    DDX_Text(dx, IDC_NOISE_LEVEL_VALUE, m_shown.noiseLevel);
-    DDX_Radio(dx, IDC_HIDDEN_RADIO, m_options.hiddenOption);
-    DDX_Radio(dx, IDC_OCTAVE_MELODY, m_options.octaveMode);
-    DDX_Radio(dx, IDC_SAMPLE_005, m_options.samplingTime);
-    DDX_Scroll(dx, IDC_CLICK_TIMING, m_options.clickTiming);
-    DDX_Scroll(dx, IDC_NOISE_LEVEL, m_options.noiseLevel);
-    DDX_Text(dx, IDC_STATUS, m_shown.status);
+ValueBoxes::ValueBoxes(const DialogControls& controls, CreationOptions& options, QFont statusFont)
+    : controls_(controls), options_(options), statusFont_(std::move(statusFont)) {}
+
+void ValueBoxes::DoDataExchange(DataExchange& dx) {
+    DDX_Text(dx, IDC_SONG_LENGTH, songLength_);
+    DDX_Text(dx, IDC_PAGE_OFFSET, pageOffset_);
+    DDX_Text(dx, IDC_PAGE_NUMBER, pageNumber_);
+    DDX_Text(dx, IDC_CLICK_TIMING_VALUE, clickTiming_);
+    DDX_Text(dx, IDC_NOISE_LEVEL_VALUE, noiseLevel_);
+    DDX_Radio(dx, IDC_HIDDEN_RADIO, options_.hiddenOption);
+    DDX_Radio(dx, IDC_OCTAVE_MELODY, options_.octaveMode);
+    DDX_Radio(dx, IDC_SAMPLE_005, options_.samplingTime);
+    DDX_Scroll(dx, IDC_CLICK_TIMING, options_.clickTiming);
+    DDX_Scroll(dx, IDC_NOISE_LEVEL, options_.noiseLevel);
+    DDX_Text(dx, IDC_STATUS, status_);
 }
 
-void CVoiceEditDlg::UpdateData(bool saveAndValidate) {
-    DataExchange dx{*m_controls, saveAndValidate};
+void ValueBoxes::UpdateData(bool saveAndValidate) {
+    DataExchange dx{controls_, saveAndValidate};
     DoDataExchange(dx);
     if (!saveAndValidate) {
-        FitStatusText(*m_controls->ItemAs<QLineEdit>(IDC_STATUS), font());
+        FitStatusText(*controls_.ItemAs<QLineEdit>(IDC_STATUS), statusFont_);
     }
 }
 
-void CVoiceEditDlg::OnHScroll(int request, int thumbPosition, DialogScrollBar* scrollBar) {
+void ValueBoxes::HoldStatus(const QString& status) {
+    status_ = status.toStdString();
+}
+
+void ValueBoxes::ShowStatus(const QString& status) {
+    HoldStatus(status);
+    UpdateData(false);
+}
+
+void ValueBoxes::ShowSongLength(int bytes) {
+    songLength_ = bytes;
+    UpdateData(false);
+}
+
+void ValueBoxes::ShowPage(int page, int offset) {
+    pageNumber_ = page;
+    pageOffset_ = offset;
+    UpdateData(false);
+}
+
+void ValueBoxes::ShowOptionValues() {
+    clickTiming_ = options_.clickTiming;
+    noiseLevel_ = options_.noiseLevel;
+}
+
+void ValueBoxes::OnHScroll(int request, int thumbPosition, DialogScrollBar* scrollBar) {
     // Both bars run alike. A step that would leave 0 to 100 is dropped, not cut to the limit;
     // the thumb counts only once it is released.
     const int position = scrollBar->value();
@@ -77,8 +106,7 @@ void CVoiceEditDlg::OnHScroll(int request, int thumbPosition, DialogScrollBar* s
         scrollBar->setValue(next);
     }
     UpdateData(true);
-    m_shown.clickTiming = m_options.clickTiming;
-    m_shown.noiseLevel = m_options.noiseLevel;
+    ShowOptionValues();
     UpdateData(false);
 }
 
