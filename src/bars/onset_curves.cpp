@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace voxmelo::bars {
 
@@ -14,15 +15,21 @@ namespace {
 constexpr double kWobbleSeconds = 0.025;
 constexpr int kBumpFrames = 4;
 
-}  // namespace
+// A note this long or longer leans fully on its beat.
+constexpr double kFullyLongSeconds = 0.6;
+// For bar starts, a note this many times the song's usual onset spacing does, at any tempo.
+constexpr double kFullyLongSteps = 2.0;
 
-double NoteAccent(const std::vector<precise::NoteAsSung>& notes, std::size_t i) {
+// NoteAccent with notes fullyLong seconds or longer fully long; the song's first note leans on
+// its beat when firstLeans.
+double Accent(const std::vector<precise::NoteAsSung>& notes, std::size_t i, double fullyLong,
+              bool firstLeans) {
     const precise::NoteAsSung& note = notes[i];
-    double accent = 0.3 + 0.7 * std::min(1.0, note.durationSeconds / 0.6);
+    double accent = 0.3 + 0.7 * std::min(1.0, note.durationSeconds / fullyLong);
     // A song ends on a bar's first beat, and most start on one; the last note before a breath
     // ends a phrase, on the first beat of a bar more often than on another.
     const double end = note.onsetSeconds + note.durationSeconds;
-    if (i + 1 == notes.size() || i == 0) {
+    if (i + 1 == notes.size() || (i == 0 && firstLeans)) {
         accent += 0.6;
     } else if (notes[i + 1].onsetSeconds - end > 0.2) {
         accent += 0.4;
@@ -33,6 +40,26 @@ double NoteAccent(const std::vector<precise::NoteAsSung>& notes, std::size_t i) 
     return accent;
 }
 
+// The song's usual time from one onset to the next: the median.
+double UsualStepSeconds(const std::vector<precise::NoteAsSung>& notes) {
+    std::vector<double> steps;
+    for (std::size_t i = 1; i < notes.size(); ++i) {
+        steps.push_back(notes[i].onsetSeconds - notes[i - 1].onsetSeconds);
+    }
+    if (steps.empty()) {
+        return kFullyLongSeconds / kFullyLongSteps;
+    }
+    const auto middle = steps.begin() + std::ptrdiff_t(steps.size() / 2);
+    std::nth_element(steps.begin(), middle, steps.end());
+    return *middle;
+}
+
+}  // namespace
+
+double NoteAccent(const std::vector<precise::NoteAsSung>& notes, std::size_t i) {
+    return Accent(notes, i, kFullyLongSeconds, true);
+}
+
 OnsetCurves MakeOnsetCurves(const std::vector<precise::NoteAsSung>& notes, double firstSeconds,
                             double endSeconds) {
     OnsetCurves curves;
@@ -41,13 +68,16 @@ OnsetCurves MakeOnsetCurves(const std::vector<precise::NoteAsSung>& notes, doubl
         std::max(1.0, std::ceil((endSeconds - firstSeconds) / OnsetCurves::kFrameSeconds)));
     curves.onsets.assign(frames, 0.0f);
     curves.accents.assign(frames, 0.0f);
+    // Long is judged against the song's own pace; where the song's first note falls is judged
+    // where phrases enter (PhraseEntries), not counted twice.
+    const double fullyLong = kFullyLongSteps * UsualStepSeconds(notes);
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const double at = curves.FrameOf(notes[i].onsetSeconds);
         const auto centre = static_cast<std::ptrdiff_t>(std::lround(at));
         if (centre < 0 || centre >= std::ptrdiff_t(frames)) {
             continue;
         }
-        const double accent = NoteAccent(notes, i);
+        const double accent = Accent(notes, i, fullyLong, false);
         for (std::ptrdiff_t f = centre - kBumpFrames; f <= centre + kBumpFrames; ++f) {
             if (f < 0 || f >= std::ptrdiff_t(frames)) {
                 continue;

@@ -16,9 +16,11 @@ double NoteAccent(const std::vector<precise::NoteAsSung>& notes, std::size_t i);
 // each onset a bump as wide as a singer's timing wobbles.
 struct OnsetCurves {
     static constexpr double kFrameSeconds = 0.02;
-    double firstSeconds = 0.0;   // the time of frame 0
-    std::vector<float> onsets;   // every onset, peak 1
-    std::vector<float> accents;  // every onset, peak its accent
+    double firstSeconds = 0.0;  // the time of frame 0
+    std::vector<float> onsets;  // every onset, peak 1
+    // Every onset, peak its accent as a bar start: NoteAccent, with long measured against the
+    // song's usual onset spacing, and the song's first note leaning no more than another.
+    std::vector<float> accents;
     // The phrase entries, in time order: their frames, the entries, and the first at or after
     // each frame (Frames() + 1 of them).
     std::vector<int> entryFrames;
