@@ -35,17 +35,6 @@
 namespace voxmelo {
 namespace {
 
-class ScratchSongOutput final : public SongOutput {
-  public:
-    explicit ScratchSongOutput(ScratchFile& file) : file_(file) {}
-    void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
-        file_.WriteAt(offset, bytes);
-    }
-
-  private:
-    ScratchFile& file_;
-};
-
 // A recording as a song, the way `voxmelo-cli notes` makes one.
 struct Song {
     std::unique_ptr<ScratchFile> file;
@@ -55,8 +44,7 @@ struct Song {
 Song LoadSong(const std::string& path) {
     const auto recording = OpenRecordingInput(path);
     Song song{std::make_unique<ScratchFile>(path), 0};
-    ScratchSongOutput output(*song.file);
-    const SongConversion conversion = ConvertToSong(*recording, output);
+    const SongConversion conversion = ConvertToSong(*recording, *song.file);
     song.endByte = kPcmHeaderBytes + 2 * std::uint64_t(conversion.frames);
     return song;
 }

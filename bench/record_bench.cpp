@@ -1,19 +1,23 @@
-// The live transcription of a recording as the recording panel runs it: a generated 5-minute
-// song fed in blocks of 10 ms. Prints how long after a sample its pitch can be on the screen
-// (the 95th percentile, with the panel's 25 ms display tick), how far behind the notes settle
-// (in bars, after each note ends), the share of one core it takes, and the share of the notes
-// the preview put on the steps where the whole-song analysis puts them.
+// The live take as the recording panel runs it, on a generated 5-minute song: the device hands
+// on blocks of 10 ms, each 10 ms after it ends (the server's fragment); the panel's tick, every
+// 25 ms, feeds what has come and draws the pitch decided and guessed. Prints how long after a
+// sample its pitch is on the screen (p50 and p95: the tick's time and its computing less the
+// sample's instant), how far behind the notes show on the steps (in bars, after each note
+// ends), the share of one core it takes, and the share of the notes the preview put on the
+// steps where the whole-song analysis puts them.
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "barred_song.h"
 #include "musicdata/precise/precise_analysis.h"
-#include "recording/live_steps.h"
+#include "recording/live_take.h"
 #include "sung_song.h"
 #include "transcription/transcriber.h"
 #include "workfiles/byte_source.h"
@@ -36,9 +40,19 @@ double Percentile(std::vector<double> values, double share) {
     return values[std::min(values.size() - 1, std::size_t(share * double(values.size())))];
 }
 
+// Where a step of the song's bars starts (seconds).
+double StepStart(const testing::BarredSong& song, int bar, int step) {
+    bar += step / song.stepsPerBar;
+    step %= song.stepsPerBar;
+    const auto at = [&](int b) {
+        return song.barTimes[std::size_t(std::min(b, int(song.barTimes.size()) - 1))];
+    };
+    return at(bar) + (at(bar + 1) - at(bar)) * step / song.stepsPerBar;
+}
+
 constexpr int kRate = 44100;
-constexpr int kBlock = 441;
-constexpr double kDisplayTick = 0.025;
+constexpr double kDeviceBlock = 0.010;
+constexpr double kTick = 0.025;
 constexpr int kNoiseLevel = 44;
 
 }  // namespace
@@ -56,39 +70,67 @@ int main() {
     const std::vector<std::int16_t> samples = testing::SingSong(song.sung, voice, song.seconds);
     const double barSeconds = song.barTimes[1] - song.barTimes[0];
 
-    const auto transcriber = transcription::MakeTranscriber("precise");
-    const auto live = transcriber->StartLive(kNoiseLevel);
-    std::vector<double> pitchLatencies;
+    recording::LiveTake take(recording::StartPreview("precise", kNoiseLevel), song.stepsPerBar);
+    take.SetBars(song.barTimes);
+    std::vector<double> screenLatencies;  // of each frame, by the first tick that draws it
+    std::vector<double> decidedLatencies;
     std::vector<double> noteLags;
+    std::size_t decided = 0;
+    std::set<std::tuple<int, int, int>> shown;
     double cpu = 0;
-    std::size_t framesSeen = 0;
-    std::size_t notesSeen = 0;
-    const auto collect = [&](double fedSeconds, double feedSeconds) {
-        const auto& frames = live->Frames();
-        for (; framesSeen < frames.size(); ++framesSeen) {
-            pitchLatencies.push_back(fedSeconds - frames[framesSeen].seconds + feedSeconds +
-                                     kDisplayTick);
-        }
-        const auto& notes = live->Notes();
-        for (; notesSeen < notes.size(); ++notesSeen) {
-            const double end = notes[notesSeen].onsetSeconds + notes[notesSeen].durationSeconds;
-            noteLags.push_back(std::max(0.0, fedSeconds - end) / barSeconds);
-        }
-    };
-    for (std::size_t first = 0; first < samples.size(); first += kBlock) {
-        const std::size_t size = std::min<std::size_t>(kBlock, samples.size() - first);
+    std::vector<float> block;
+    std::size_t fed = 0;
+    for (double tick = kTick; fed < samples.size(); tick += kTick) {
+        // The device blocks that have come by now.
+        const double come = std::floor((tick - kDeviceBlock) / kDeviceBlock) * kDeviceBlock;
+        const std::size_t upTo =
+            std::min(samples.size(), std::size_t(std::max(0.0, std::round(come * kRate))));
         const double cpuBefore = ThreadCpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
-        live->Feed(std::span(samples).subspan(first, size));
-        const double feed =
+        block.resize(upTo - fed);
+        for (std::size_t i = fed; i < upTo; ++i) {
+            block[i - fed] = float(samples[i]) / 32768.0f;
+        }
+        take.Feed(block);
+        fed = upTo;
+        const std::vector<recording::PitchPoint> decidedNow = take.TakeDecidedPitch();
+        const std::vector<recording::PitchPoint> guessed = take.ProvisionalPitch();
+        const bool notesChanged = take.TakeNotesChanged();
+        const double work =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         cpu += ThreadCpuSeconds() - cpuBefore;
-        collect(double(first + size) / kRate, feed);
+        const double drawnAt = tick + work;
+        for (const recording::PitchPoint& point : decidedNow) {
+            decidedLatencies.push_back(drawnAt - point.seconds);
+        }
+        decided += decidedNow.size();
+        const std::size_t drawn = decided + guessed.size();
+        for (std::size_t frame = screenLatencies.size(); frame < drawn; ++frame) {
+            screenLatencies.push_back(drawnAt - double(frame) * precise::kFrameSeconds);
+        }
+        if (notesChanged) {
+            const std::vector<recording::StepNote>& notes = take.Notes();
+            for (std::size_t n = 0; n < notes.size(); ++n) {
+                if (!shown.insert({notes[n].bar, notes[n].step, notes[n].noteIndex}).second) {
+                    continue;
+                }
+                // A note held over bar lines ends where its last bar's part ends.
+                std::size_t last = n;
+                while (last + 1 < notes.size() && notes[last + 1].bar == notes[last].bar + 1 &&
+                       notes[last + 1].step == 0 &&
+                       notes[last].step + notes[last].steps == song.stepsPerBar &&
+                       notes[last + 1].noteIndex == notes[n].noteIndex) {
+                    ++last;
+                }
+                const double end =
+                    StepStart(song, notes[last].bar, notes[last].step + notes[last].steps);
+                noteLags.push_back(std::max(0.0, double(fed) / kRate - end) / barSeconds);
+            }
+        }
     }
     const double cpuBefore = ThreadCpuSeconds();
-    live->Finish();
+    take.Finish();
     cpu += ThreadCpuSeconds() - cpuBefore;
-    collect(double(samples.size()) / kRate, 0);
 
     // The preview's notes on the steps against the whole song's, on the same bars.
     std::vector<std::uint8_t> bytes(samples.size() * 2);
@@ -98,25 +140,27 @@ int main() {
     }
     const MemoryByteSource whole(bytes);
     const transcription::Transcription final =
-        transcriber->Transcribe(whole, 0, bytes.size(), kNoiseLevel);
+        transcription::MakeTranscriber("precise")->Transcribe(whole, 0, bytes.size(), kNoiseLevel);
     const int steps = song.stepsPerBar;
-    const auto previewNotes = recording::StepNotesOf(
-        recording::NotesOnTakeSteps(live->Notes(), song.barTimes, steps), steps);
     const auto finalNotes = recording::StepNotesOf(
         recording::NotesOnTakeSteps(final.notes, song.barTimes, steps), steps);
     std::size_t same = 0;
     for (const recording::StepNote& note : finalNotes) {
-        same += std::count(previewNotes.begin(), previewNotes.end(), note) > 0 ? 1 : 0;
+        same += std::count(take.Notes().begin(), take.Notes().end(), note) > 0 ? 1 : 0;
     }
     const double songSeconds = double(samples.size()) / kRate;
     std::printf(
         "pitch_latency_p95_ms=%.1f notes_lag_bars=%.2f cpu_share=%.3f "
         "preview_equal_share=%.3f\n",
-        Percentile(pitchLatencies, 0.95) * 1000, Percentile(noteLags, 1.0), cpu / songSeconds,
+        Percentile(screenLatencies, 0.95) * 1000, Percentile(noteLags, 1.0), cpu / songSeconds,
         finalNotes.empty() ? 1.0 : double(same) / double(finalNotes.size()));
     std::printf(
-        "song %.1f s, %zu frames, %zu notes live, %zu notes whole; notes lag p95 %.2f bars\n",
-        songSeconds, live->Frames().size(), live->Notes().size(), final.notes.size(),
+        "pitch on the screen p50 %.1f ms; decided pitch p50 %.1f ms, p95 %.1f ms; notes lag p50 "
+        "%.2f, p95 %.2f bars\n",
+        Percentile(screenLatencies, 0.5) * 1000, Percentile(decidedLatencies, 0.5) * 1000,
+        Percentile(decidedLatencies, 0.95) * 1000, Percentile(noteLags, 0.5),
         Percentile(noteLags, 0.95));
+    std::printf("song %.1f s, %zu frames, %zu notes live, %zu notes whole\n", songSeconds,
+                screenLatencies.size(), take.Notes().size(), final.notes.size());
     return 0;
 }

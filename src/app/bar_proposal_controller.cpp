@@ -25,6 +25,14 @@ namespace {
 // A rhythm needs four taps.
 constexpr int kFewestBars = kTapCountWithRhythm - 1;
 
+QString ProposedText(int count) {
+    QString text = Tr(strings::kBarsProposed).arg(count);
+    if (count > kMaxTaps) {
+        text += " " + Tr(strings::kOnlyFirstBarsWritable).arg(kMaxTaps);
+    }
+    return text;
+}
+
 }  // namespace
 
 BarProposalController::BarProposalController(Workspace& workspace, const CreationOptions& options,
@@ -67,7 +75,13 @@ BarProposalController::BarProposalController(Workspace& workspace, const Creatio
     });
     connect(editor_, &BarProposalEditor::menuRequested, this, &BarProposalController::ShowLineMenu);
     connect(editor_, &BarProposalEditor::changed, this, [this] {
-        workspace_.SetProposedBars(editor_->Pending() ? int(editor_->starts().size()) : 0);
+        const int before = workspace_.Unsaved().proposedBars;
+        const int count = editor_->Pending() ? int(editor_->starts().size()) : 0;
+        workspace_.SetProposedBars(count);
+        // The line below counts the bars of a proposal as the singer deletes and adds them.
+        if (before > 0 && count > 0 && count != before) {
+            emit feedback(ProposedText(count));
+        }
         EnableItems();
         emit changed();
     });
@@ -158,11 +172,7 @@ void BarProposalController::Show(std::vector<double> starts) {
     const int count = int(starts.size());
     editor_->Propose(std::move(starts), workspace_.SongSamples() / kSongRate);
     undoGroup_.setActiveStack(&editor_->undoStack());
-    QString text = Tr(strings::kBarsProposed).arg(count);
-    if (count > kMaxTaps) {
-        text += " " + Tr(strings::kOnlyFirstBarsWritable).arg(kMaxTaps);
-    }
-    emit feedback(text);
+    emit feedback(ProposedText(count));
 }
 
 void BarProposalController::OnAcceptBars() {

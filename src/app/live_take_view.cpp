@@ -38,6 +38,25 @@ void LiveTakeView::AddPitch(const std::vector<PitchPoint>& points) {
     update();
 }
 
+void LiveTakeView::SetProvisionalPitch(std::vector<PitchPoint> points) {
+    provisional_ = std::move(points);
+    update();
+}
+
+std::size_t LiveTakeView::sungPitchPoints() const {
+    return std::size_t(std::count_if(pitch_.begin(), pitch_.end(),
+                                     [](const PitchPoint& point) { return point.midi > 0; }));
+}
+
+double LiveTakeView::pitchUntil() const {
+    for (const std::vector<PitchPoint>* points : {&provisional_, &pitch_}) {
+        if (!points->empty()) {
+            return points->back().seconds;
+        }
+    }
+    return 0;
+}
+
 void LiveTakeView::SetNotes(std::vector<recording::StepNote> notes) {
     notes_ = std::move(notes);
     update();
@@ -58,6 +77,7 @@ void LiveTakeView::Clear() {
     whole_ = false;
     barStarts_.clear();
     pitch_.clear();
+    provisional_.clear();
     notes_.clear();
     now_ = 0;
     levelDb_ = -120;
@@ -76,14 +96,49 @@ double LiveTakeView::StepStart(int bar, int step) const {
     return start + BarSeconds() * step / stepsPerBar_;
 }
 
+double LiveTakeView::Left() const {
+    return whole_ ? 0.0 : now_ - kNowAt * Span();
+}
+
+double LiveTakeView::Span() const {
+    return whole_ ? std::max(now_, 1.0) : kShownBars * BarSeconds();
+}
+
+QPointF LiveTakeView::At(double seconds, double midi) const {
+    const double height = this->height() - kLevelHeight;
+    return {(seconds - Left()) / Span() * width(),
+            (kHighest - midi) * height / (kHighest - kLowest)};
+}
+
+void LiveTakeView::DrawCurve(QPainter& painter, const std::vector<PitchPoint>& points,
+                             double from) const {
+    QPainterPath curve;
+    bool drawing = false;
+    double last = -1;
+    const auto first = std::lower_bound(
+        points.begin(), points.end(), from,
+        [](const PitchPoint& point, double seconds) { return point.seconds < seconds; });
+    for (auto point = first; point != points.end(); ++point) {
+        if (point->midi <= 0 || point->seconds - last > 0.05) {
+            drawing = false;
+        }
+        if (point->midi > 0) {
+            const QPointF at = At(point->seconds, point->midi);
+            drawing ? curve.lineTo(at) : curve.moveTo(at);
+            drawing = true;
+        }
+        last = point->seconds;
+    }
+    painter.drawPath(curve);
+}
+
 void LiveTakeView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const double span = whole_ ? std::max(now_, 1.0) : kShownBars * BarSeconds();
-    const double left = whole_ ? 0.0 : now_ - kNowAt * span;
+    const double span = Span();
+    const double left = Left();
     const int height = this->height() - kLevelHeight;
-    const auto x = [&](double seconds) { return (seconds - left) / span * width(); };
-    const double rowHeight = double(height) / (kHighest - kLowest);
-    const auto y = [&](double midi) { return (kHighest - midi) * rowHeight; };
+    const auto x = [&](double seconds) { return At(seconds, 0).x(); };
+    const auto y = [&](double midi) { return At(0, midi).y(); };
 
     // The rows of the C notes, to read the pitch by.
     painter.setPen(QColor(225, 225, 215));
@@ -122,27 +177,12 @@ void LiveTakeView::paintEvent(QPaintEvent*) {
         const double to = StepStart(note.bar, note.step + note.steps);
         painter.drawRect(QRectF(QPointF(x(from), y(midi + 0.5)), QPointF(x(to), y(midi - 0.5))));
     }
-    // The sung pitch.
+    // The sung pitch: decided, then the guess after it, paler.
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(210, 30, 30), 2));
-    QPainterPath curve;
-    bool drawing = false;
-    double last = -1;
-    for (const PitchPoint& point : pitch_) {
-        if (point.seconds < left - 1) {
-            continue;
-        }
-        if (point.midi <= 0 || point.seconds - last > 0.05) {
-            drawing = false;
-        }
-        if (point.midi > 0) {
-            const QPointF at(x(point.seconds), y(point.midi));
-            drawing ? curve.lineTo(at) : curve.moveTo(at);
-            drawing = true;
-        }
-        last = point.seconds;
-    }
-    painter.drawPath(curve);
+    DrawCurve(painter, pitch_, left - 1);
+    painter.setPen(QPen(QColor(235, 120, 110), 2));
+    DrawCurve(painter, provisional_, left - 1);
     // Now, and the level under it.
     painter.setPen(QPen(QColor(0, 150, 0), 2));
     painter.drawLine(QPointF(x(now_), 0), QPointF(x(now_), height));

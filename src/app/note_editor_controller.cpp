@@ -27,6 +27,11 @@ NoteEditorController::NoteEditorController(Workspace& workspace, NoteEditorView&
     editor_->setObjectName("noteEditor");
     connect(editor_, &NoteEditor::unsavedChanged, this, [this](bool unsaved) {
         workspace_.SetNoteEditsUnsaved(unsaved);
+        // The line below and the title agree: an edit after saving takes "saved" back.
+        if (unsaved && savedSaid_) {
+            savedSaid_ = false;
+            emit feedback(tr("The music data has edits not saved yet."));
+        }
         emit unsavedChanged();
     });
     connect(editor_, &NoteEditor::notesChanged, this, &NoteEditorController::musicChanged);
@@ -66,6 +71,7 @@ void NoteEditorController::Load() {
         editor_->Unload();
     }
     workspace_.SetNoteEditsUnsaved(editor_->Unsaved());
+    savedSaid_ = false;
     emit musicChanged();
 }
 
@@ -83,6 +89,7 @@ std::optional<PlacedMusic> NoteEditorController::PlacedNotes() const {
 void NoteEditorController::Save() {
     try {
         editor_->Save();
+        savedSaid_ = true;
         emit feedback(tr("The music data is saved."));
     } catch (const InputError& error) {
         ShowMessageBox(&window_, QString::fromUtf8(error.what()), Tr(strings::kErrorCaption));

@@ -53,6 +53,8 @@ class NoteEditorController : public QObject {
     QWidget& window_;
     NoteEditor* editor_ = nullptr;
     QUndoGroup* undoGroup_ = nullptr;
+    // The line below says the music data is saved (until an edit or a load).
+    bool savedSaid_ = false;
 };
 
 }  // namespace voxmelo

@@ -16,11 +16,11 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/analysis_menu.h"
 #include "app/live_take_view.h"
 #include "app/message_boxes.h"
 #include "app/translation.h"
 #include "musicfiles/settings_file.h"
-#include "recording/live_steps.h"
 #include "recording/pulse/pulse_duplex.h"
 #include "recording/round_trip.h"
 #include "recording/take_saving.h"
@@ -109,7 +109,7 @@ RecordingDevices ServerRecordingDevices(const WorkPaths& paths) {
            bool withOutput) -> std::unique_ptr<SoundDuplex> {
             return std::make_unique<PulseDuplex>(input, std::nullopt, withOutput);
         },
-        [noiseLevel] { return transcription::MakeTranscriber("precise")->StartLive(noiseLevel); },
+        [noiseLevel](std::string_view analysis) { return StartPreview(analysis, noiseLevel); },
     };
 }
 
@@ -207,8 +207,6 @@ RecordingPanel::RecordingPanel(QWidget* parent, WorkPaths paths, QSettings& sett
         record_->setEnabled(true);
         status_->setText(text);
     });
-    SetRecordingControls(false);
-
     try {
         for (const SoundDevice& device : devices_.inputs()) {
             input_->addItem(QString::fromStdString(device.description.empty() ? device.name
@@ -218,9 +216,9 @@ RecordingPanel::RecordingPanel(QWidget* parent, WorkPaths paths, QSettings& sett
     } catch (const DeviceFailure& failure) {
         status_->setText(QString::fromStdString(failure.what()));
     }
+    SetRecordingControls(false);
     if (input_->count() == 0) {
         status_->setText(Tr(strings::kNoInputs));
-        record_->setEnabled(false);
         measure_->setEnabled(false);
     }
 }
@@ -282,10 +280,14 @@ void RecordingPanel::Record() {
         return;
     }
     feed_ = std::make_unique<TakeFeed>();
-    live_ = devices_.transcribe ? devices_.transcribe() : nullptr;
-    framesShown_ = 0;
-    notesShown_ = 0;
-    barStarts_.clear();
+    live_.reset();
+    if (devices_.transcribe) {
+        const int stepsPerBar = StepsPerBarOfBeats(plan.beatsPerBar);
+        const char* analysis =
+            AnalysisMenu::Saved(settings_) == Analysis::kPrecise ? "precise" : "classic";
+        live_ = std::make_unique<LiveTake>(devices_.transcribe(analysis), stepsPerBar);
+    }
+    barsShown_ = false;
     view_->Clear();
     stopping_ = false;
     SetRecordingControls(true);
@@ -303,21 +305,16 @@ void RecordingPanel::Stop() {
 void RecordingPanel::Tick() {
     TakeFeed::Taken taken = feed_->Take();
     const RecordingPlan plan = Plan();
-    const int stepsPerBar = StepsPerBarOfBeats(plan.beatsPerBar);
-    if (barStarts_.empty() && !taken.barStarts.empty()) {
-        barStarts_ = taken.barStarts;
-        view_->SetBars(barStarts_, plan.beatsPerBar, stepsPerBar);
-    }
-    if (live_ && !taken.samples.empty()) {
-        std::vector<std::int16_t> samples(taken.samples.size());
-        for (std::size_t i = 0; i < samples.size(); ++i) {
-            samples[i] = std::int16_t(
-                std::lround(std::clamp(taken.samples[i], -1.0f, 32767.0f / 32768) * 32768));
+    if (!barsShown_ && !taken.barStarts.empty()) {
+        barsShown_ = true;
+        view_->SetBars(taken.barStarts, plan.beatsPerBar, StepsPerBarOfBeats(plan.beatsPerBar));
+        if (live_) {
+            live_->SetBars(taken.barStarts);
         }
-        live_->Feed(samples);
     }
     if (live_) {
-        ShowLive(stepsPerBar);
+        live_->Feed(taken.samples);
+        ShowLive();
     }
     const TakeProgress& progress = taken.progress;
     view_->SetNow(progress.seconds, taken.peakDb);
@@ -336,19 +333,11 @@ void RecordingPanel::Tick() {
     }
 }
 
-void RecordingPanel::ShowLive(int stepsPerBar) {
-    const auto& frames = live_->Frames();
-    std::vector<LiveTakeView::PitchPoint> points;
-    for (; framesShown_ < frames.size(); ++framesShown_) {
-        const transcription::PitchFrame& frame = frames[framesShown_];
-        const bool sung = frame.midi != transcription::kUnvoiced && frame.voicing >= 0.5f;
-        points.push_back({frame.seconds, sung ? double(frame.midi - frame.tuning) : 0.0});
-    }
-    view_->AddPitch(points);
-    if (live_->Notes().size() != notesShown_) {
-        notesShown_ = live_->Notes().size();
-        view_->SetNotes(
-            StepNotesOf(NotesOnTakeSteps(live_->Notes(), barStarts_, stepsPerBar), stepsPerBar));
+void RecordingPanel::ShowLive() {
+    view_->AddPitch(live_->TakeDecidedPitch());
+    view_->SetProvisionalPitch(live_->ProvisionalPitch());
+    if (live_->TakeNotesChanged()) {
+        view_->SetNotes(live_->Notes());
     }
 }
 
@@ -358,7 +347,7 @@ void RecordingPanel::Finish() {
     const TakeOutcome outcome = *feed_->Take().outcome;
     if (live_) {
         live_->Finish();
-        ShowLive(StepsPerBarOfBeats(Plan().beatsPerBar));
+        ShowLive();
     }
     view_->ShowWhole();
     spool_.reset();

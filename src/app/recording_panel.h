@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "recording/live_take.h"
 #include "recording/pulse/pulse_devices.h"
 #include "recording/take_recorder.h"
 #include "transcription/transcriber.h"
@@ -37,11 +38,12 @@ struct RecordingDevices {
     std::function<std::unique_ptr<recording::SoundDuplex>(const std::optional<std::string>& input,
                                                           bool withOutput)>
         open;
-    std::function<std::unique_ptr<transcription::LiveTranscription>()> transcribe;
+    // The live transcription that previews a take whose song the analysis named will create.
+    std::function<std::unique_ptr<transcription::LiveTranscription>(std::string_view analysis)>
+        transcribe;
 };
 
-// The sound server's, transcribed live by the precise analysis with the work folder's noise
-// level.
+// The sound server's, previewed live with the work folder's noise level.
 RecordingDevices ServerRecordingDevices(const WorkPaths& paths);
 
 // File > "Record a song...": the input and its level, the click's tempo (typed or tapped),
@@ -80,7 +82,7 @@ class RecordingPanel : public QDialog {
     void Tick();
     void Finish();
     // The pitch and the notes the live transcription has given since the last time.
-    void ShowLive(int stepsPerBar);
+    void ShowLive();
     void ShowError(const QString& text);
     void SetRecordingControls(bool recording);
 
@@ -112,10 +114,8 @@ class RecordingPanel : public QDialog {
     std::unique_ptr<recording::SoundDuplex> device_;
     std::unique_ptr<recording::TakeSpool> spool_;
     std::unique_ptr<TakeFeed> feed_;
-    std::unique_ptr<transcription::LiveTranscription> live_;
-    std::size_t framesShown_ = 0;
-    std::size_t notesShown_ = 0;
-    std::vector<double> barStarts_;
+    std::unique_ptr<recording::LiveTake> live_;
+    bool barsShown_ = false;
     std::atomic<bool> stopping_{false};
     std::thread worker_;
     std::thread measuring_;

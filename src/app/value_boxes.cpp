@@ -1,5 +1,6 @@
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QStyle>
 
 #include "app/creation_options.h"
 #include "app/dialog_kit/data_exchange.h"
@@ -14,22 +15,32 @@ using namespace ids;
 
 namespace {
 
-// The box keeps its place and size; a status longer than it is shown in a smaller type.
-void FitStatusText(QLineEdit& status, const QFont& font) {
+// A box keeps its place and size; a text longer than `room` pixels is shown in a smaller type.
+void FitText(QLineEdit& box, const QFont& font, int room) {
     QFont fitted = font;
-    const int room = status.contentsRect().width() - 6;
-    while (fitted.pointSizeF() > 6 &&
-           QFontMetrics(fitted).horizontalAdvance(status.text()) > room) {
+    while (fitted.pointSizeF() > 6 && QFontMetrics(fitted).horizontalAdvance(box.text()) > room) {
         fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
     }
-    status.setFont(fitted);
+    box.setFont(fitted);
+}
+
+// The status line says what it holds in its tip as well.
+void FitStatusText(QLineEdit& status, const QFont& font) {
+    FitText(status, font, status.contentsRect().width() - 6);
     status.setToolTip(status.text());
+}
+
+// A counter shows every digit: a box scrolled to the last one hides the first.
+void FitCounter(QLineEdit& counter, const QFont& font) {
+    // Inside the frame and the margins the box keeps on either side, and the caret's pixel.
+    const int frame = counter.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &counter);
+    FitText(counter, font, counter.contentsRect().width() - 2 * frame - 4 - 1);
 }
 
 }  // namespace
 
-ValueBoxes::ValueBoxes(const DialogControls& controls, CreationOptions& options, QFont statusFont)
-    : controls_(controls), options_(options), statusFont_(std::move(statusFont)) {}
+ValueBoxes::ValueBoxes(const DialogControls& controls, CreationOptions& options, QFont font)
+    : controls_(controls), options_(options), font_(std::move(font)) {}
 
 void ValueBoxes::DoDataExchange(DataExchange& dx) {
     DDX_Text(dx, IDC_SONG_LENGTH, songLength_);
@@ -49,7 +60,10 @@ void ValueBoxes::UpdateData(bool saveAndValidate) {
     DataExchange dx{controls_, saveAndValidate};
     DoDataExchange(dx);
     if (!saveAndValidate) {
-        FitStatusText(*controls_.ItemAs<QLineEdit>(IDC_STATUS), statusFont_);
+        FitStatusText(*controls_.ItemAs<QLineEdit>(IDC_STATUS), font_);
+        for (int id : {IDC_SONG_LENGTH, IDC_PAGE_OFFSET, IDC_PAGE_NUMBER}) {
+            FitCounter(*controls_.ItemAs<QLineEdit>(id), font_);
+        }
     }
 }
 

@@ -15,7 +15,8 @@ struct DataExchange;
 // what they show: the song's length, the page, the creation's options and the status.
 class ValueBoxes {
   public:
-    ValueBoxes(const DialogControls& controls, CreationOptions& options, QFont statusFont);
+    // font: the dialog's, which a text too long for its box is shown smaller than.
+    ValueBoxes(const DialogControls& controls, CreationOptions& options, QFont font);
 
     // Shows the held values in the controls (false) or takes the controls' values back (true).
     void UpdateData(bool saveAndValidate);
@@ -34,7 +35,7 @@ class ValueBoxes {
 
     const DialogControls& controls_;
     CreationOptions& options_;
-    QFont statusFont_;
+    QFont font_;
     int songLength_ = 0;
     int pageOffset_ = 0;
     int pageNumber_ = 0;

@@ -50,17 +50,6 @@ std::optional<SampleData> SongSamples(const ByteSource& recording) {
     return samples;
 }
 
-class ScratchSongOutput final : public SongOutput {
-  public:
-    explicit ScratchSongOutput(ScratchFile& file) : file_(file) {}
-    void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
-        file_.WriteAt(offset, bytes);
-    }
-
-  private:
-    ScratchFile& file_;
-};
-
 }  // namespace
 
 int RunNotes(const CliOptions& options) {
@@ -87,8 +76,7 @@ int RunNotes(const CliOptions& options) {
             // Any other recording becomes a song first, as import makes one, in a file that
             // goes away with the run.
             ScratchFile song(recording->Name());
-            ScratchSongOutput output(song);
-            const SongConversion conversion = ConvertToSong(*recording, output);
+            const SongConversion conversion = ConvertToSong(*recording, song);
             for (const std::string& notice : conversion.notices) {
                 std::fprintf(stderr, "%s\n", notice.c_str());
             }

@@ -15,14 +15,9 @@
 #include "workfiles/file_error.h"
 #include "workfiles/output_file.h"
 #include "workfiles/sample_data.h"
+#include "workfiles/song_rate.h"
 
 namespace voxmelo {
-
-namespace {
-
-constexpr double kSampleRate = 44100.0;
-
-}  // namespace
 
 MidiExportResult ExportMidiAsSung(const WorkPaths& paths, const std::string& outPath,
                                   const std::function<void(double)>& progress,
@@ -34,7 +29,7 @@ MidiExportResult ExportMidiAsSung(const WorkPaths& paths, const std::string& out
     }
     std::vector<double> barStarts;
     for (double start : LoadPlacedBarStarts(paths).barStarts) {
-        barStarts.push_back(start / kSampleRate);
+        barStarts.push_back(start / kSongRate);
     }
     const int stepsPerBar = StepsPerBar(LoadMeterByte(paths.meterPath));
     BarTempoMap map;

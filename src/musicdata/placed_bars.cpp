@@ -10,6 +10,7 @@
 #include "musicfiles/settings_file.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
+#include "workfiles/song_rate.h"
 
 namespace voxmelo {
 
@@ -20,7 +21,7 @@ constexpr std::size_t kLargestNoteText = 1 << 20;
 
 // A creation moves a bar start by less than a beat from its tap; a record farther off is not
 // one a creation wrote (in samples: five seconds).
-constexpr double kFarthestPlacement = 5 * 44100.0;
+constexpr double kFarthestPlacement = 5.0 * kSongRate;
 
 bool Exists(const std::string& path) {
     std::error_code error;

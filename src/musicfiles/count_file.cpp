@@ -6,6 +6,7 @@
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"
 #include "workfiles/little_endian.h"
+#include "workfiles/song_rate.h"
 
 namespace voxmelo {
 
@@ -60,7 +61,7 @@ std::optional<RhythmFault> CheckRhythm(const BeatTable& table, std::uint64_t son
         return RhythmFault{false, "holds " + std::to_string(taps) + " taps, fewer than the " +
                                       std::to_string(fewest) + " needed; tap the bars first"};
     }
-    const std::int64_t songMs = std::int64_t(songFrames) * 1000 / 44100;
+    const std::int64_t songMs = std::int64_t(songFrames) * 1000 / kSongRate;
     if (std::int64_t(table[std::size_t(taps)]) > songMs + kTapPastSongEndMs) {
         return RhythmFault{
             false, "tap " + std::to_string(taps) + " (" + std::to_string(table[std::size_t(taps)]) +

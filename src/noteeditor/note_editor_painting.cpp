@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "noteeditor/bar_numbers.h"
 #include "noteeditor/note_editor_view.h"
 #include "workfiles/song_rate.h"
 
@@ -32,16 +33,6 @@ constexpr double kFramesPerSecond = double(kSongRate) / PitchCurve::kSongSamples
 bool IsBlackKey(int key) {
     const int pc = key % 12;
     return pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
-}
-
-// Every how many bars a number fits.
-int BarNumberStride(double barPixels, int labelPixels) {
-    for (int stride : {1, 2, 4, 5, 10, 20, 50, 100, 200, 500, 1000}) {
-        if (barPixels * stride >= labelPixels) {
-            return stride;
-        }
-    }
-    return 2000;
 }
 
 }  // namespace
@@ -80,18 +71,23 @@ void NoteEditorView::PaintRows(QPainter& painter) const {
 }
 
 void NoteEditorView::PaintGrid(QPainter& painter) const {
+    const QRect rows = RowsRect();
+    const double end = axis_.start() + axis_.span();
+    const int labelPixels = painter.fontMetrics().horizontalAdvance("0000") + 6;
+    painter.setPen(kText);
+    for (const BarNumberMark& mark : BarNumbersInView(grid_, proposed_, axis_.start(), end,
+                                                      axis_.SecondsPerPixel(), labelPixels)) {
+        painter.drawText(QPointF(XOf(mark.seconds) + 3, kRulerHeight - 5),
+                         QString::number(mark.number));
+    }
     if (grid_.bars() == 0) {
         return;
     }
-    const QRect rows = RowsRect();
-    const double end = axis_.start() + axis_.span();
     const int firstBar = grid_.FirstBarEndingAfter(axis_.start());
     const double barPixels = (grid_.BarEnd(firstBar < grid_.bars() ? firstBar : 0) -
                               grid_.BarStart(firstBar < grid_.bars() ? firstBar : 0)) /
                              axis_.SecondsPerPixel();
     const bool showSteps = barPixels / grid_.stepsPerBar() >= 6.0;
-    const int stride =
-        BarNumberStride(barPixels, painter.fontMetrics().horizontalAdvance("0000") + 6);
     if (showSteps) {
         std::vector<QLineF> lines;
         for (int bar = firstBar; bar < grid_.bars() && grid_.BarStart(bar) < end; ++bar) {
@@ -103,14 +99,12 @@ void NoteEditorView::PaintGrid(QPainter& painter) const {
         painter.setPen(kStepLine);
         painter.drawLines(lines.data(), int(lines.size()));
     }
-    for (int bar = firstBar; bar < grid_.bars() && grid_.BarStart(bar) < end; ++bar) {
-        const double x = XOf(grid_.BarStart(bar));
-        if (stride == 1 || bar % stride == 0) {
-            painter.setPen(kBarLine);
-            painter.drawLine(QPointF(x, rows.top()), QPointF(x, rows.bottom()));
-            painter.setPen(kText);
-            painter.drawText(QPointF(x + 3, kRulerHeight - 5), QString::number(bar + 1));
-        }
+    // The rhythm's bar lines stay under a proposal, numbered or not.
+    painter.setPen(kBarLine);
+    for (const BarNumberMark& mark :
+         BarNumbersInView(grid_, {}, axis_.start(), end, axis_.SecondsPerPixel(), labelPixels)) {
+        const double x = XOf(mark.seconds);
+        painter.drawLine(QPointF(x, rows.top()), QPointF(x, rows.bottom()));
     }
 }
 

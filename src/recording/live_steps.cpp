@@ -15,17 +15,20 @@ StepNoteTable NotesOnTakeSteps(const std::vector<precise::NoteAsSung>& notes,
                          (note.onsetSeconds + note.durationSeconds) * 44100, note.semitone});
     }
     const double heardUntil = notes.back().onsetSeconds + notes.back().durationSeconds;
+    // The bars up to the one the last note ends in, and the start after it, which ends it.
     std::vector<double> taps;
     for (double start : barStarts) {
+        taps.push_back(start * 44100);
         if (start > heardUntil) {
             break;
         }
-        taps.push_back(start * 44100);
     }
-    if (taps.empty()) {
-        return {};
+    const bool closed = barStarts.back() > heardUntil;
+    StepNoteTable table = precise::PlaceNotesOnSteps(timed, taps, stepsPerBar);
+    if (closed || table.size() == 1) {
+        table.pop_back();
     }
-    return precise::PlaceNotesOnSteps(timed, taps, stepsPerBar);
+    return table;
 }
 
 std::vector<StepNote> StepNotesOf(const StepNoteTable& table, int stepsPerBar) {

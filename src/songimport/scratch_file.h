@@ -4,14 +4,15 @@
 #include <span>
 #include <string>
 
+#include "songimport/song_conversion.h"
 #include "workfiles/byte_source.h"
 
 namespace voxmelo {
 
 // A file without a name in the temporary folder ($TMPDIR, else /tmp), read and written at
 // will: it goes away with the process however the process ends, so that nothing is left on
-// disk.
-class ScratchFile final : public ByteSource {
+// disk. A recording converted into one is a song for the run alone.
+class ScratchFile final : public ByteSource, public SongOutput {
   public:
     // name: what messages call the bytes. Throws FileError naming the temporary folder.
     explicit ScratchFile(std::string name);
@@ -21,7 +22,7 @@ class ScratchFile final : public ByteSource {
 
     // Throw FileError naming the temporary folder (a full disk).
     void Append(std::span<const std::uint8_t> bytes);
-    void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
     // Appends what can be read from fd, up to its end or limit bytes, whichever comes first;
     // returns whether the end came first. The temporary folder's free room is looked at before
     // each stretch, so that a stream without end never fills the disk: FileError naming the

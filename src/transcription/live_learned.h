@@ -32,6 +32,8 @@ class LiveLearned final : public LiveTranscription {
     void Feed(std::span<const std::int16_t> samples) override;
     void Finish() override;
     const std::vector<PitchFrame>& Frames() const override { return precise_.Frames(); }
+    // The frames are the live precise analysis' own, and so are their early guesses.
+    std::vector<PitchFrame> Provisional() const override { return precise_.Provisional(); }
     const std::vector<NoteAsSung>& Notes() const override { return notes_; }
     double FrameLatencySeconds() const override;
     double NoteLatencySeconds() const override;

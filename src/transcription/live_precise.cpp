@@ -27,7 +27,7 @@ constexpr double kGlobalWeight = 150.0;
 constexpr std::size_t kGateEveryFrames = 50;
 constexpr std::size_t kGateGrowth = 20;
 // A run that goes on is segmented again every half second.
-constexpr std::size_t kSegmentEveryFrames = 50;
+constexpr std::size_t kSegmentEveryFrames = 20;
 // Frames the run finder and the tuning still look back at, and how many to gather before
 // dropping the rest.
 constexpr std::size_t kLookBackFrames = 3;
@@ -91,6 +91,35 @@ void LivePrecise::Finish() {
     undecided_.clear();
     finished_ = true;
     Scan();
+}
+
+std::vector<PitchFrame> LivePrecise::Provisional() const {
+    if (finished_) {
+        return {};
+    }
+    precise::ViterbiStepper ahead = stepper_;
+    const std::size_t waiting = heard_.size() - stepped_;
+    std::vector<precise::BackPointers> back(waiting);
+    std::vector<float> voicing(waiting);
+    for (std::size_t i = 0; i < waiting; ++i) {
+        voicing[i] = ahead.Step(heard_[stepped_ + i], gate_, back[i]);
+    }
+    std::vector<PitchFrame> out(undecided_.size() + waiting);
+    const auto place = [&](std::size_t i, const precise::PitchFrame& frame, float sure,
+                           std::size_t state) {
+        const float midi = state > 0 ? frame.candidates[state - 1].midi : precise::kUnvoiced;
+        out[i] = {double(decided_ + i) * precise::kFrameSeconds, midi, sure, float(offset_)};
+    };
+    std::size_t state = ahead.BestState();
+    for (std::size_t i = waiting; i-- > 0;) {
+        place(undecided_.size() + i, heard_[stepped_ + i], voicing[i], state);
+        state = back[i][state];
+    }
+    for (std::size_t i = undecided_.size(); i-- > 0;) {
+        place(i, undecided_[i].frame, undecided_[i].voicing, state);
+        state = undecided_[i].back[state];
+    }
+    return out;
 }
 
 void LivePrecise::Advance() {
@@ -284,10 +313,13 @@ void LivePrecise::Segment(std::size_t end, std::size_t settledBy) {
         note.firstFrame = std::max(note.firstFrame + from, settledEnd_);
         note.endFrame += from;
         // In a run that goes on, a dip that parts two notes on one pitch is weighed against
-        // the loudness of all the note: only a change of pitch settles the note before it.
+        // the loudness of all the note: a change of pitch settles the note before it, or the
+        // note after it on the same pitch once that has ended too.
         const bool settled =
-            end == settledBy || (note.endFrame <= settledBy && i + 1 < found.size() &&
-                                 found[i + 1].semitone != note.semitone);
+            end == settledBy ||
+            (note.endFrame <= settledBy && i + 1 < found.size() &&
+             (found[i + 1].semitone != note.semitone ||
+              (i + 2 < found.size() && found[i + 1].endFrame + from <= settledBy)));
         if (!settled) {
             // Not yet settled: the run is taken up again where this note begins.
             runFirst_ = note.firstFrame;

@@ -22,13 +22,16 @@ class LivePrecise final : public LiveTranscription {
   public:
     static constexpr std::size_t kGateLookAheadFrames = 40;
     static constexpr std::size_t kViterbiLagFrames = 20;
-    static constexpr std::size_t kSettleFrames = 100;
+    static constexpr std::size_t kSettleFrames = 50;
 
     explicit LivePrecise(int noiseLevel);
 
     void Feed(std::span<const std::int16_t> samples) override;
     void Finish() override;
     const std::vector<PitchFrame>& Frames() const override { return frames_; }
+    // The undecided frames on the likeliest path so far, the frames the gate still waits for
+    // decoded with the gate as it is now.
+    std::vector<PitchFrame> Provisional() const override;
     const std::vector<NoteAsSung>& Notes() const override { return notes_; }
     double FrameLatencySeconds() const override;
     double NoteLatencySeconds() const override;

@@ -55,6 +55,9 @@ class LiveTranscription {
 
     // The frames decided so far.
     virtual const std::vector<PitchFrame>& Frames() const = 0;
+    // The frames after the decided ones as they look now, given soon after their samples: each
+    // may still change until it is decided. None where the analysis has no such early guess.
+    virtual std::vector<PitchFrame> Provisional() const { return {}; }
     // The notes settled so far: a note settles some time after it ends.
     virtual const std::vector<NoteAsSung>& Notes() const = 0;
     // How long after a sample, at most, the frame that stands for it is decided (seconds of

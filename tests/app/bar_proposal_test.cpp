@@ -215,6 +215,12 @@ class BarProposalTest : public QObject {
         QTest::keyClick(&View(), Qt::Key_Delete);
         expected.erase(expected.begin() + 5);
         QCOMPARE(Proposed(), expected);
+        // The line below counts the lines left.
+        const auto counted = [&] {
+            return Feedback(*dialog_).startsWith(QString::number(Proposed().size()) +
+                                                 " bars proposed");
+        };
+        QVERIFY2(counted(), qPrintable(Feedback(*dialog_)));
 
         // The right button between two lines adds one there.
         const int between = (Handle(7).x() + Handle(8).x()) / 2;
@@ -226,6 +232,7 @@ class BarProposalTest : public QObject {
         menu->close();
         expected.insert(expected.begin() + 8, View().SecondsAt(between));
         QCOMPARE(Proposed(), expected);
+        QVERIFY2(counted(), qPrintable(Feedback(*dialog_)));
         QCOMPARE(CountFile(), root_->Read(root_->paths.beatPath));
 
         // Each edit undoes alone, back to the lines as found; and redoes.
@@ -233,6 +240,7 @@ class BarProposalTest : public QObject {
             QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
         }
         QCOMPARE(Proposed(), found);
+        QVERIFY2(counted(), qPrintable(Feedback(*dialog_)));
         QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(Proposed()[3], found[3] + dragged);
 

@@ -155,10 +155,13 @@ class NoteEditorDialogTest : public QObject {
         QVERIFY(Notes() != before);
         QVERIFY(!dialog_->windowTitle().startsWith("* "));
         QVERIFY(!save->isEnabled());
+        QCOMPARE(Feedback(*dialog_), QString("The music data is saved."));
         // Ctrl+Z from anywhere in the window takes the edit back; saving again restores the files.
+        // The line below stops saying "saved" once the title marks unsaved edits again.
         dialog_->GetDlgItem(IDC_LISTEN)->setFocus();
         QTest::keySequence(dialog_.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         QVERIFY(dialog_->windowTitle().startsWith("* "));
+        QCOMPARE(Feedback(*dialog_), QString("The music data has edits not saved yet."));
         QTest::keySequence(dialog_.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
         QTest::keySequence(dialog_.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         save->trigger();

@@ -2,6 +2,7 @@
 // take becomes the song, its bars the taps, and the view shows the pitch and the notes on the
 // steps. With VOXMELO_RECORDING_SCREENSHOT=FILE.png it saves the panel as the take ends.
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTest>
@@ -29,11 +30,28 @@ namespace {
 constexpr double kTempo = 100;
 constexpr int kBars = 6;
 
+QPushButton* RecordButton(const RecordingPanel& panel) {
+    for (QPushButton* button : panel.findChildren<QPushButton*>()) {
+        if (button->text() == "Record") {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
 class RecordingPanelTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void aSungTakeBecomesTheSongWithItsBarsAndNotes_data() {
+        // The analysis the song will be created with, which previews it too.
+        QTest::addColumn<QString>("analysis");
+        QTest::newRow("classic") << "classic";
+        QTest::newRow("precise") << "precise";
+    }
+
     void aSungTakeBecomesTheSongWithItsBarsAndNotes() {
+        QFETCH(QString, analysis);
         testing::TempDir scratch;
         WriteEmptyWorkFolder(scratch.path().string());
         const WorkPaths paths = BuildWorkPaths(scratch.path().string());
@@ -41,6 +59,7 @@ class RecordingPanelTest : public QObject {
                            QSettings::IniFormat);
         settings.setValue("recording/bars", kBars);
         settings.setValue("recording/tempo", int(kTempo));
+        settings.setValue("analysis", analysis);
 
         // A melody sung from the first bar after one bar of count-in, where the double plays the
         // click back.
@@ -69,7 +88,8 @@ class RecordingPanelTest : public QObject {
             return std::vector<recording::SoundDevice>{{"singer.monitor", "The singer", true}};
         };
         // For the picture, in real time, taken while the fourth bar is sung.
-        const char* screenshot = std::getenv("VOXMELO_RECORDING_SCREENSHOT");
+        const char* screenshot =
+            analysis == "precise" ? std::getenv("VOXMELO_RECORDING_SCREENSHOT") : nullptr;
         devices.open = [sung, songStart, screenshot](const std::optional<std::string>&, bool) {
             auto device =
                 std::make_unique<testing::FakeDuplex>(0.0, [sung, songStart](std::int64_t frame) {
@@ -78,9 +98,9 @@ class RecordingPanelTest : public QObject {
                                ? float((*sung)[std::size_t(at)]) / 32768.0f
                                : 0.0f;
                 });
-            if (screenshot != nullptr) {
-                device->Pace(1.0);
-            }
+            // In real time for the picture, else twice as fast: the take runs while the test
+            // looks at the view.
+            device->Pace(screenshot != nullptr ? 1.0 : 2.0);
             return device;
         };
 
@@ -97,7 +117,21 @@ class RecordingPanelTest : public QObject {
             QTimer::singleShot(std::chrono::milliseconds(std::llround(seconds * 1000)), &panel,
                                [&panel, screenshot] { panel.grab().save(screenshot); });
         }
+        QVERIFY(RecordButton(panel)->isEnabled());
         QTest::keyClick(&panel, Qt::Key_Space);
+        // While the take runs, the pitch on the view reaches the time now, and notes show on the
+        // steps before it ends.
+        double widestGap = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                if (view->now() > 0.5) {
+                    widestGap = std::max(widestGap, view->now() - view->pitchUntil());
+                }
+                return view->notes().size() >= 3 || shot;
+            }(),
+            60000);
+        QVERIFY2(!shot && panel.recording(), "the take ended before any notes showed");
+        QVERIFY2(widestGap < 0.1, qPrintable(QString("pitch %1 s behind").arg(widestGap)));
         QTRY_VERIFY_WITH_TIMEOUT(shot, 60000);
 
         // The song is the take, its bars the click's.
@@ -108,6 +142,10 @@ class RecordingPanelTest : public QObject {
         QVERIFY(std::fabs(starts[0] - double(songStart) / 44100) < 0.002);
         // The view shows the pitch and the notes; most are the meant notes on their steps.
         QVERIFY(view->pitchPoints() > 100);
+        QVERIFY2(view->sungPitchPoints() * 2 > view->pitchPoints(),
+                 qPrintable(QString("%1 of %2 points sung")
+                                .arg(view->sungPitchPoints())
+                                .arg(view->pitchPoints())));
         int onTheirSteps = 0;
         for (std::size_t i = 0; i < song.notes.size(); ++i) {
             for (const recording::StepNote& note : view->notes()) {
@@ -141,6 +179,7 @@ class RecordingPanelTest : public QObject {
             says = says || label->text().contains("no sound input");
         }
         QVERIFY(says);
+        QVERIFY(!RecordButton(panel)->isEnabled());
     }
 };
 

@@ -440,6 +440,27 @@ class WorkbenchTest : public QObject, protected DialogCase {
         QVERIFY(dialog_->GetDlgItem(IDC_SONG_LENGTH)->toolTip().contains("400044"));
     }
 
+    void theCountersShowEveryDigitOfALongSong() {
+        // 20 minutes of silence, held sparsely on disk: nine digits of length and page offset.
+        const std::uint32_t bytes = 20 * 60 * 44100 * 2;
+        root_->WriteSong(MonoWav(bytes, 0));
+        std::filesystem::resize_file(root_->paths.songPath, 44 + std::uintmax_t(bytes));
+        Start();
+        LeftClick(&Overview(), QPoint(Overview().width() - 1, 5));
+        const int ids[] = {IDC_SONG_LENGTH, IDC_PAGE_OFFSET, IDC_PAGE_NUMBER};
+        for (int id : ids) {
+            auto* box = qobject_cast<QLineEdit*>(dialog_->GetDlgItem(id));
+            // Painted, the box knows which characters it shows at its two ends.
+            box->grab();
+            const QRect text = box->contentsRect().adjusted(3, 0, -3, 0);
+            QVERIFY2(box->cursorPositionAt(QPoint(text.left(), text.center().y())) == 0 &&
+                         box->cursorPositionAt(QPoint(text.right(), text.center().y())) ==
+                             box->text().size(),
+                     qPrintable(box->text()));
+        }
+        QCOMPARE(ItemText(*dialog_, IDC_SONG_LENGTH), QString::number(44 + std::uint64_t(bytes)));
+    }
+
     void theStatusIsReadWholeAndTheCountersAreLabelled() {
         root_->WriteNoRhythm();
         Start();

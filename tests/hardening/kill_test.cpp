@@ -106,6 +106,29 @@ bool EntersFileCallUnder(pid_t pid, pid_t tid, const std::string& root) {
     }
 }
 
+// The address sanitizer makes every traced run several times slower, and the plain build tries
+// every file call and signal; there a spread of calls is tried, and one of the signals, which
+// share one handler, stands for all.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kKillPointStride = 4;
+constexpr int kStoppingSignals[] = {SIGTERM};
+#else
+constexpr int kKillPointStride = 1;
+constexpr int kStoppingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+#endif
+
+// The file calls a run is killed at, of the calls it makes: the last always.
+std::vector<int> KillPoints(int calls) {
+    std::vector<int> points;
+    for (int at = 1; at <= calls; at += kKillPointStride) {
+        points.push_back(at);
+    }
+    if (!points.empty() && points.back() != calls) {
+        points.push_back(calls);
+    }
+    return points;
+}
+
 // Runs the command-line tool under ptrace and sends it signal on entering its killAt-th file
 // call under root; killAt 0 lets it run to its end.
 TracedRun RunKilledAt(const std::vector<std::string>& args, const std::string& root, int killAt,
@@ -242,7 +265,7 @@ TEST_F(KillCreate, EveryOutputIsWholeWhereverTheRunIsKilled) {
     EXPECT_GE(killPoints, 40);
     RecordProperty("kill_points", killPoints);
 
-    for (int killAt = 1; killAt <= killPoints; ++killAt) {
+    for (const int killAt : KillPoints(killPoints)) {
         SCOPED_TRACE("killed at file call " + std::to_string(killAt));
         // What the previous kills left behind stays, for this run to cope with.
         Restore();
@@ -264,8 +287,8 @@ TEST_F(KillCreate, EveryOutputIsWholeWhereverTheRunIsKilled) {
 // Ctrl+C, a terminal that closes, a polite kill: whatever file call the run is entering, it
 // ends by that signal with every output whole and no temporary file of its own left.
 TEST_F(KillCreate, SignalsAtEveryFileCallLeaveNoTemporaryFile) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        for (int killAt = 1; killAt <= killPoints; ++killAt) {
+    for (const int signal : kStoppingSignals) {
+        for (const int killAt : KillPoints(killPoints)) {
             SCOPED_TRACE(std::string(strsignal(signal)) + " at file call " +
                          std::to_string(killAt));
             Restore();
@@ -282,8 +305,8 @@ TEST_F(KillCreate, SignalsAtEveryFileCallLeaveNoTemporaryFile) {
 // A signal between two of the four swaps once left a new mix beside the previous note text: the
 // set as a whole is the previous one or the new one, never a mix of two creations.
 TEST_F(KillCreate, SignalsNeverLeaveFilesOfTwoCreations) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        for (int killAt = 1; killAt <= killPoints; ++killAt) {
+    for (const int signal : kStoppingSignals) {
+        for (const int killAt : KillPoints(killPoints)) {
             SCOPED_TRACE(std::string(strsignal(signal)) + " at file call " +
                          std::to_string(killAt));
             Restore();
@@ -372,7 +395,7 @@ TEST_F(KillUndo, OneWholeSetIsInPlaceWhereverAnUndoIsKilled) {
     EXPECT_EQ(Contents(inPlace), first);
     EXPECT_EQ(Contents(kept), second);
     EXPECT_GE(whole.callsSeen, 8);
-    for (int killAt = 1; killAt <= whole.callsSeen; ++killAt) {
+    for (const int killAt : KillPoints(whole.callsSeen)) {
         SCOPED_TRACE("killed at file call " + std::to_string(killAt));
         Restore();
         const TracedRun run = RunKilledAt(Cli({"undo"}), Under(), killAt);
@@ -391,8 +414,8 @@ TEST_F(KillUndo, OneWholeSetIsInPlaceWhereverAnUndoIsKilled) {
 TEST_F(KillUndo, SignalsNeverLeaveFilesOfTwoCreations) {
     Restore();
     const int calls = RunKilledAt(Cli({"undo"}), Under(), 0).callsSeen;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        for (int killAt = 1; killAt <= calls; ++killAt) {
+    for (const int signal : kStoppingSignals) {
+        for (const int killAt : KillPoints(calls)) {
             SCOPED_TRACE(std::string(strsignal(signal)) + " at file call " +
                          std::to_string(killAt));
             Restore();
@@ -413,7 +436,7 @@ TEST_F(KillUndo, TheNextRunOfAnyVerbFinishesAKilledUndo) {
     Restore();
     const int calls = RunKilledAt(Cli({"undo"}), Under(), 0).callsSeen;
     for (const char* reader : {"music", "midi"}) {
-        for (int killAt = 1; killAt <= calls; ++killAt) {
+        for (const int killAt : KillPoints(calls)) {
             SCOPED_TRACE(std::string(reader) + " after a kill at file call " +
                          std::to_string(killAt));
             Restore();
@@ -506,7 +529,7 @@ TEST_F(KillUndo, ACreationKilledAnywhereKeepsAWholeSet) {
     const TracedRun whole = RunKilledAt(Cli({"create"}), Under(), 0);
     ASSERT_EQ(whole.exitCode, 0);
     const auto third = Contents(inPlace);
-    for (int killAt = 1; killAt <= whole.callsSeen; ++killAt) {
+    for (const int killAt : KillPoints(whole.callsSeen)) {
         SCOPED_TRACE("killed at file call " + std::to_string(killAt));
         Restore();
         ASSERT_TRUE(RunKilledAt(Cli({"create"}), Under(), killAt).killed);

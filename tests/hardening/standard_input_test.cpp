@@ -75,6 +75,14 @@ TEST(StandardInput, AStreamWithoutEndIsRefusedAtTheLongestSong) {
 // Taps hours past a song of seconds once made `bars --follow` allocate until the kernel
 // killed it; the rhythm gate refuses them first, naming count.bin, within a small address
 // space.
+// 1 GB of address space: the program, its libraries and threads, and nothing the taps ask
+// for. The address sanitizer reserves terabytes up front, so there only the refusal is checked.
+#ifdef __SANITIZE_ADDRESS__
+constexpr const char* kAddressSpaceCap = "";
+#else
+constexpr const char* kAddressSpaceCap = "ulimit -v 1048576; ";
+#endif
+
 TEST(RhythmGate, TapsFarPastTheSongAreRefusedBeforeAnythingIsAllocated) {
     TempDir root;
     TempDir scratch;
@@ -92,10 +100,8 @@ TEST(RhythmGate, TapsFarPastTheSongAreRefusedBeforeAnythingIsAllocated) {
     const std::string r = " --root " + root.path().string();
     for (const std::string verb : {"bars --follow 3", "bars --follow 4 --write", "create"}) {
         SCOPED_TRACE(verb);
-        // 1 GB of address space: the program, its libraries and threads, and nothing the taps
-        // ask for.
         const CliRun run = RunCommand(
-            scratch, "ulimit -v 1048576; " + std::string(VOXMELO_CLI) + " " + verb + " -q" + r);
+            scratch, kAddressSpaceCap + std::string(VOXMELO_CLI) + " " + verb + " -q" + r);
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_EQ(run.err.rfind(paths.beatPath + ": ", 0), 0u) << run.err;
     }

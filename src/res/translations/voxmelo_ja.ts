@@ -782,6 +782,10 @@ No drops it; Cancel asks again next time.</source>
         <translation>音楽データを保存しました。</translation>
     </message>
     <message>
+        <source>The music data has edits not saved yet.</source>
+        <translation>音楽データに保存していない編集があります。</translation>
+    </message>
+    <message>
         <source>The new music data replaces your note edits, which are not saved. Create it anyway?</source>
         <translation>新しい音楽データは、保存していない音符の編集を置き換えます。それでも作成しますか？</translation>
     </message>
