@@ -15,6 +15,9 @@ constexpr int kLevelHeight = 10;
 // The time now sits this far across the view, the bars ahead showing where the song goes.
 constexpr double kNowAt = 0.7;
 constexpr double kShownBars = 4;
+// Points further apart than this are not joined: something between them was not sung (the
+// classic analysis gives a point every 50 ms).
+constexpr double kLongestStep = 0.08;
 
 }  // namespace
 
@@ -119,7 +122,7 @@ void LiveTakeView::DrawCurve(QPainter& painter, const std::vector<PitchPoint>& p
         points.begin(), points.end(), from,
         [](const PitchPoint& point, double seconds) { return point.seconds < seconds; });
     for (auto point = first; point != points.end(); ++point) {
-        if (point->midi <= 0 || point->seconds - last > 0.05) {
+        if (point->midi <= 0 || point->seconds - last > kLongestStep) {
             drawing = false;
         }
         if (point->midi > 0) {
