@@ -7,8 +7,11 @@
 //   learned_notes notes MODEL OUT_DIR [--grid KEY=V1,V2,...]... RECORDING...
 //       OUT_DIR/NAME.csv (onset_s,frequency_Hz,duration_s), or with --grid one folder
 //       OUT_DIR/ID/ per combination of the decoder settings, listed in OUT_DIR/grid.txt.
+//   learned_notes live MODEL OUT_DIR RECORDING...
+//       OUT_DIR/NAME.csv as the live transcription gives them, fed 100 ms at a time.
 // NAME is the recording's file name without its extension. Write OUT_DIR outside the
 // repository: what it holds is derived from the recordings.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +28,7 @@
 #include "songimport/recording_input.h"
 #include "songimport/scratch_file.h"
 #include "songimport/song_conversion.h"
+#include "transcription/live_learned.h"
 #include "workfiles/file_error.h"
 #include "workfiles/wav_layout.h"
 
@@ -123,6 +127,31 @@ int Run(int argc, char** argv) {
         }
         return 0;
     }
+    if (argc >= 5 && std::strcmp(argv[1], "live") == 0) {
+        const auto model = std::make_shared<const learned::NoteModel>(
+            learned::LoadNoteModel(argv[2], learned::kFrameFeatures));
+        for (int i = 4; i < argc; ++i) {
+            const Song song = LoadSong(argv[i]);
+            transcription::LiveLearned live(model, 0);
+            std::vector<std::uint8_t> bytes(4410 * 2);
+            std::vector<std::int16_t> samples;
+            for (std::uint64_t at = kPcmHeaderBytes; at < song.endByte; at += bytes.size()) {
+                const std::size_t count =
+                    std::size_t(std::min<std::uint64_t>(bytes.size(), song.endByte - at));
+                song.file->ReadAt(at, std::span(bytes).first(count));
+                samples.resize(count / 2);
+                for (std::size_t n = 0; n < samples.size(); ++n) {
+                    samples[n] = std::int16_t(bytes[2 * n] | bytes[2 * n + 1] << 8);
+                }
+                live.Feed(samples);
+            }
+            live.Finish();
+            WriteNotes(std::filesystem::path(argv[3]) /
+                           (std::filesystem::path(argv[i]).stem().string() + ".csv"),
+                       live.Notes());
+        }
+        return 0;
+    }
     if (argc >= 5 && std::strcmp(argv[1], "notes") == 0) {
         const learned::NoteModel model = learned::LoadNoteModel(argv[2], learned::kFrameFeatures);
         const std::filesystem::path folder = argv[3];
@@ -166,7 +195,8 @@ int Run(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: learned_notes dump OUT_DIR RECORDING...\n"
-                 "       learned_notes notes MODEL OUT_DIR [--grid KEY=V1,V2]... RECORDING...\n");
+                 "       learned_notes notes MODEL OUT_DIR [--grid KEY=V1,V2]... RECORDING...\n"
+                 "       learned_notes live MODEL OUT_DIR RECORDING...\n");
     return 2;
 }
 

@@ -1,6 +1,7 @@
-// The live precise transcription on a generated 3-minute song fed in blocks of 10 ms, 100 ms
-// and 1 s, on one thread: the time each block costs, and how far the decided frames trail the
-// song fed (the latency from a sample to its frame), beside the whole song transcribed at once.
+// The live precise and learned transcriptions on a generated 3-minute song fed in blocks of
+// 10 ms, 100 ms and 1 s, on one thread: the time each block costs, how far the decided frames
+// trail the song fed (the latency from a sample to its frame) and how long after its end each
+// note is given, beside the whole song transcribed at once.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,23 +41,35 @@ const BenchSong& Song() {
     return song;
 }
 
-void FeedLive(benchmark::State& state) {
+void FeedLive(benchmark::State& state, const char* analysis) {
     const auto block = std::size_t(state.range(0));
     const std::vector<std::int16_t>& samples = Song().samples;
-    const auto precise = transcription::MakeTranscriber("precise");
+    const auto transcriber = transcription::MakeTranscriber(analysis);
     double worstLag = 0.0;
     double lagSum = 0.0;
     std::size_t blocks = 0;
+    double worstNoteLag = 0.0;
+    double noteLagSum = 0.0;
+    std::size_t notes = 0;
     for (auto _ : state) {
-        const auto live = precise->StartLive(0);
+        const auto live = transcriber->StartLive(0);
         for (std::size_t at = 0; at < samples.size(); at += block) {
             const std::size_t count = std::min(block, samples.size() - at);
+            const std::size_t had = live->Notes().size();
             live->Feed(std::span(samples).subspan(at, count));
+            const double fed = double(at + count) / 44100.0;
             if (!live->Frames().empty()) {
-                const double lag = double(at + count) / 44100.0 - live->Frames().back().seconds;
+                const double lag = fed - live->Frames().back().seconds;
                 worstLag = std::max(worstLag, lag);
                 lagSum += lag;
                 ++blocks;
+            }
+            for (std::size_t i = had; i < live->Notes().size(); ++i) {
+                const auto& note = live->Notes()[i];
+                const double lag = fed - note.onsetSeconds - note.durationSeconds;
+                worstNoteLag = std::max(worstNoteLag, lag);
+                noteLagSum += lag;
+                ++notes;
             }
         }
         live->Finish();
@@ -70,28 +83,43 @@ void FeedLive(benchmark::State& state) {
     state.counters["frame_lag_ms_mean"] =
         1000.0 * lagSum / double(std::max<std::size_t>(1, blocks));
     state.counters["frame_lag_ms_worst"] = 1000.0 * worstLag;
+    state.counters["note_lag_ms_mean"] =
+        1000.0 * noteLagSum / double(std::max<std::size_t>(1, notes));
+    state.counters["note_lag_ms_worst"] = 1000.0 * worstNoteLag;
     state.counters["x_real_time"] = benchmark::Counter(kMinutes * 60.0 * double(state.iterations()),
                                                        benchmark::Counter::kIsRate);
 }
 
-void TranscribeWhole(benchmark::State& state) {
+void TranscribeWhole(benchmark::State& state, const char* analysis) {
     const MemoryByteSource song(Song().bytes);
-    const auto precise = transcription::MakeTranscriber("precise");
+    const auto transcriber = transcription::MakeTranscriber(analysis);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(precise->Transcribe(song, 44, Song().bytes.size(), 0));
+        benchmark::DoNotOptimize(transcriber->Transcribe(song, 44, Song().bytes.size(), 0));
     }
     state.counters["x_real_time"] = benchmark::Counter(kMinutes * 60.0 * double(state.iterations()),
                                                        benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(FeedLive)
+BENCHMARK_CAPTURE(FeedLive, precise, "precise")
     ->ArgName("block")
     ->Arg(441)
     ->Arg(4410)
     ->Arg(44100)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(TranscribeWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FeedLive, learned, "learned")
+    ->ArgName("block")
+    ->Arg(441)
+    ->Arg(4410)
+    ->Arg(44100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(TranscribeWhole, precise, "precise")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(TranscribeWhole, learned, "learned")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace voxmelo::bench

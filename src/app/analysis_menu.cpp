@@ -12,14 +12,13 @@ namespace voxmelo {
 namespace {
 
 constexpr const char* kKey = "analysis";
-constexpr const char* kPreciseValue = "precise";
-constexpr const char* kClassicValue = "classic";
 
 }  // namespace
 
 Analysis AnalysisMenu::Saved(const QSettings& settings) {
-    return settings.value(kKey).toString() == kPreciseValue ? Analysis::kPrecise
-                                                            : Analysis::kClassic;
+    // The settings hold the analysis by its name; anything else is the classic one.
+    return AnalysisNamed(settings.value(kKey).toString().toStdString())
+        .value_or(Analysis::kClassic);
 }
 
 AnalysisMenu::AnalysisMenu(CVoiceEditDlg& dialog, QSettings& settings)
@@ -28,7 +27,8 @@ AnalysisMenu::AnalysisMenu(CVoiceEditDlg& dialog, QSettings& settings)
     auto* group = new QActionGroup(menu);
     const Analysis saved = Saved(settings_);
     const std::pair<const char*, Analysis> items[] = {{QT_TR_NOOP("&Classic"), Analysis::kClassic},
-                                                      {QT_TR_NOOP("&Precise"), Analysis::kPrecise}};
+                                                      {QT_TR_NOOP("&Precise"), Analysis::kPrecise},
+                                                      {QT_TR_NOOP("&Learned"), Analysis::kLearned}};
     for (const auto& [text, analysis] : items) {
         QAction* action = menu->addAction(tr(text));
         action->setCheckable(true);
@@ -41,7 +41,8 @@ AnalysisMenu::AnalysisMenu(CVoiceEditDlg& dialog, QSettings& settings)
 
 void AnalysisMenu::Choose(Analysis analysis) {
     dialog_.SetAnalysis(analysis);
-    settings_.setValue(kKey, analysis == Analysis::kPrecise ? kPreciseValue : kClassicValue);
+    const std::string_view name = AnalysisName(analysis);
+    settings_.setValue(kKey, QString::fromUtf8(name.data(), qsizetype(name.size())));
     settings_.sync();
 }
 

@@ -11,7 +11,7 @@ namespace voxmelo {
 
 class CVoiceEditDlg;
 
-// The "Analysis" menu on the dialog: Classic (the default) or Precise, taken by the next
+// The "Analysis" menu on the dialog: Classic (the default), Precise or Learned, taken by the next
 // "Create a music data". The choice is kept in the user's settings, never in settei.bin, whose
 // bytes belong to the companion.
 class AnalysisMenu : public QObject {

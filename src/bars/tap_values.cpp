@@ -27,7 +27,7 @@ std::int32_t TapForBarStart(double barStart, int clickTiming) {
 }
 
 std::int32_t TapForNotesFrom(double barStart, int clickTiming, Analysis analysis) {
-    if (analysis == Analysis::kPrecise) {
+    if (analysis != Analysis::kClassic) {
         return TapForBarStart(barStart, clickTiming);
     }
     const double shift = clickTiming * kClickShiftSamplesPerUnit;
@@ -35,7 +35,7 @@ std::int32_t TapForNotesFrom(double barStart, int clickTiming, Analysis analysis
 }
 
 double NotesFromOfTap(std::int32_t tapMs, int clickTiming, Analysis analysis) {
-    return analysis == Analysis::kPrecise ? BarStartOfTap(tapMs, clickTiming)
+    return analysis != Analysis::kClassic ? BarStartOfTap(tapMs, clickTiming)
                                           : ClassicBarStart(tapMs, clickTiming) / kRate;
 }
 

@@ -88,7 +88,7 @@ int CreateFrom(CreationRequest& request, const CliOptions& options) {
     request.songDataOffset = check->dataOffset.value_or(0);
     request.threads = options.threads;
     const std::string analysis = options.analysis.empty() ? "classic" : options.analysis;
-    request.analysis = analysis == "classic" ? Analysis::kClassic : Analysis::kPrecise;
+    request.analysis = AnalysisNamed(analysis).value_or(Analysis::kPrecise);
     if (request.analysis != Analysis::kClassic) {
         // The song transcribed once, whole, as the song view and the bar finder hear it.
         const FileByteSource song(request.songPath);

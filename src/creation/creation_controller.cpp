@@ -79,10 +79,12 @@ CreationStatus CreationController::CreateFrom(const TapsForCreation& taps,
     // creation places.
     const bool snap = snapTaps_ && taps.capturing;
     std::optional<std::vector<transcription::NoteAsSung>> sung;
-    if (snap || analysis_ == Analysis::kPrecise) {
+    // A classic creation snaps to the precise analysis' notes.
+    const bool placesSung = analysis_ != Analysis::kClassic;
+    if (snap || placesSung) {
         const FileByteSource file(song.path);
         const SampleData data = LocateSampleData(file);
-        sung = transcription::MakeTranscriber("precise")
+        sung = transcription::MakeTranscriber(placesSung ? AnalysisName(analysis_) : "precise")
                    ->Transcribe(file, data.offset, data.offset + data.bytes, settings.noiseLevel)
                    .notes;
     }
@@ -101,7 +103,7 @@ CreationStatus CreationController::CreateFrom(const TapsForCreation& taps,
     request.click = click_;
     request.settings = settings;
     request.analysis = analysis_;
-    if (analysis_ == Analysis::kPrecise) {
+    if (placesSung) {
         request.sungNotes = std::move(sung);
     }
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <span>
 #include <thread>
+#include <utility>
 
 #include "creationundo/creation_undo.h"
 #include "musicdata/beat_grid.h"
@@ -28,7 +29,30 @@ namespace {
 // Shares of the run, for progress: the mix is quick, the analysis is most of the work.
 constexpr double kMixShare = 0.1;
 
+constexpr std::pair<Analysis, std::string_view> kAnalysisNames[] = {
+    {Analysis::kClassic, "classic"},
+    {Analysis::kPrecise, "precise"},
+    {Analysis::kLearned, "learned"}};
+
 }  // namespace
+
+std::string_view AnalysisName(Analysis analysis) {
+    for (const auto& [each, name] : kAnalysisNames) {
+        if (each == analysis) {
+            return name;
+        }
+    }
+    return {};
+}
+
+std::optional<Analysis> AnalysisNamed(std::string_view name) {
+    for (const auto& [analysis, each] : kAnalysisNames) {
+        if (each == name) {
+            return analysis;
+        }
+    }
+    return std::nullopt;
+}
 
 void RebaseBeatTable(BeatTable& beats, int tapCount) {
     const std::int64_t start = beats[0];
@@ -168,7 +192,7 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
         observer.Progress(kMixShare * mixDone + (1.0 - kMixShare) * done);
     };
     try {
-        if (request.analysis == Analysis::kPrecise) {
+        if (request.analysis != Analysis::kClassic) {
             preciseSteps =
                 request.sungNotes
                     ? PlaceSungNotes(*request.sungNotes, taps, result.stepsPerBar)
@@ -193,7 +217,7 @@ CreationResult CreateMusicData(const CreationRequest& request, CreationObserver&
     }
 
     result.bars = static_cast<int>(taps.size());
-    const bool precise = request.analysis == Analysis::kPrecise;
+    const bool precise = request.analysis != Analysis::kClassic;
     const MusicFileBytes files =
         precise ? StepNoteFiles(beats, preciseSteps.steps, result)
                 : ClassicMusicFiles(beats, ChoosePass(plan, estimates, result.bars),

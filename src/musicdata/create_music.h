@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "musicdata/beat_grid.h"
@@ -22,8 +23,14 @@ namespace voxmelo {
 void RebaseBeatTable(BeatTable& beats, int tapCount);
 
 // Classic: the fixed probes, file for file as always. Precise: the voice pitch tracker and
-// note segmentation, placed on the same bar grid and written into the same files.
-enum class Analysis { kClassic, kPrecise };
+// note segmentation, placed on the same bar grid and written into the same files. Learned: the
+// notes of the note model trained on real singing, placed as the precise ones are.
+enum class Analysis { kClassic, kPrecise, kLearned };
+
+// The analysis' name, as the transcription seam and `--analysis` call it; and back (nullopt
+// for a name that is none).
+std::string_view AnalysisName(Analysis analysis);
+std::optional<Analysis> AnalysisNamed(std::string_view name);
 
 // Everything a creation goes by besides the song and the meter file, which it reads itself.
 struct CreationRequest {

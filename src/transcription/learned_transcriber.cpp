@@ -1,12 +1,11 @@
 // The learned analysis behind the seam: the precise pitch track with notes from the note model
-// shipped beside the programs. Live, it gathers the song and transcribes it at the end, as the
-// precise pitch track needs the whole song.
+// shipped beside the programs; live, over the live precise analysis (live_learned).
 #include <filesystem>
-#include <limits>
 #include <memory>
 
 #include "musicdata/learned/learned_analysis.h"
 #include "musicdata/precise/pitch_candidates.h"
+#include "transcription/live_learned.h"
 #include "transcription/transcriber.h"
 #include "workfiles/byte_source.h"
 
@@ -25,38 +24,6 @@ Transcription AsTranscription(const learned::LearnedTranscription& found) {
     out.notes = found.notes;
     return out;
 }
-
-class LiveLearned final : public LiveTranscription {
-  public:
-    LiveLearned(std::shared_ptr<const learned::NoteModel> model, int noiseLevel)
-        : model_(std::move(model)), noiseLevel_(noiseLevel) {}
-
-    void Feed(std::span<const std::int16_t> samples) override {
-        for (const std::int16_t sample : samples) {
-            bytes_.push_back(static_cast<std::uint8_t>(sample & 0xff));
-            bytes_.push_back(static_cast<std::uint8_t>((sample >> 8) & 0xff));
-        }
-    }
-    void Finish() override {
-        const MemoryByteSource song(bytes_);
-        Transcription found =
-            AsTranscription(learned::TranscribeSong(song, 0, bytes_.size(), noiseLevel_, *model_));
-        frames_ = std::move(found.frames);
-        notes_ = std::move(found.notes);
-        bytes_.clear();
-    }
-    const std::vector<PitchFrame>& Frames() const override { return frames_; }
-    const std::vector<NoteAsSung>& Notes() const override { return notes_; }
-    double FrameLatencySeconds() const override { return std::numeric_limits<double>::infinity(); }
-    double NoteLatencySeconds() const override { return std::numeric_limits<double>::infinity(); }
-
-  private:
-    std::shared_ptr<const learned::NoteModel> model_;
-    int noiseLevel_;
-    std::vector<std::uint8_t> bytes_;
-    std::vector<PitchFrame> frames_;
-    std::vector<NoteAsSung> notes_;
-};
 
 class LearnedTranscriber final : public Transcriber {
   public:

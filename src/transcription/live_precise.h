@@ -35,6 +35,8 @@ class LivePrecise final : public LiveTranscription {
     const std::vector<NoteAsSung>& Notes() const override { return notes_; }
     double FrameLatencySeconds() const override;
     double NoteLatencySeconds() const override;
+    // Every pitch frame heard so far as the tracker found it, ahead of the decided ones.
+    const std::vector<precise::PitchFrame>& Heard() const { return heard_; }
 
   private:
     struct Undecided {

@@ -63,34 +63,60 @@ class AnalysisMenuTest : public QObject {
     }
     void init() { Settings()->clear(); }
 
-    void classicUntilPreciseIsChosenThenRemembered() {
+    void classicUntilAnotherIsChosenThenRemembered_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("precise") << "Precise"
+                                 << "precise";
+        QTest::newRow("learned") << "Learned"
+                                 << "learned";
+    }
+    void classicUntilAnotherIsChosenThenRemembered() {
+        QFETCH(QString, item);
+        QFETCH(QString, name);
         WorkRoot root;
         {
             auto settings = Settings();
             auto dialog = StartDialog(root, clock_);
             AnalysisMenu menu(*dialog, *settings);
             QAction* classic = AnalysisItem(*dialog, "Classic");
-            QAction* precise = AnalysisItem(*dialog, "Precise");
-            QVERIFY(classic != nullptr && precise != nullptr);
+            QAction* chosen = AnalysisItem(*dialog, item);
+            QVERIFY(classic != nullptr && chosen != nullptr);
             QVERIFY(classic->isChecked());
-            QVERIFY(!precise->isChecked());
+            QVERIFY(!chosen->isChecked());
 
-            precise->trigger();
-            QVERIFY(precise->isChecked());
+            chosen->trigger();
+            QVERIFY(chosen->isChecked());
             QVERIFY(!classic->isChecked());
         }
         // A later start reads the choice back.
         auto settings = Settings();
-        QCOMPARE(settings->value("analysis").toString(), QString("precise"));
+        QCOMPARE(settings->value("analysis").toString(), name);
         auto dialog = StartDialog(root, clock_);
         AnalysisMenu menu(*dialog, *settings);
-        QVERIFY(AnalysisItem(*dialog, "Precise")->isChecked());
-        // And the creation takes it.
+        QVERIFY(AnalysisItem(*dialog, item)->isChecked());
+        // And the creation takes it, as the tool's creation with that analysis.
         ModalAnswerer answerer;
         ClickItem(*dialog, IDC_DISPLAY_WAVE);
         ClickItem(*dialog, IDC_CREATE_MUSIC);
         QVERIFY(answerer.boxes.empty());
-        QVERIFY(root.Read(root.paths.notesPath) == NotesByTool("precise"));
+        QVERIFY(root.Read(root.paths.notesPath) == NotesByTool(name));
+    }
+
+    void theMenuOffersEachAnalysisOnceInItsOrder() {
+        WorkRoot root;
+        auto settings = Settings();
+        auto dialog = StartDialog(root, clock_);
+        AnalysisMenu menu(*dialog, *settings);
+        QStringList texts;
+        for (QAction* menuAction : dialog->findChild<QMenuBar*>()->actions()) {
+            if (menuAction->text().remove('&') == "Analysis") {
+                for (QAction* each : menuAction->menu()->actions()) {
+                    texts << each->text().remove('&');
+                }
+            }
+        }
+        QCOMPARE(texts, (QStringList{"Classic", "Precise", "Learned"}));
     }
 
     void theNextCreationTakesTheChoiceAndSetteiBinStaysTheSame() {
@@ -115,6 +141,15 @@ class AnalysisMenuTest : public QObject {
         AnalysisItem(*dialog, "Classic")->trigger();
         ClickItem(*dialog, IDC_CREATE_MUSIC);
         QVERIFY(root.Read(root.paths.notesPath) == classicNotes);
+
+        // The learned analysis differs from both on the demo song, and settei.bin still stays.
+        const auto learnedNotes = NotesByTool("learned");
+        QVERIFY(learnedNotes != classicNotes);
+        AnalysisItem(*dialog, "Learned")->trigger();
+        ClickItem(*dialog, IDC_CREATE_MUSIC);
+        QVERIFY(answerer.boxes.empty());
+        QVERIFY(root.Read(root.paths.notesPath) == learnedNotes);
+        QVERIFY(root.Read(root.paths.settingsPath) == settingsAfterPrecise);
         QVERIFY(root.Read(root.paths.settingsPath) == settingsAfterPrecise);
         QVERIFY(settingsBefore.size() == settingsAfterPrecise.size());
     }

@@ -1,5 +1,6 @@
 // The tones of selected and changed notes, heard on the null sink of tools/test-pulse.sh.
 #include <QTest>
+#include <algorithm>
 
 #include "monitor_recorder.h"
 #include "noteeditor/tone_sounder.h"
@@ -25,6 +26,16 @@ int SoundRuns(const std::vector<std::int16_t>& samples) {
     return runs;
 }
 
+// Whether the recording ends in at least 100 ms of silence.
+bool SilentTail(const std::vector<std::int16_t>& samples) {
+    constexpr std::size_t kTailSamples = 2 * 44100 / 10;
+    if (samples.size() < kTailSamples) {
+        return false;
+    }
+    return std::all_of(samples.end() - kTailSamples, samples.end(),
+                       [](std::int16_t sample) { return std::abs(sample) <= 30; });
+}
+
 }  // namespace
 
 class ToneSounderTest : public QObject {
@@ -37,15 +48,18 @@ class ToneSounderTest : public QObject {
         testing::MonitorRecorder recorder;
         QVERIFY(recorder.Start(std::chrono::seconds(10)));
         ToneSounder sounder;
+        // Each note is heard before the next is touched; a loaded machine may take its time.
         constexpr int kNotes = 14;
+        constexpr int kHearingMs = 10000;
         for (int note = 0; note < kNotes; ++note) {
+            QTRY_VERIFY_WITH_TIMEOUT(SilentTail(recorder.Samples()), kHearingMs);
+            const int before = SoundRuns(recorder.Samples());
             sounder.Sound(60 + note);
-            // A quarter of a second of tone, then as long again of silence.
-            QTest::qWait(500);
+            QTRY_VERIFY2_WITH_TIMEOUT(SoundRuns(recorder.Samples()) > before,
+                                      qPrintable(QString("note %1 is silent").arg(note + 1)),
+                                      kHearingMs);
         }
-        QTest::qWait(500);
         recorder.Stop();
-        QCOMPARE(SoundRuns(recorder.Samples()), kNotes);
     }
 };
 

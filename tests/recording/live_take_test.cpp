@@ -157,12 +157,11 @@ TEST(StartPreview, TakesTheCreatingAnalysisWhenItGivesNotesWhileTheTakeGoesOn) {
     const auto latency = [](const char* name) {
         return transcription::MakeTranscriber(name)->StartLive(kNoiseLevel)->NoteLatencySeconds();
     };
-    for (const char* name : {"precise", "classic"}) {
+    for (const char* name : {"precise", "classic", "learned"}) {
         EXPECT_EQ(StartPreview(name, kNoiseLevel)->NoteLatencySeconds(), latency(name)) << name;
     }
-    // An analysis that only transcribes at the end previews with the soonest there is.
-    const double soonest = std::min(latency("precise"), latency("classic"));
-    EXPECT_EQ(StartPreview("learned", kNoiseLevel)->NoteLatencySeconds(), soonest);
+    // An analysis there is not previews with the soonest there is.
+    const double soonest = std::min({latency("precise"), latency("classic"), latency("learned")});
     EXPECT_EQ(StartPreview("none such", kNoiseLevel)->NoteLatencySeconds(), soonest);
 }
 

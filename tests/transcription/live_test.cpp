@@ -33,6 +33,8 @@ struct Fed {
     std::vector<NoteAsSung> notes;
     // Frames decided by the end of each block, against the song fed by then.
     double worstFrameLag = 0.0;
+    // Notes given before the end, against the song fed by then (past their end).
+    double worstNoteLag = 0.0;
 };
 
 Fed FeedInBlocks(const std::string& analysis, const std::vector<std::int16_t>& samples,
@@ -47,6 +49,11 @@ Fed FeedInBlocks(const std::string& analysis, const std::vector<std::int16_t>& s
         // Whatever was given stays as it was.
         EXPECT_GE(live->Frames().size(), fed.frames.size());
         EXPECT_GE(live->Notes().size(), notesSeen);
+        for (std::size_t i = notesSeen; i < live->Notes().size(); ++i) {
+            const NoteAsSung& note = live->Notes()[i];
+            fed.worstNoteLag =
+                std::max(fed.worstNoteLag, fedSeconds - note.onsetSeconds - note.durationSeconds);
+        }
         notesSeen = live->Notes().size();
         const double decidedTo = live->Frames().empty() ? 0.0 : live->Frames().back().seconds;
         if (fedSeconds > live->FrameLatencySeconds() + 0.05) {
@@ -94,6 +101,31 @@ TEST(LivePrecise, FedInBlocksOfAnySizeGivesWhatTheWholeSongGives) {
             EXPECT_LE(fed.worstFrameLag,
                       MakeTranscriber("precise")->StartLive(0)->FrameLatencySeconds() +
                           double(block) / testing::kSongRate + 0.011);
+        }
+    }
+}
+
+// The learned analysis live differs from the whole-song pass only where the live precise pitch
+// track does: the same frames, and at least 90 % of the notes the same (semitone, onset within
+// 50 ms). Each note is given at most its stated latency after it ends, give or take a block.
+TEST(LiveLearned, FedInBlocksGivesNearlyWhatTheWholeSongGivesSoonAfterEachNote) {
+    const Voice voices[] = {{}, {.tuning = 0.3, .scoop = 0.5, .noise = 0.002, .seed = 7}};
+    for (const Voice& voice : voices) {
+        const std::vector<std::int16_t> samples = testing::SingSong(Melody(), voice, 16.0);
+        const testing::Bytes wav = testing::MonoWavOf(samples);
+        const MemoryByteSource song(wav);
+        const Transcription whole = MakeTranscriber("learned")->Transcribe(song, 44, wav.size(), 0);
+        ASSERT_GE(whole.notes.size(), 14u);
+        const auto live = MakeTranscriber("learned")->StartLive(0);
+        for (const std::size_t block : {441u, 4096u}) {
+            SCOPED_TRACE("block of " + std::to_string(block));
+            const Fed fed = FeedInBlocks("learned", samples, block);
+            ASSERT_EQ(fed.frames.size(), whole.frames.size());
+            EXPECT_GE(ShareMatched(whole.notes, fed.notes), 0.9);
+            const double blockSeconds = double(block) / testing::kSongRate;
+            EXPECT_LE(fed.worstFrameLag, live->FrameLatencySeconds() + blockSeconds + 0.011);
+            EXPECT_GT(fed.worstNoteLag, 0.0);
+            EXPECT_LE(fed.worstNoteLag, live->NoteLatencySeconds() + blockSeconds + 0.011);
         }
     }
 }

@@ -717,6 +717,10 @@ No drops it; Cancel asks again next time.</source>
         <source>&amp;Precise</source>
         <translation>高精度(&amp;P)</translation>
     </message>
+    <message>
+        <source>&amp;Learned</source>
+        <translation>学習方式(&amp;L)</translation>
+    </message>
 </context>
 <context>
     <name>voxmelo::BarProposalEditor</name>
