@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <random>
 
+#include "analysis/precise/precise_analysis.h"
 #include "barred_song.h"
 #include "bars/bar_tracker.h"
 #include "bars/tap_values.h"
 #include "bars/work_folder_bars.h"
-#include "musicdata/precise/precise_analysis.h"
 #include "sung_work_folder.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/sample_data.h"

@@ -16,11 +16,11 @@
 
 #include <unistd.h>
 
+#include "analysis/create_music.h"
+#include "analysis/precise/step_placement.h"
 #include "barred_song.h"
 #include "bars/tap_values.h"
 #include "bars/work_folder_bars.h"
-#include "musicdata/create_music.h"
-#include "musicdata/precise/step_placement.h"
 #include "sung_work_folder.h"
 
 namespace voxmelo::testing {

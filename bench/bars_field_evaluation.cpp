@@ -17,13 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/precise/precise_analysis.h"
 #include "bars/bar_confidence.h"
 #include "bars/bar_tracker.h"
 #include "bars/round_snap.h"
 #include "bars/tap_values.h"
 #include "bars/tapper_lateness.h"
 #include "field_song.h"
-#include "musicdata/precise/precise_analysis.h"
 #include "workfiles/byte_source.h"
 
 namespace voxmelo::testing {

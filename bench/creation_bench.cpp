@@ -8,13 +8,13 @@
 #include <numbers>
 #include <thread>
 
+#include "analysis/beat_grid.h"
+#include "analysis/click_track.h"
+#include "analysis/create_music.h"
+#include "analysis/pitch_estimator.h"
 #include "bench_song.h"
 #include "literal_creation.h"
 #include "literal_estimator.h"
-#include "musicdata/beat_grid.h"
-#include "musicdata/click_track.h"
-#include "musicdata/create_music.h"
-#include "musicdata/pitch_estimator.h"
 #include "musicfiles/click_sound.h"
 #include "musicfiles/count_file.h"
 #include "workfiles/atomic_file.h"

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "musicdata/learned/frame_features.h"
-#include "musicdata/learned/learned_analysis.h"
-#include "musicdata/learned/note_decoder.h"
-#include "musicdata/learned/note_network.h"
+#include "analysis/learned/frame_features.h"
+#include "analysis/learned/learned_analysis.h"
+#include "analysis/learned/note_decoder.h"
+#include "analysis/learned/note_network.h"
 #include "songimport/recording_input.h"
 #include "songimport/scratch_file.h"
 #include "songimport/song_conversion.h"

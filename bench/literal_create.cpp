@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "analysis/create_music.h"
 #include "literal_creation.h"
-#include "musicdata/create_music.h"
 #include "musicfiles/song_check.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/work_paths.h"

@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "analysis/create_music.h"
+#include "analysis/precise/precise_analysis.h"
 #include "bench_song.h"
-#include "musicdata/create_music.h"
-#include "musicdata/precise/precise_analysis.h"
 #include "noteeditor/note_editor.h"
 #include "noteeditor/note_editor_view.h"
 #include "noteeditor/note_sounder.h"

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
+#include "analysis/beat_grid.h"
+#include "analysis/create_music.h"
+#include "analysis/precise/precise_analysis.h"
 #include "bench_song.h"
-#include "musicdata/beat_grid.h"
-#include "musicdata/create_music.h"
-#include "musicdata/precise/precise_analysis.h"
 #include "musicfiles/count_file.h"
 #include "workfiles/byte_source.h"
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "musicdata/beat_grid.h"
-#include "musicdata/create_music.h"
-#include "musicdata/precise/precise_analysis.h"
-#include "musicdata/precise/step_placement.h"
+#include "analysis/beat_grid.h"
+#include "analysis/create_music.h"
+#include "analysis/precise/precise_analysis.h"
+#include "analysis/precise/step_placement.h"
 #include "sung_song.h"
 #include "sung_work_folder.h"
 #include "wav_builder.h"

@@ -15,8 +15,8 @@
 #include <tuple>
 #include <vector>
 
+#include "analysis/precise/precise_analysis.h"
 #include "barred_song.h"
-#include "musicdata/precise/precise_analysis.h"
 #include "recording/live_take.h"
 #include "sung_song.h"
 #include "transcription/transcriber.h"

@@ -12,7 +12,7 @@
 # PUBLIC. PUBLIC_LIBS and PRIVATE_LIBS name outside libraries (Qt6::Widgets, PkgConfig::SOXR).
 # FOLDER is the folder under src/ whose headers the library owns, by default the folder of the
 # CMakeLists.txt. A subfolder with a CMakeLists.txt of its own is a library of its own
-# (musicdata/precise, playback/qt); any other subfolder belongs to its parent's library.
+# (analysis/precise, playback/qt); any other subfolder belongs to its parent's library.
 # voxmelo_program(NAME SOURCES ... DEPENDS ...) declares a program the same way.
 #
 # A library sees the headers of its own folder and of its dependencies (directly or through

@@ -12,9 +12,9 @@
 #include <iterator>
 #include <string>
 
+#include "analysis/create_music.h"
 #include "creation_request.h"
 #include "fuzz_support.h"
-#include "musicdata/create_music.h"
 #include "musicfiles/click_sound.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/note_text.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <optional>
 
+#include "analysis/click_track.h"
 #include "fuzz_support.h"
-#include "musicdata/click_track.h"
 #include "musicfiles/song_check.h"
 #include "res/song_check_texts.h"
 #include "workfiles/byte_source.h"

@@ -2,10 +2,10 @@
 // commands and the analysis derive from it), settei.bin, sta.pmt and the click sound of oto2.wav.
 #include <cstring>
 
+#include "analysis/beat_grid.h"
+#include "analysis/create_music.h"
+#include "analysis/step_notes.h"
 #include "fuzz_support.h"
-#include "musicdata/beat_grid.h"
-#include "musicdata/create_music.h"
-#include "musicdata/step_notes.h"
 #include "musicfiles/click_sound.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/meter_file.h"

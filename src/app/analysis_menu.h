@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "musicdata/create_music.h"
+#include "analysis/create_music.h"
 
 class QAction;
 class QSettings;

@@ -11,7 +11,7 @@
 #include "app/tap_controller.h"
 #include "app/translation.h"
 #include "app/unsaved_work.h"
-#include "creation/creation_controller.h"
+#include "creationrun/creation_controller.h"
 #include "creationundo/creation_undo.h"
 #include "res/strings.h"
 #include "res/workbench_texts.h"

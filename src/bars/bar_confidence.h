@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "musicdata/precise/precise_analysis.h"
+#include "analysis/precise/precise_analysis.h"
 
 namespace voxmelo::bars {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "analysis/precise/precise_analysis.h"
 #include "bars/phrase_entries.h"
-#include "musicdata/precise/precise_analysis.h"
 
 namespace voxmelo::bars {
 

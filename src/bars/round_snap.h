@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "musicdata/create_music.h"
-#include "musicdata/precise/precise_analysis.h"
+#include "analysis/create_music.h"
+#include "analysis/precise/precise_analysis.h"
 
 namespace voxmelo::bars {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "musicdata/precise/precise_analysis.h"
+#include "analysis/precise/precise_analysis.h"
 #include "workfiles/byte_source.h"
 
 namespace voxmelo::bars {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "musicdata/music_timing.h"
-#include "musicdata/placed_bars.h"
-#include "musicdata/window_plan.h"
+#include "analysis/music_timing.h"
+#include "analysis/placed_bars.h"
+#include "analysis/window_plan.h"
 
 namespace voxmelo::bars {
 

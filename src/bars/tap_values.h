@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "musicdata/create_music.h"
+#include "analysis/create_music.h"
 #include "musicfiles/count_file.h"
 
 namespace voxmelo::bars {
@@ -19,8 +19,8 @@ double BarStartOfTap(std::int32_t tapMs, int clickTiming);
 std::int32_t TapForBarStart(double barStart, int clickTiming);
 
 // The tap value on whose bar `analysis` writes the notes sung from barStart (seconds): the
-// precise and learned analyses as TapForBarStart; the classic analysis hears a note about 100 ms after its
-// step, so its tap is barStart plus the click timing's shift (ClassicBarStart's inverse).
+// precise and learned analyses as TapForBarStart; the classic analysis hears a note about 100 ms
+// after its step, so its tap is barStart plus the click timing's shift (ClassicBarStart's inverse).
 std::int32_t TapForNotesFrom(double barStart, int clickTiming, Analysis analysis);
 // TapForNotesFrom's inverse: where `analysis` starts the notes of the bar of tapMs (seconds).
 double NotesFromOfTap(std::int32_t tapMs, int clickTiming, Analysis analysis);

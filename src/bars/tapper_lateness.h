@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "musicdata/precise/precise_analysis.h"
+#include "analysis/precise/precise_analysis.h"
 
 namespace voxmelo::bars {
 

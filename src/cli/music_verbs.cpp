@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
+#include "analysis/create_music.h"
 #include "cli/cli_options.h"
 #include "cli/error_report.h"
 #include "cli/progress_line.h"
 #include "merge/merge_channels.h"
-#include "musicdata/create_music.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/demo_work_folder.h"
 #include "musicfiles/song_check.h"

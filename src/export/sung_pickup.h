@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "analysis/precise/precise_analysis.h"
 #include "export/export_source.h"
-#include "musicdata/precise/precise_analysis.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo {

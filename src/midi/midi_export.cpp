@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "analysis/placed_bars.h"
 #include "midi/bar_tempo_map.h"
 #include "midi/song_midi.h"
-#include "musicdata/placed_bars.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/meter_file.h"
 #include "musicfiles/settings_file.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "musicdata/placed_bars.h"
+#include "analysis/placed_bars.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/meter_file.h"
 #include "musicfiles/note_text.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "musicdata/precise/pitch_candidates.h"
+#include "analysis/precise/pitch_candidates.h"
 #include "transcription/transcriber.h"
 
 namespace voxmelo {

@@ -1,7 +1,7 @@
 #include "practice/placed_notes.h"
 
-#include "musicdata/placed_bars.h"
-#include "musicdata/step_notes.h"
+#include "analysis/placed_bars.h"
+#include "analysis/step_notes.h"
 #include "musicfiles/meter_file.h"
 #include "musicfiles/note_text.h"
 #include "musicfiles/note_text_reader.h"

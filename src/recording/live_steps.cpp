@@ -1,6 +1,6 @@
 #include "recording/live_steps.h"
 
-#include "musicdata/precise/step_placement.h"
+#include "analysis/precise/step_placement.h"
 
 namespace voxmelo::recording {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <limits>
 
-#include "musicdata/beat_grid.h"
-#include "musicdata/music_timing.h"
-#include "musicdata/parallel_batches.h"
-#include "musicdata/step_notes.h"
-#include "musicdata/window_plan.h"
+#include "analysis/beat_grid.h"
+#include "analysis/music_timing.h"
+#include "analysis/parallel_batches.h"
+#include "analysis/step_notes.h"
+#include "analysis/window_plan.h"
 #include "musicfiles/step_grid.h"
 #include "transcription/transcriber.h"
 #include "workfiles/byte_source.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "musicdata/learned/learned_analysis.h"
-#include "musicdata/precise/pitch_candidates.h"
+#include "analysis/learned/learned_analysis.h"
+#include "analysis/precise/pitch_candidates.h"
 #include "transcription/live_learned.h"
 #include "transcription/transcriber.h"
 #include "workfiles/byte_source.h"

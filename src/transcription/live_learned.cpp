@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "musicdata/precise/pitch_candidates.h"
+#include "analysis/precise/pitch_candidates.h"
 #include "workfiles/song_rate.h"
 
 namespace voxmelo::transcription {

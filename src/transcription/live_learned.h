@@ -6,12 +6,12 @@
 #include <span>
 #include <vector>
 
-#include "musicdata/learned/frame_features.h"
-#include "musicdata/learned/note_decoder.h"
-#include "musicdata/learned/note_model.h"
-#include "musicdata/learned/note_network.h"
-#include "musicdata/learned/spectral_frames.h"
-#include "musicdata/precise/voice_signal.h"
+#include "analysis/learned/frame_features.h"
+#include "analysis/learned/note_decoder.h"
+#include "analysis/learned/note_model.h"
+#include "analysis/learned/note_network.h"
+#include "analysis/learned/spectral_frames.h"
+#include "analysis/precise/voice_signal.h"
 #include "transcription/live_precise.h"
 #include "transcription/transcriber.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "musicdata/precise/note_segmenter.h"
+#include "analysis/precise/note_segmenter.h"
 #include "workfiles/song_rate.h"
 
 namespace voxmelo::transcription {

@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-#include "musicdata/precise/pitch_frames.h"
-#include "musicdata/precise/precise_analysis.h"
-#include "musicdata/precise/voice_signal.h"
+#include "analysis/precise/pitch_frames.h"
+#include "analysis/precise/precise_analysis.h"
+#include "analysis/precise/voice_signal.h"
 #include "transcription/transcriber.h"
 
 namespace voxmelo::transcription {

@@ -1,6 +1,6 @@
 // The precise analysis behind the seam: the whole song at once as always, and live block by
 // block (live_precise.h).
-#include "musicdata/precise/pitch_candidates.h"
+#include "analysis/precise/pitch_candidates.h"
 #include "transcription/live_precise.h"
 #include "transcription/transcriber.h"
 

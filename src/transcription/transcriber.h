@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "musicdata/precise/precise_analysis.h"
+#include "analysis/precise/precise_analysis.h"
 
 namespace voxmelo {
 

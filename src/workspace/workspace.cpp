@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/placed_bars.h"
 #include "bars/tap_values.h"
-#include "musicdata/placed_bars.h"
 #include "musicfiles/count_file.h"
 #include "songpages/wave_page.h"
 #include "workfiles/song_rate.h"

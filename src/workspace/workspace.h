@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "creation/creation_controller.h"
+#include "creationrun/creation_controller.h"
 #include "rhythm/tap_recorder.h"
 #include "workfiles/work_paths.h"
 

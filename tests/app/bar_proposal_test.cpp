@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <random>
 
+#include "analysis/placed_bars.h"
 #include "app/bars_menu.h"
 #include "app_harness.h"
 #include "bars/tap_values.h"
-#include "musicdata/placed_bars.h"
 #include "noteeditor/bar_proposal_editor.h"
 #include "noteeditor/note_editor_view.h"
 #include "precise/barred_song.h"

@@ -14,11 +14,11 @@
 #include <QProcess>
 #include <random>
 
+#include "analysis/placed_bars.h"
+#include "analysis/precise/precise_analysis.h"
 #include "app/bars_menu.h"
 #include "app_harness.h"
 #include "bars/tap_values.h"
-#include "musicdata/placed_bars.h"
-#include "musicdata/precise/precise_analysis.h"
 #include "noteeditor/note_editor_view.h"
 #include "pageview/wave_frame.h"
 #include "precise/barred_song.h"

@@ -9,9 +9,9 @@
 #include <deque>
 #include <filesystem>
 
+#include "analysis/create_music.h"
 #include "app_harness.h"
 #include "merge/merge_channels.h"
-#include "musicdata/create_music.h"
 #include "res/control_ids.h"
 #include "workfiles/work_folder_lock.h"
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "analysis/create_music.h"
 #include "app/export_commands.h"
 #include "app_harness.h"
-#include "musicdata/create_music.h"
 #include "noteeditor/note_editor.h"
 #include "noteeditor/note_editor_view.h"
 #include "notemodel/music_table.h"

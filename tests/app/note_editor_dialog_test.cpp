@@ -12,8 +12,8 @@
 #include <QSettings>
 #include <QtTest/QTest>
 
+#include "analysis/create_music.h"
 #include "app_harness.h"
-#include "musicdata/create_music.h"
 #include "noteeditor/note_editor.h"
 #include "noteeditor/note_editor_view.h"
 #include "noteeditor/note_sounder.h"

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
+#include "analysis/placed_bars.h"
+#include "analysis/window_plan.h"
 #include "bars/tap_values.h"
-#include "musicdata/placed_bars.h"
-#include "musicdata/window_plan.h"
 
 namespace voxmelo::bars {
 namespace {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <random>
 
+#include "analysis/create_music.h"
+#include "analysis/precise/step_placement.h"
 #include "barred_song.h"
 #include "bars/tap_values.h"
 #include "bars/work_folder_bars.h"
-#include "musicdata/create_music.h"
-#include "musicdata/precise/step_placement.h"
 #include "sung_work_folder.h"
 #include "temp_dir.h"
 #include "workfiles/file_error.h"

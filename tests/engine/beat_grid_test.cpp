@@ -1,4 +1,4 @@
-#include "musicdata/beat_grid.h"
+#include "analysis/beat_grid.h"
 
 #include <gtest/gtest.h>
 

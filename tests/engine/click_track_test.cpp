@@ -1,4 +1,4 @@
-#include "musicdata/click_track.h"
+#include "analysis/click_track.h"
 
 #include <gtest/gtest.h>
 

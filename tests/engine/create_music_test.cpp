@@ -1,4 +1,4 @@
-#include "musicdata/create_music.h"
+#include "analysis/create_music.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "creation/creation_controller.h"
+#include "creationrun/creation_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "musicdata/window_plan.h"
+#include "analysis/window_plan.h"
 #include "musicfiles/note_text_reader.h"
 #include "practice/notes_practice.h"
 #include "practice/placed_notes.h"

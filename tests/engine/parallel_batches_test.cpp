@@ -1,4 +1,4 @@
-#include "musicdata/parallel_batches.h"
+#include "analysis/parallel_batches.h"
 
 #include <gtest/gtest.h>
 

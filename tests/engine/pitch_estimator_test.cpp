@@ -1,4 +1,4 @@
-#include "musicdata/pitch_estimator.h"
+#include "analysis/pitch_estimator.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
+#include "analysis/probe_sums.h"
 #include "literal_estimator.h"
-#include "musicdata/probe_sums.h"
 
 namespace voxmelo {
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/placed_bars.h"
+#include "analysis/window_plan.h"
 #include "cli_run.h"
 #include "creationundo/creation_undo.h"
 #include "export/export_writers.h"
 #include "export/work_folder_export.h"
 #include "midi/midi_export.h"
-#include "musicdata/placed_bars.h"
-#include "musicdata/window_plan.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/placed_bars_file.h"
 #include "notemodel/music_data_files.h"

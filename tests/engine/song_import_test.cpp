@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/click_track.h"
 #include "cli_run.h"
-#include "musicdata/click_track.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/demo_work_folder.h"
 #include "musicfiles/settings_file.h"

@@ -1,4 +1,4 @@
-#include "musicdata/step_notes.h"
+#include "analysis/step_notes.h"
 #include "musicfiles/meter_file.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "musicdata/placed_bars.h"
+#include "analysis/placed_bars.h"
 #include "musicfiles/demo_work_folder.h"
 #include "rhythm/tap_clock.h"
 #include "songpages/wave_page.h"

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <climits>
 
+#include "analysis/beat_grid.h"
 #include "malformed_wavs.h"
-#include "musicdata/beat_grid.h"
 #include "small_work_folder.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/wav_layout.h"

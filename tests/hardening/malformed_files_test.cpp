@@ -5,9 +5,9 @@
 #include <map>
 #include <optional>
 
+#include "analysis/create_music.h"
 #include "malformed_wavs.h"
 #include "merge/merge_channels.h"
-#include "musicdata/create_music.h"
 #include "musicfiles/song_check.h"
 #include "playback/message_sink.h"
 #include "playback/wave_file.h"

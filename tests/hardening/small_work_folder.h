@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/create_music.h"
 #include "creation_request.h"
-#include "musicdata/create_music.h"
 #include "musicfiles/click_sound.h"
 #include "musicfiles/count_file.h"
 #include "temp_dir.h"

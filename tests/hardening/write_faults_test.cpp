@@ -8,10 +8,10 @@
 #include <cstring>
 #include <functional>
 
+#include "analysis/create_music.h"
 #include "creation_request.h"
 #include "creationundo/creation_undo.h"
 #include "merge/merge_channels.h"
-#include "musicdata/create_music.h"
 #include "musicfiles/click_sound.h"
 #include "musicfiles/count_file.h"
 #include "musicfiles/demo_work_folder.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "musicdata/learned/learned_analysis.h"
+#include "analysis/learned/learned_analysis.h"
 #include "sung_song.h"
 #include "temp_dir.h"
 #include "wav_builder.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "musicdata/learned/note_decoder.h"
-#include "musicdata/precise/pitch_candidates.h"
+#include "analysis/learned/note_decoder.h"
+#include "analysis/precise/pitch_candidates.h"
 
 namespace voxmelo::learned {
 namespace {

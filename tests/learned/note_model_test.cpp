@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "musicdata/learned/note_model.h"
-#include "musicdata/learned/note_network.h"
+#include "analysis/learned/note_model.h"
+#include "analysis/learned/note_network.h"
 #include "temp_dir.h"
 #include "workfiles/byte_source.h"
 #include "workfiles/file_error.h"

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "musicdata/create_music.h"
+#include "analysis/create_music.h"
 #include "musicfiles/demo_work_folder.h"
 #include "noteeditor/note_editor.h"
 #include "noteeditor/note_editor_view.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "musicdata/precise/precise_analysis.h"
+#include "analysis/precise/precise_analysis.h"
 #include "sung_song.h"
 #include "wav_builder.h"
 #include "workfiles/byte_source.h"

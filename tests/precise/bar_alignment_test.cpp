@@ -1,4 +1,4 @@
-#include "musicdata/precise/bar_alignment.h"
+#include "analysis/precise/bar_alignment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "musicdata/precise/decimating_low_pass.h"
+#include "analysis/precise/decimating_low_pass.h"
 
 #include <gtest/gtest.h>
 

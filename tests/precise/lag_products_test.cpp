@@ -1,4 +1,4 @@
-#include "musicdata/precise/lag_products.h"
+#include "analysis/precise/lag_products.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "musicdata/precise/note_segmenter.h"
+#include "analysis/precise/note_segmenter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <functional>
 #include <numbers>
 
-#include "musicdata/precise/pitch_candidates.h"
+#include "analysis/precise/pitch_candidates.h"
 
 namespace voxmelo::precise {
 namespace {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "analysis/create_music.h"
+#include "analysis/placed_bars.h"
+#include "analysis/precise/precise_analysis.h"
+#include "analysis/precise_steps.h"
+#include "analysis/window_plan.h"
 #include "export/export_writers.h"
 #include "export/work_folder_export.h"
 #include "midi/midi_export.h"
-#include "musicdata/create_music.h"
-#include "musicdata/placed_bars.h"
-#include "musicdata/precise/precise_analysis.h"
-#include "musicdata/precise_steps.h"
-#include "musicdata/window_plan.h"
 #include "notemodel/music_data_files.h"
 #include "practice/placed_notes.h"
 #include "sung_song.h"

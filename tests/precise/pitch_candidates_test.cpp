@@ -1,4 +1,4 @@
-#include "musicdata/precise/pitch_candidates.h"
+#include "analysis/precise/pitch_candidates.h"
 
 #include <gtest/gtest.h>
 

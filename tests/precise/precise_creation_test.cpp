@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "musicdata/create_music.h"
-#include "musicdata/precise/step_placement.h"
+#include "analysis/create_music.h"
+#include "analysis/precise/step_placement.h"
 #include "sung_song.h"
 #include "sung_work_folder.h"
 #include "temp_dir.h"

@@ -1,4 +1,4 @@
-#include "musicdata/precise/step_placement.h"
+#include "analysis/precise/step_placement.h"
 
 #include <gtest/gtest.h>
 

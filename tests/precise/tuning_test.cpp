@@ -1,11 +1,11 @@
-#include "musicdata/precise/tuning.h"
+#include "analysis/precise/tuning.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "musicdata/precise/pitch_candidates.h"
+#include "analysis/precise/pitch_candidates.h"
 
 namespace voxmelo::precise {
 namespace {

@@ -1,4 +1,4 @@
-#include "musicdata/precise/voice_signal.h"
+#include "analysis/precise/voice_signal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "musicdata/precise/voicing.h"
+#include "analysis/precise/voicing.h"
 
 #include <gtest/gtest.h>
 

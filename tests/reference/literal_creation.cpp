@@ -7,10 +7,10 @@
 #include <span>
 #include <vector>
 
-#include "musicdata/beat_grid.h"
-#include "musicdata/click_track.h"
-#include "musicdata/pitch_estimator.h"
-#include "musicdata/step_notes.h"
+#include "analysis/beat_grid.h"
+#include "analysis/click_track.h"
+#include "analysis/pitch_estimator.h"
+#include "analysis/step_notes.h"
 #include "musicfiles/meter_file.h"
 #include "musicfiles/note_text.h"
 #include "workfiles/atomic_file.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "musicdata/create_music.h"
+#include "analysis/create_music.h"
 
 namespace voxmelo::testing {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "musicdata/pitch_estimator.h"
+#include "analysis/pitch_estimator.h"
 
 namespace voxmelo::testing {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "musicdata/create_music.h"
+#include "analysis/create_music.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo::testing {

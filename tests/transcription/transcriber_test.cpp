@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "musicdata/precise/precise_analysis.h"
+#include "analysis/precise/precise_analysis.h"
 #include "sung_song.h"
 #include "transcription/transcriber.h"
 #include "wav_builder.h"
