@@ -210,15 +210,15 @@ There is no song yet: import one with File &gt; Import a song… (or drop a reco
     </message>
     <message>
         <source>Shift the bars a beat &amp;earlier</source>
-        <translation>小節を 1 拍前へずらす(&amp;E)</translation>
+        <translation>小節を 1 拍前へずらす(&amp;e)</translation>
     </message>
     <message>
         <source>Shift the bars a beat &amp;later</source>
-        <translation>小節を 1 拍後ろへずらす(&amp;L)</translation>
+        <translation>小節を 1 拍後ろへずらす(&amp;l)</translation>
     </message>
     <message>
         <source>D&amp;ouble the bar length</source>
-        <translation>小節の長さを 2 倍にする(&amp;O)</translation>
+        <translation>小節の長さを 2 倍にする(&amp;o)</translation>
     </message>
     <message>
         <source>&amp;Halve the bar length</source>
@@ -226,7 +226,7 @@ There is no song yet: import one with File &gt; Import a song… (or drop a reco
     </message>
     <message>
         <source>Complete from he&amp;re</source>
-        <translation>ここから補完(&amp;R)</translation>
+        <translation>ここから補完(&amp;r)</translation>
     </message>
     <message>
         <source>Complete from here</source>
