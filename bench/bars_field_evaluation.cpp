@@ -3,8 +3,8 @@
 // first four taps and snapped from every tap, and what went wrong where a song missed.
 //   bars_field_evaluation [--held-out] [--songs N] [--kind NAME] [--threads N] [--detail]
 //                         [--readings FILE]
-// --readings writes every reading of each song's bars the finder weighed, with its cues and
-// F-measure, as CSV lines.
+// --readings writes every reading of each song's bars the finder weighed, as CSV lines: seed,
+// meter, beat grid, beats, then HypothesisCues in order (bar seconds first) and its F-measure.
 // Development songs have seeds from 1000, held-out ones from 900000: tune on the first only.
 // A song's transcription is kept under the temporary folder, so a second run is quick.
 #include <algorithm>
@@ -232,10 +232,10 @@ void WriteReadings(const FieldSong& song, const Notes& notes, std::uint32_t seed
     const std::lock_guard lock(readingsMutex);
     for (std::size_t i = 0; i < hypotheses.size(); ++i) {
         const bars::HypothesisCues c = bars::CuesOf(notes, hypotheses[i]);
-        std::fprintf(readingsOut, "%u,%s,%d,%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f\n", seed,
-                     song.meter.name, hypotheses[i].beatGrid, hypotheses[i].beats, c.barSeconds,
-                     c.entries, c.longNotes, c.phraseEnds, c.repeats, c.onsets, c.split,
-                     FMeasure(song.barStarts, hypotheses[i].starts));
+        std::fprintf(readingsOut, "%u,%s,%d,%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f\n",
+                     seed, song.meter.name, hypotheses[i].beatGrid, hypotheses[i].beats,
+                     c.barSeconds, c.entries, c.longNotes, c.phraseEnds, c.repeats, c.onsets,
+                     c.split, c.rests, FMeasure(song.barStarts, hypotheses[i].starts));
     }
 }
 
