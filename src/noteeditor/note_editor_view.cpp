@@ -90,6 +90,11 @@ void NoteEditorView::SetProposedBarLines(std::vector<double> seconds,
     viewport()->update();
 }
 
+void NoteEditorView::SetUncertainStretches(std::vector<std::pair<double, double>> stretches) {
+    uncertain_ = std::move(stretches);
+    viewport()->update();
+}
+
 void NoteEditorView::SetGrid(BarGrid grid) {
     grid_ = std::move(grid);
     writtenBars_ = grid_.bars();

@@ -1,5 +1,6 @@
 // The proposed bar lines: dashed, so that they never pass for the bars in use, with a handle in
-// the bar-number strip where they are dragged.
+// the bar-number strip where they are dragged; the bars whose first beat is in doubt hatched
+// in the strip, under the numbers' handles.
 #include <QPainter>
 #include <algorithm>
 
@@ -8,6 +9,7 @@
 namespace voxmelo {
 
 const QColor NoteEditorView::kProposedLineColour(0, 118, 138);
+const QColor NoteEditorView::kUncertainColour(214, 120, 0);
 
 void NoteEditorView::PaintProposedLines(QPainter& painter) const {
     if (proposed_.empty()) {
@@ -15,6 +17,13 @@ void NoteEditorView::PaintProposedLines(QPainter& painter) const {
     }
     const double end = axis_.start() + axis_.span();
     const double left = kKeyboardWidth;
+    for (const auto& [from, to] : uncertain_) {
+        if (to > axis_.start() && from < end) {
+            const double x0 = std::max(left, XOf(from));
+            painter.fillRect(QRectF(x0, 0, std::max(0.0, XOf(to) - x0), kRulerHeight),
+                             QBrush(kUncertainColour, Qt::BDiagPattern));
+        }
+    }
     auto first = std::lower_bound(proposed_.begin(), proposed_.end(), axis_.start());
     for (auto it = first; it != proposed_.end() && *it <= end; ++it) {
         const double x = XOf(*it);
