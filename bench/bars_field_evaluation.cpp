@@ -21,6 +21,7 @@
 #include "bars/bar_confidence.h"
 #include "bars/bar_tracker.h"
 #include "bars/round_snap.h"
+#include "bars/song_bars.h"
 #include "bars/tap_values.h"
 #include "bars/tapper_lateness.h"
 #include "field_song.h"
@@ -191,7 +192,7 @@ Notes Transcribe(const FieldSong& song, const std::string& cacheName) {
         bytes[2 * i + 1] = std::uint8_t(value >> 8);
     }
     const MemoryByteSource source(bytes);
-    notes = precise::TranscribeSong(source, 0, bytes.size(), song.noiseSetting);
+    notes = bars::HearNotesForBars(source, 0, bytes.size(), song.noiseSetting).notes;
     std::ofstream out(cacheName + ".part", std::ios::binary);
     const std::size_t count = notes.size();
     out.write(reinterpret_cast<const char*>(&count), sizeof count);
@@ -361,7 +362,7 @@ int main(int argc, char** argv) {
             const FieldSong song = ComposeFieldSong(kind, jobs[j].seed);
             const std::string name =
                 (cache / (std::to_string(jobs[j].seed) + "-" +
-                          std::to_string(std::hash<std::string>{}(kind.name)) + ".notes"))
+                          std::to_string(std::hash<std::string>{}(kind.name)) + ".heard"))
                     .string();
             const auto notes = Transcribe(song, name);
             results[j] = Evaluate(song, notes);

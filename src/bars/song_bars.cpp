@@ -16,6 +16,17 @@ std::vector<precise::NoteAsSung> SongNotes(const ByteSource& song, std::uint64_t
         .notes;
 }
 
+NotesForBars HearNotesForBars(const ByteSource& song, std::uint64_t firstByte,
+                              std::uint64_t endByte, int noiseLevel,
+                              const std::function<void(double)>& progress) {
+    NotesForBars heard{SongNotes(song, firstByte, endByte, noiseLevel, progress), 0};
+    if (heard.notes.empty() && noiseLevel > 0) {
+        heard.notes = SongNotes(song, firstByte, endByte, 0, progress);
+        heard.hiddenBy = heard.notes.empty() ? 0 : noiseLevel;
+    }
+    return heard;
+}
+
 std::vector<double> BarsFromNotes(const std::vector<precise::NoteAsSung>& notes, int stepsPerBar,
                                   const std::vector<double>& tapped, const BarHints& hints) {
     if (tapped.size() == 1) {
@@ -37,8 +48,8 @@ std::vector<double> SongBarStarts(const ByteSource& song, std::uint64_t firstByt
     if (tapped.size() == 1) {
         throw std::invalid_argument("following the bars needs at least two tapped bar starts");
     }
-    return BarsFromNotes(SongNotes(song, firstByte, endByte, noiseLevel, progress), stepsPerBar,
-                         tapped);
+    return BarsFromNotes(HearNotesForBars(song, firstByte, endByte, noiseLevel, progress).notes,
+                         stepsPerBar, tapped);
 }
 
 }  // namespace voxmelo::bars

@@ -45,14 +45,14 @@ WorkFolderBarsResult WorkFolderBars(const BarsRequest& request,
         taps.resize(std::size_t(request.followTaps));
         tapped = TapTimes(taps);
     }
-    const auto notes =
-        SongNotes(song, data.offset, data.offset + data.bytes, settings.noiseLevel, progress);
+    const NotesForBars heard = HearNotesForBars(song, data.offset, data.offset + data.bytes,
+                                                settings.noiseLevel, progress);
+    const auto& notes = heard.notes;
     if (notes.empty()) {
-        const bool hidden = settings.noiseLevel > 0 &&
-                            !SongNotes(song, data.offset, data.offset + data.bytes, 0).empty();
-        throw NoSinging(hidden ? settings.noiseLevel : 0);
+        throw NoSinging();
     }
     WorkFolderBarsResult result;
+    result.noiseHiddenBy = heard.hiddenBy;
     result.starts = BarsFromNotes(notes, stepsPerBar, tapped, request.hints);
     result.judgement = JudgeBars(notes, result.starts, stepsPerBar);
     if (!tapped.empty()) {

@@ -22,24 +22,20 @@ struct WorkFolderBarsResult {
     std::vector<double> starts;      // seconds from the song's first sample, none before it
     BarsJudgement judgement;         // how well they stand on the singing
     std::optional<double> lateness;  // following: how late the taps came, seconds
+    int noiseHiddenBy = 0;           // the noise level setting that hid the singing, else 0
 };
 
-// No notes were heard in the song; hiddenBy is the noise level setting when it alone hid them
-// (the singing is heard with the setting at 0), else 0.
+// No notes were heard in the song, whatever the noise level setting.
 class NoSinging : public std::runtime_error {
   public:
-    explicit NoSinging(int hiddenBy)
-        : std::runtime_error("no singing to find bars in"), hiddenBy_(hiddenBy) {}
-    int HiddenBy() const { return hiddenBy_; }
-
-  private:
-    int hiddenBy_;
+    NoSinging() : std::runtime_error("no singing to find bars in") {}
 };
 
 // The bar starts of a work folder's song, found or followed in the meter of sta.pmt, with
 // the taps read whatever the click timing says; with write, count.bin then holds them (at most
 // 95), replaced whole under the work-folder lock. Throws FileError or InputError naming the file
-// and the cause, NoSinging when nothing is sung; nothing is written then.
+// and the cause, NoSinging when nothing is sung; nothing is written then. A noise
+// level setting that hides all the singing is passed over (noiseHiddenBy).
 WorkFolderBarsResult WorkFolderBars(const BarsRequest& request,
                                     const std::function<void(double)>& progress = {});
 

@@ -68,13 +68,15 @@ int RunBars(const CliOptions& options) {
                                            options.write,
                                            {options.barsTempo, options.shiftBeats}},
                                           [&](double done) { line.Update(done); });
-        } catch (const bars::NoSinging& none) {
-            const std::string text = none.HiddenBy() > 0
-                                         ? FormatText(Translated(strings::kSingingHidden),
-                                                      {std::to_string(none.HiddenBy())})
-                                         : std::string(Translated(strings::kNoSinging));
-            std::fprintf(stderr, "%s\n", text.c_str());
+        } catch (const bars::NoSinging&) {
+            std::fprintf(stderr, "%s\n", Translated(strings::kNoSinging));
             return 1;
+        }
+        if (result.noiseHiddenBy > 0) {
+            std::fprintf(stderr, "%s\n",
+                         FormatText(Translated(strings::kSingingHidden),
+                                    {std::to_string(result.noiseHiddenBy)})
+                             .c_str());
         }
         for (double start : result.starts) {
             std::printf("%.3f\n", start);

@@ -47,7 +47,7 @@ inline constexpr const char* kLastBarNotWritten =
 inline constexpr const char* kNoSinging = "No singing to find bars in.";
 // %1: the noise level setting.
 inline constexpr const char* kSingingHidden =
-    "No singing to find bars in: the noise level setting (%1) hides it; lower it and try again.";
+    "The noise level setting (%1) hides all the singing: the bars are found with it at 0.";
 // %1: the bars.
 inline constexpr const char* kBarsSure =
     "%1 bars, sure of them: the singing marks their first beats.";

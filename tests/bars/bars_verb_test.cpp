@@ -140,19 +140,21 @@ TEST_F(BarsVerbTest, SaysHowSureItIsAndShiftsByBeats) {
     }
 }
 
-TEST_F(BarsVerbTest, RefusesASongWithNoSingingAndSaysWhenTheNoiseSettingHidesIt) {
-    const auto hidden = [&](int noiseLevel) {
+TEST_F(BarsVerbTest, FindsBarsTheNoiseSettingHidesAndRefusesASongWithNoSinging) {
+    const auto findWithNoiseLevel = [&](int noiseLevel) {
         SettingsBytes settings = LoadSettings(paths_.settingsPath);
         settings[1] = static_cast<std::uint8_t>(noiseLevel);
         SaveSettings(paths_.settingsPath, settings);
         return RunCli(scratch_, "bars --find " + Root());
     };
-    const auto gated = hidden(100);
-    if (gated.exitCode == 1) {
-        EXPECT_NE(gated.err.find("noise level setting (100) hides it"), std::string::npos)
-            << gated.err;
-    }
-    hidden(0);
+    const auto open = findWithNoiseLevel(0);
+    ASSERT_EQ(open.exitCode, 0) << open.err;
+    const auto gated = findWithNoiseLevel(100);
+    EXPECT_EQ(gated.exitCode, 0) << gated.err;
+    EXPECT_NE(gated.err.find("noise level setting (100) hides all the singing"), std::string::npos)
+        << gated.err;
+    EXPECT_EQ(gated.out, open.out);
+    findWithNoiseLevel(0);
     WriteFileAtomically(paths_.songPath,
                         testing::MonoWavOf(std::vector<std::int16_t>(44100 * 4, 0)));
     const auto run = RunCli(scratch_, "bars --find --write " + Root());

@@ -241,8 +241,8 @@ There is no song yet: import one with File &gt; Import a song… (or drop a reco
         <translation>小節を探す歌声がありません。</translation>
     </message>
     <message>
-        <source>No singing to find bars in: the noise level setting (%1) hides it; lower it and try again.</source>
-        <translation>小節を探す歌声がありません。ノイズレベルの設定 (%1) が歌声を隠しています。設定を下げてやり直してください。</translation>
+        <source>The noise level setting (%1) hides all the singing: the bars are found with it at 0.</source>
+        <translation>ノイズレベルの設定 (%1) が歌声をすべて隠しています。設定を 0 として小節を探しました。</translation>
     </message>
     <message>
         <source>%1 bars, sure of them: the singing marks their first beats.</source>
