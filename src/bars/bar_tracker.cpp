@@ -34,8 +34,8 @@ constexpr double kFreeTempoBeat = 0.6;
 constexpr double kFreeTempoCost = 1.0;
 constexpr double kFollowTempoCost = 0.05;
 // Followed bars are at most this many times as long or short as the tapped ones: a song may
-// slow down or speed up by a third, not double.
-constexpr double kFollowedLengthSpan = 1.5;
+// drift by a fifth over a song, not by half again.
+constexpr double kFollowedLengthSpan = 1.25;
 // A tempo the singer gives holds the bars near it, within a few percent.
 constexpr double kHintedTempoCost = 40.0;
 // The first and last bar may start this much after the first or last onset that they hold.
@@ -390,6 +390,11 @@ std::vector<int> BeatsIn(int stepsPerBar) {
     return stepsPerBar == 12 ? std::vector<int>{3, 2} : std::vector<int>{4};
 }
 
+// A followed bar may be divided as 2/4 too: the taps fix its length, not its beats.
+std::vector<int> FollowedBeatsIn(int stepsPerBar) {
+    return stepsPerBar == 12 ? std::vector<int>{3, 2} : std::vector<int>{4, 2};
+}
+
 }  // namespace
 
 std::vector<double> FindBarStarts(const Notes& notes, int stepsPerBar, double beatSeconds) {
@@ -438,20 +443,33 @@ std::vector<double> FollowBarStarts(const Notes& notes, const std::vector<double
     const std::size_t n = snapped.size();
     const double firstBar = snapped[1] - snapped[0];
     const double lastBar = snapped[n - 1] - snapped[n - 2];
-    const int beats = stepsPerBar == 12 ? 3 : 4;
     // The tapped bars' length holds: the singing's tempo may wander from it, not leave it.
     const auto near = [](double length) {
         return std::make_pair(length / kFollowedLengthSpan, length * kFollowedLengthSpan);
     };
+    // Bars chained on from one tapped bar, in each way the meter may divide them: the chain
+    // worth most.
+    const auto follow = [&](double length, const auto& chainFrom) {
+        std::vector<int> best;
+        float value = kUnreached;
+        for (const int beats : FollowedBeatsIn(stepsPerBar)) {
+            const BarScorer scorer(curves, SungFrames(curves, span), stepsPerBar, beats,
+                                   length / beats, kFollowTempoCost, near(length));
+            BarChain chain(scorer, static_cast<int>(curves.Frames()));
+            std::vector<int> frames = chainFrom(chain, scorer.PeriodIndexOf(length));
+            if (chain.Value() > value) {
+                value = chain.Value();
+                best = std::move(frames);
+            }
+        }
+        return best;
+    };
     std::vector<double> starts;
-
     if (span.first + kEdgeSeconds < snapped.front()) {
-        const BarScorer scorer(curves, SungFrames(curves, span), stepsPerBar, beats,
-                               firstBar / beats, kFollowTempoCost, near(firstBar));
-        BarChain chain(scorer, static_cast<int>(curves.Frames()));
-        for (int f :
-             chain.Backward(FrameOf(curves, snapped.front()), scorer.PeriodIndexOf(firstBar),
-                            FrameOf(curves, span.first + kEdgeSeconds))) {
+        for (int f : follow(firstBar, [&](BarChain&chain, int period) {
+                 return chain.Backward(FrameOf(curves, snapped.front()), period,
+                                       FrameOf(curves, span.first + kEdgeSeconds));
+             })) {
             starts.push_back(curves.SecondsOf(f));
         }
     }
@@ -459,12 +477,10 @@ std::vector<double> FollowBarStarts(const Notes& notes, const std::vector<double
     starts.insert(starts.end(), snapped.begin(), snapped.end());
     // The last tapped bar reaches as far as the one before it.
     if (span.last + kEdgeSeconds >= snapped.back() + lastBar) {
-        const BarScorer scorer(curves, SungFrames(curves, span), stepsPerBar, beats,
-                               lastBar / beats, kFollowTempoCost, near(lastBar));
-        BarChain chain(scorer, static_cast<int>(curves.Frames()));
-        const std::vector<int> frames = chain.Forward(
-            std::make_pair(FrameOf(curves, snapped.back()), scorer.PeriodIndexOf(lastBar)), 0,
-            FrameOf(curves, span.last + kEdgeSeconds));
+        const std::vector<int> frames = follow(lastBar, [&](BarChain& chain, int period) {
+            return chain.Forward(std::make_pair(FrameOf(curves, snapped.back()), period), 0,
+                                 FrameOf(curves, span.last + kEdgeSeconds));
+        });
         // The first is the last tapped bar.
         for (std::size_t i = 1; i < frames.size(); ++i) {
             starts.push_back(curves.SecondsOf(frames[i]));

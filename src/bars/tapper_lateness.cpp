@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bars/metric_fit.h"
 #include "bars/onset_curves.h"
 #include "bars/phrase_entries.h"
 #include "bars/tap_snap.h"
@@ -16,10 +17,16 @@ using Notes = std::vector<precise::NoteAsSung>;
 constexpr double kLatenessStep = 0.005;
 // How far a tap strays from the tapper's habit, one way or the other.
 constexpr double kTapJitter = 0.04;
-// Most people tap a little late; the span's ends are unlikely.
+// People tap from on time to 300 ms late, each with a habit of their own: any lateness in that
+// span is as likely, one beyond it less so the further it lies, per tap.
 constexpr double kUsualLateness = 0.12;
-constexpr double kLatenessSpread = 0.2;
-constexpr double kLatenessPrior = 0.5;
+constexpr double kLeastUsualLateness = 0.0;
+constexpr double kMostUsualLateness = 0.3;
+constexpr double kBeyondUsualSpread = 0.05;
+constexpr double kBeyondUsualCost = 0.5;
+// What the fit of all the onsets to the bars' steps earns (MetricFit), against the taps on
+// onsets: it tells a bar start from an onset half a beat away.
+constexpr double kGridWeight = 3.0;
 // What the phrase entries' places earn against the taps on onsets.
 constexpr double kEntryWeight = 1.0;
 // Bars beyond the first and last tap whose entries count, at the outer taps' bar length.
@@ -115,8 +122,15 @@ double TapperLateness(const Notes& notes, const std::vector<double>& taps, int s
             score += OnsetsAt(notes, accents, starts[i]);
         }
         score += kEntryWeight * EntriesIn(entries, starts, beats);
-        const double d = (late - kUsualLateness) / kLatenessSpread;
-        score -= kLatenessPrior * d * d;
+        double grid = -1e300;
+        for (const int division : BeatDivisions(stepsPerBar)) {
+            grid = std::max(grid, MetricFit(notes, starts, stepsPerBar, division));
+        }
+        score += kGridWeight * grid;
+        const double beyond =
+            std::max({0.0, kLeastUsualLateness - late, late - kMostUsualLateness}) /
+            kBeyondUsualSpread;
+        score -= kBeyondUsualCost * double(taps.size()) * beyond * beyond;
         if (score > bestScore) {
             bestScore = score;
             best = late;

@@ -5,6 +5,7 @@
 
 #include "bars/round_snap.h"
 #include "bars/tap_values.h"
+#include "field_song.h"
 
 namespace voxmelo::bars {
 namespace {
@@ -110,6 +111,47 @@ TEST(RoundSnap, LearnsTheTappersLatenessWhateverTheClickTimingSays) {
                     << clickTiming << " " << late << " bar " << bar;
             }
         }
+    }
+}
+
+// Songs of another making than the snap's (field_song.h), their notes as meant: a tapper up to
+// 300 ms late, at any tempo, is read as late on the bar starts, not early on the beat or half
+// beat before them, and nearly every tap then starts its bar within 70 ms of the sung one.
+TEST(RoundSnap, TapsOfSongsOfEveryKindLandOnTheirBarStarts) {
+    struct KindCase {
+        const char* name;
+        double slowestBpm;
+        double fastestBpm;
+        std::vector<int> meters;
+    };
+    const KindCase cases[] = {{"fast", 140.0, 180.0, {1, 2}},
+                              {"six eight", 60.0, 150.0, {3}},
+                              {"two four", 60.0, 150.0, {0}},
+                              {"any", 50.0, 180.0, {0, 1, 2, 3}}};
+    for (const KindCase& c : cases) {
+        testing::FieldKind kind{c.name};
+        kind.slowestBpm = c.slowestBpm;
+        kind.fastestBpm = c.fastestBpm;
+        kind.meters = c.meters;
+        std::size_t taps = 0;
+        std::size_t landed = 0;
+        for (std::uint32_t seed = 500000; seed < 500000 + 10 * 37; seed += 37) {
+            const testing::FieldSong song = testing::ComposeFieldSong(kind, seed);
+            std::vector<Note> notes;
+            for (const testing::MeantNote& meant : song.sung) {
+                notes.push_back({meant.onset, meant.duration, 0.0, meant.semitone});
+            }
+            const SnappedRound round = SnapRound(notes, song.taps, song.clickTiming,
+                                                 song.meter.stepsPerBar, Analysis::kPrecise);
+            EXPECT_NEAR(round.lateness, song.lateness, 0.06) << c.name << ", seed " << seed;
+            for (std::size_t i = 0; i < round.taps.size(); ++i) {
+                const double start =
+                    NotesFromOfTap(round.taps[i], song.clickTiming, Analysis::kPrecise);
+                landed += std::abs(start - song.tappedBars[i]) <= 0.07 ? 1 : 0;
+            }
+            taps += round.taps.size();
+        }
+        EXPECT_GE(double(landed), 0.95 * double(taps)) << c.name;
     }
 }
 
