@@ -210,12 +210,13 @@ struct SongResult {
     Miss findMiss = kFine;
     Miss followMiss = kFine;
     int snapped = 0;
-    int snapOffBeat = 0;     // snapped bar starts half a beat or more from the bar start
-    int snapMovedBeat = 0;   // taps the snap moved by a beat or more
-    double lateError = 0.0;  // the lateness found less the tapper's, seconds
-    double findRatio = 0.0;  // the found bars' median length over the true one's
-    double onsetLag = 0.0;   // how much later the transcription hears the notes, middle
-    bool sure = true;        // the finder said it was sure
+    int snapOffBeat = 0;           // snapped bar starts half a beat or more from the bar start
+    int snapMovedBeat = 0;         // taps the snap moved by a beat or more
+    double lateError = 0.0;        // the lateness found less the tapper's, seconds
+    double followLateError = 0.0;  // the same from the four taps followed
+    double findRatio = 0.0;        // the found bars' median length over the true one's
+    double onsetLag = 0.0;         // how much later the transcription hears the notes, middle
+    bool sure = true;              // the finder said it was sure
 };
 
 SongResult Evaluate(const FieldSong& song, const Notes& notes) {
@@ -232,6 +233,7 @@ SongResult Evaluate(const FieldSong& song, const Notes& notes) {
 
     const std::vector<double> taps4 =
         bars::TapTimes(std::vector<std::int32_t>(song.taps.begin(), song.taps.begin() + 4));
+    result.followLateError = bars::TapperLateness(notes, taps4, steps) - song.lateness;
     std::vector<double> followed = bars::FollowBarStarts(notes, taps4, steps);
     std::erase_if(followed, [](double t) { return t < 0.0; });
     result.follow = FMeasure(song.barStarts, followed);
@@ -372,12 +374,12 @@ int main(int argc, char** argv) {
                 std::printf(
                     "  %-22s seed %u %s %.0f bpm %zu bars late %.0f ms click %d noise %d"
                     ": find %.2f %s (x%.2f) follow %.2f %s snap %.2f late err %+.0f ms lag %+.0f "
-                    "ms%s\n",
+                    "ms (follow %+.0f ms)%s\n",
                     kind.name, jobs[j].seed, song.meter.name, song.beatsPerMinute,
                     song.barStarts.size(), song.lateness * 1000, song.clickTiming,
                     song.noiseSetting, r.find, kMissNames[r.findMiss], r.findRatio, r.follow,
                     kMissNames[r.followMiss], r.snap, r.lateError * 1000, r.onsetLag * 1000,
-                    r.sure ? "" : " (unsure)");
+                    r.followLateError * 1000, r.sure ? "" : " (unsure)");
             }
         }
     };

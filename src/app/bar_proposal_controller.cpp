@@ -10,6 +10,7 @@
 #include "app/message_boxes.h"
 #include "app/playback_controller.h"
 #include "app/translation.h"
+#include "bars/follow_from_line.h"
 #include "bars/tap_values.h"
 #include "musicfiles/meter_file.h"
 #include "noteeditor/bar_proposal_editor.h"
@@ -94,11 +95,57 @@ BarProposalController::BarProposalController(Workspace& workspace, const Creatio
         EnableItems();
         emit feedback(Tr(strings::kBarSearchFailed).arg(message));
     });
+    AddGridItems();
     EnableItems();
 }
 
+void BarProposalController::AddGridItems() {
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    gridItems_.append(separator);
+    const auto add = [this](const char* name, const char* text, QKeyCombination key, auto gesture) {
+        auto* item = new QAction(Tr(text), this);
+        item->setObjectName(name);
+        item->setShortcut(QKeySequence(key));
+        connect(item, &QAction::triggered, this, [this, gesture] {
+            RunHandler(&window_, workspace_.paths().songPath,
+                       [this, gesture] { gesture(*editor_, stepsPerBar_ == 12 ? 3 : 4); });
+        });
+        gridItems_.append(item);
+    };
+    add("shiftBarsEarlier", strings::kShiftBarsEarlierItem, Qt::ALT | Qt::Key_Left,
+        [](BarProposalEditor& editor, int beats) { editor.ShiftBeats(-1, beats); });
+    add("shiftBarsLater", strings::kShiftBarsLaterItem, Qt::ALT | Qt::Key_Right,
+        [](BarProposalEditor& editor, int beats) { editor.ShiftBeats(1, beats); });
+    add("doubleBars", strings::kDoubleBarsItem, Qt::ALT | Qt::Key_Up,
+        [](BarProposalEditor& editor, int) { editor.DoubleBarLength(); });
+    add("halveBars", strings::kHalveBarsItem, Qt::ALT | Qt::Key_Down,
+        [](BarProposalEditor& editor, int) { editor.HalveBarLength(); });
+    completeFromHere_ = new QAction(Tr(strings::kCompleteFromHereItem), this);
+    completeFromHere_->setObjectName("completeFromHere");
+    completeFromHere_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_End));
+    connect(completeFromHere_, &QAction::triggered, this, [this] {
+        RunHandler(&window_, workspace_.paths().songPath, [this] { OnCompleteFromHere(); });
+    });
+    gridItems_.append(completeFromHere_);
+}
+
+void BarProposalController::OnCompleteFromHere() {
+    const std::optional<std::size_t> line = editor_->selected();
+    if (!editor_->Pending() || !line || *line == 0) {
+        emit feedback(Tr(strings::kCompleteFromHereNeedsLine));
+        return;
+    }
+    const std::vector<double>& starts = editor_->starts();
+    std::vector<double> followed = bars::FollowFromLine(notes_, starts, *line, stepsPerBar_);
+    const std::size_t after = followed.size() - (*line + 1);
+    editor_->ReplaceLines(std::move(followed), Tr(strings::kCompleteFromHereEdit));
+    editor_->Select(line);
+    emit feedback(Tr(strings::kCompletedFromHere).arg(after).arg(*line + 1));
+}
+
 QList<QAction*> BarProposalController::Items() const {
-    return {complete_, find_, accept_, discard_};
+    return QList<QAction*>{complete_, find_, accept_, discard_} + gridItems_;
 }
 
 bool BarProposalController::Pending() const {
@@ -112,6 +159,7 @@ void BarProposalController::ShowLineMenu(QPoint at, double seconds, int line) {
     if (line >= 0) {
         connect(menu->addAction(Tr(strings::kDeleteBarLineItem)), &QAction::triggered, this,
                 [this, line] { editor_->DeleteLine(std::size_t(line)); });
+        menu->addAction(completeFromHere_);
     } else {
         connect(menu->addAction(Tr(strings::kAddBarLineItem)), &QAction::triggered, this,
                 [this, seconds] { editor_->AddLine(seconds); });
@@ -129,6 +177,9 @@ void BarProposalController::EnableItems() {
     find_->setEnabled(!searching);
     accept_->setEnabled(pending);
     discard_->setEnabled(pending);
+    for (QAction* item : gridItems_) {
+        item->setEnabled(pending && !searching);
+    }
 }
 
 void BarProposalController::OnCompleteBars() {
@@ -155,6 +206,7 @@ void BarProposalController::Search(std::vector<double> tapped) {
         return;
     }
     const int stepsPerBar = StepsPerBar(LoadMeterByte(workspace_.paths().meterPath));
+    stepsPerBar_ = stepsPerBar;
     const SongData song{workspace_.DataOffset(), std::uint64_t(workspace_.SongSamples()) * 2};
     workspace_.ProposeFor(song);
     search_->Start({workspace_.paths().songPath, song.offset, song.bytes, options_.noiseLevel},
@@ -163,8 +215,10 @@ void BarProposalController::Search(std::vector<double> tapped) {
     emit feedback(Tr(strings::kBarSearchProgress).arg(0));
 }
 
-void BarProposalController::Show(std::vector<double> starts) {
+void BarProposalController::Show(std::vector<double> starts,
+                                 std::vector<precise::NoteAsSung> notes) {
     EnableItems();
+    notes_ = std::move(notes);
     if (int(starts.size()) < kFewestBars) {
         emit feedback(Tr(strings::kTooFewBarsFound));
         return;
@@ -217,6 +271,7 @@ void BarProposalController::OnDiscardBars() {
 void BarProposalController::End() {
     search_->Stop();
     editor_->Clear();
+    notes_.clear();
     workspace_.EndProposal();
     workspace_.SetProposedBars(0);
     undoGroup_.setActiveStack(undoGroup_.stacks().front());

@@ -6,6 +6,8 @@
 #include <QString>
 #include <vector>
 
+#include "analysis/precise/precise_analysis.h"
+
 class QAction;
 class QUndoGroup;
 class QWidget;
@@ -31,7 +33,7 @@ class BarProposalController : public QObject {
                           QWidget& window);
 
     // "Complete the bars", "Find the bars", "Accept the proposed bars" and "Discard the proposed
-    // bars", for the Bars menu.
+    // bars", then the items that correct a whole proposal at once, for the Bars menu.
     QList<QAction*> Items() const;
     bool Pending() const;
     // Stops a search and drops the proposal (another song is shown).
@@ -41,6 +43,8 @@ class BarProposalController : public QObject {
     void OnFindBars();
     void OnAcceptBars();
     void OnDiscardBars();
+    // "Complete from here": the lines after the selected one follow the singing from it.
+    void OnCompleteFromHere();
 
   signals:
     void feedback(const QString& text);
@@ -51,11 +55,13 @@ class BarProposalController : public QObject {
 
   private:
     void Search(std::vector<double> tapped);
-    void Show(std::vector<double> starts);
+    void Show(std::vector<double> starts, std::vector<precise::NoteAsSung> notes);
     // The right button's menu on the note view while bars are proposed: delete the line near
     // (line >= 0) or add one at `seconds`; accept or discard.
     void ShowLineMenu(QPoint at, double seconds, int line);
     void EnableItems();
+    // The items that shift, double or halve the proposed bars, each one undoable edit.
+    void AddGridItems();
 
     Workspace& workspace_;
     const CreationOptions& options_;
@@ -69,6 +75,11 @@ class BarProposalController : public QObject {
     QAction* find_ = nullptr;
     QAction* accept_ = nullptr;
     QAction* discard_ = nullptr;
+    QAction* completeFromHere_ = nullptr;
+    QList<QAction*> gridItems_;
+    // The meter the proposal was searched in, and the notes it was found on.
+    int stepsPerBar_ = 16;
+    std::vector<precise::NoteAsSung> notes_;
 };
 
 }  // namespace voxmelo

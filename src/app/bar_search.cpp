@@ -37,20 +37,21 @@ void BarSearch::Run(SongSource song, int stepsPerBar, std::vector<double> tapped
     try {
         const FileByteSource source(song.path);
         double lastShare = -1.0;
-        std::vector<double> starts = bars::SongBarStarts(
-            source, song.dataOffset, song.dataOffset + song.dataBytes, song.noiseLevel, stepsPerBar,
-            tapped, [&](double share) {
-                if (*stop) {
-                    throw SearchStopped{};
-                }
-                if (share - lastShare >= 0.01) {
-                    lastShare = share;
-                    post([share](BarSearch* self) { emit self->progress(share); });
-                }
-            });
-        post([starts = std::move(starts)](BarSearch* self) {
+        std::vector<precise::NoteAsSung> notes =
+            bars::SongNotes(source, song.dataOffset, song.dataOffset + song.dataBytes,
+                            song.noiseLevel, [&](double share) {
+                                if (*stop) {
+                                    throw SearchStopped{};
+                                }
+                                if (share - lastShare >= 0.01) {
+                                    lastShare = share;
+                                    post([share](BarSearch* self) { emit self->progress(share); });
+                                }
+                            });
+        std::vector<double> starts = bars::BarsFromNotes(notes, stepsPerBar, tapped);
+        post([starts = std::move(starts), notes = std::move(notes)](BarSearch* self) {
             self->running_ = false;
-            emit self->found(starts);
+            emit self->found(starts, notes);
         });
     } catch (const SearchStopped&) {
     } catch (const std::exception& error) {

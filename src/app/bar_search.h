@@ -4,6 +4,7 @@
 #include <QString>
 #include <vector>
 
+#include "analysis/precise/precise_analysis.h"
 #include "noteeditor/background_job.h"
 #include "noteeditor/song_layer_loader.h"
 
@@ -27,7 +28,8 @@ class BarSearch : public QObject {
   signals:
     // Share of the transcription done, 0 to 1.
     void progress(double share);
-    void found(std::vector<double> starts);
+    // The bars and the notes heard in the singing, which they were found on.
+    void found(std::vector<double> starts, std::vector<precise::NoteAsSung> notes);
     void failed(QString message);
 
   private:

@@ -32,7 +32,7 @@ constexpr float kChangeCost = 1.0f;
 // singing.
 constexpr double kFreeTempoBeat = 0.6;
 constexpr double kFreeTempoCost = 1.0;
-constexpr double kFollowTempoCost = 0.05;
+constexpr double kFollowTempoCost = 2.0;
 // Followed bars are at most this many times as long or short as the tapped ones: a song may
 // drift by a fifth over a song, not by half again.
 constexpr double kFollowedLengthSpan = 1.25;

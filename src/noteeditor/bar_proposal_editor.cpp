@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QUndoCommand>
 
+#include "bars/grid_gestures.h"
 #include "noteeditor/note_editor_view.h"
 #include "noteeditor/proposed_bar_lines.h"
 
@@ -120,6 +121,41 @@ bool BarProposalEditor::AddLine(double seconds) {
         return false;
     }
     Replace(std::move(*added), tr("Add a bar line"));
+    return true;
+}
+
+bool BarProposalEditor::ShiftBeats(int beats, int beatsPerBar) {
+    if (!pending_ || starts_.size() < 2 || beats == 0) {
+        return false;
+    }
+    std::vector<double> shifted = bars::ShiftBars(starts_, beatsPerBar, beats);
+    std::erase_if(shifted, [this](double at) { return at < 0.0 || at > songSeconds_; });
+    return ReplaceLines(std::move(shifted), beats < 0 ? tr("Shift the bars a beat earlier")
+                                                      : tr("Shift the bars a beat later"));
+}
+
+bool BarProposalEditor::DoubleBarLength() {
+    if (!pending_ || starts_.size() < 3) {
+        return false;
+    }
+    return ReplaceLines(bars::DoubleBars(starts_), tr("Double the bar length"));
+}
+
+bool BarProposalEditor::HalveBarLength() {
+    if (!pending_ || starts_.size() < 2) {
+        return false;
+    }
+    std::vector<double> halved = bars::HalveBars(starts_);
+    std::erase_if(halved, [this](double at) { return at > songSeconds_; });
+    return ReplaceLines(std::move(halved), tr("Halve the bar length"));
+}
+
+bool BarProposalEditor::ReplaceLines(std::vector<double> lines, const QString& text) {
+    if (!pending_ || lines == starts_) {
+        return false;
+    }
+    dragged_.reset();
+    Replace(std::move(lines), text);
     return true;
 }
 

@@ -46,6 +46,14 @@ class BarProposalEditor : public ViewGestures {
     bool MoveLine(std::size_t line, double seconds);
     bool DeleteLine(std::size_t line);
     bool AddLine(double seconds);
+    // Whole-grid edits, each one undoable edit: every line `beats` beats later (earlier when
+    // negative), in bars of beatsPerBar beats; bars twice as long; bars half as long. Lines
+    // that would leave the song are dropped.
+    bool ShiftBeats(int beats, int beatsPerBar);
+    bool DoubleBarLength();
+    bool HalveBarLength();
+    // Puts `lines` (in order) in place as one undoable edit named `text`.
+    bool ReplaceLines(std::vector<double> lines, const QString& text);
 
   signals:
     // The proposal came, changed or went.

@@ -7,6 +7,20 @@ inline constexpr const char* kCompleteBarsItem = "&Complete the bars";
 inline constexpr const char* kFindBarsItem = "&Find the bars";
 inline constexpr const char* kAcceptBarsItem = "&Accept the proposed bars";
 inline constexpr const char* kDiscardBarsItem = "&Discard the proposed bars";
+// Whole-proposal corrections.
+inline constexpr const char* kShiftBarsEarlierItem = "Shift the bars a beat &earlier";
+inline constexpr const char* kShiftBarsLaterItem = "Shift the bars a beat &later";
+inline constexpr const char* kDoubleBarsItem = "D&ouble the bar length";
+inline constexpr const char* kHalveBarsItem = "&Halve the bar length";
+// The lines after the selected one followed anew from it.
+inline constexpr const char* kCompleteFromHereItem = "Complete from he&re";
+inline constexpr const char* kCompleteFromHereEdit = "Complete from here";
+inline constexpr const char* kCompleteFromHereNeedsLine =
+    "Select a bar line after the first one (click its handle above the notes), then complete "
+    "from there: the bars after it follow the singing.";
+// %1: the bars after the line, %2: its bar.
+inline constexpr const char* kCompletedFromHere =
+    "%1 bars after bar %2 now follow the singing from its line.";
 // The note view's right button while bars are proposed.
 inline constexpr const char* kDeleteBarLineItem = "Delete this bar line";
 inline constexpr const char* kAddBarLineItem = "Add a bar line here";

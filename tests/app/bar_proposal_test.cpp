@@ -254,6 +254,121 @@ class BarProposalTest : public QObject {
         QCOMPARE(Proposed(), edited);
     }
 
+    // Every line a beat earlier or later (the beat of its own bar, in the meter of sta.pmt),
+    // bars twice or half as long: each one edit that undo takes back and redo puts again, the
+    // items only while bars are proposed. Lines that would leave the song are dropped.
+    void gridGesturesAreEachOneEdit_data() {
+        QTest::addColumn<int>("stepsPerBar");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<std::vector<double>>("expected");
+        // The lines 0.5, 2.5, 4.9, 7.3 and 9.7 s: bars of 2, 2.4, 2.4 and 2.4 s.
+        const double third = 2.0 / 3.0;
+        QTest::newRow("3/4, a beat later by Alt+Right")
+            << 12 << "shiftBarsLater" << int(Qt::Key_Right)
+            << std::vector<double>{0.5 + third, 2.5 + 0.8, 4.9 + 0.8, 7.3 + 0.8, 9.7 + 0.8};
+        QTest::newRow("3/4, a beat earlier by Alt+Left, the first line dropped")
+            << 12 << "shiftBarsEarlier" << int(Qt::Key_Left)
+            << std::vector<double>{2.5 - third, 4.9 - 0.8, 7.3 - 0.8, 9.7 - 0.8};
+        QTest::newRow("4/4, a beat later")
+            << 16 << "shiftBarsLater" << 0 << std::vector<double>{1.0, 3.1, 5.5, 7.9, 10.3};
+        QTest::newRow("4/4, a beat earlier, the first line on the song's start")
+            << 16 << "shiftBarsEarlier" << 0 << std::vector<double>{0.0, 2.0, 4.3, 6.7, 9.1};
+        QTest::newRow("doubled by Alt+Up")
+            << 16 << "doubleBars" << int(Qt::Key_Up) << std::vector<double>{0.5, 4.9, 9.7};
+        QTest::newRow("halved by Alt+Down")
+            << 12 << "halveBars" << int(Qt::Key_Down)
+            << std::vector<double>{0.5, 1.5, 2.5, 3.7, 4.9, 6.1, 7.3, 8.5, 9.7, 10.9};
+    }
+    void gridGesturesAreEachOneEdit() {
+        QFETCH(int, stepsPerBar);
+        QFETCH(QString, item);
+        QFETCH(int, key);
+        QFETCH(std::vector<double>, expected);
+        Start(Shape(stepsPerBar, 1.0, 1.0), 96.0, 0);
+        const char* const gestures[] = {"shiftBarsEarlier", "shiftBarsLater", "doubleBars",
+                                        "halveBars"};
+        for (const char* gesture : gestures) {
+            QVERIFY(!Item(gesture).isEnabled());
+        }
+        Propose("findBars");
+        for (const char* gesture : gestures) {
+            QVERIFY(Item(gesture).isEnabled());
+        }
+        const std::vector<double> lines{0.5, 2.5, 4.9, 7.3, 9.7};
+        QVERIFY(Proposal().ReplaceLines(lines, "fixture"));
+
+        if (key != 0) {
+            QTest::keyClick(dialog_.get(), Qt::Key(key), Qt::AltModifier);
+        } else {
+            Item(qPrintable(item)).trigger();
+        }
+        const auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+            if (a.size() != b.size()) {
+                return false;
+            }
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                if (std::abs(a[i] - b[i]) > 1e-9) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        const auto shown = [](const std::vector<double>& lines) {
+            QStringList text;
+            for (const double line : lines) {
+                text << QString::number(line, 'f', 4);
+            }
+            return text.join(' ');
+        };
+        QVERIFY2(same(Proposed(), expected), qPrintable(shown(Proposed())));
+        QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Proposed(), lines);
+        QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY2(same(Proposed(), expected), qPrintable(shown(Proposed())));
+
+        Item("discardBars").trigger();
+        for (const char* gesture : gestures) {
+            QVERIFY(!Item(gesture).isEnabled());
+        }
+    }
+
+    // After the singer puts one line in place, the lines after it follow the singing from it:
+    // one edit; the lines up to it stay where they stood.
+    void completingFromASelectedLineFollowsTheSinging() {
+        Start(Shape(16, 1.0, 1.0, 0), 96.0, 0);
+        Propose("findBars");
+        ExpectTheSungBars();
+        const std::size_t from = 6;
+        // The lines after bar 7 at a wrong tempo, as a search that lost the singing leaves them.
+        std::vector<double> lost(Proposed().begin(), Proposed().begin() + from + 1);
+        const double wrongBar = 0.8 * (lost[from] - lost[from - 1]);
+        while (lost.back() + wrongBar < song_.seconds) {
+            lost.push_back(lost.back() + wrongBar);
+        }
+        QVERIFY(Proposal().ReplaceLines(lost, "lost"));
+
+        // The first line has no bar before it to give the tempo.
+        QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, Handle(0));
+        Item("completeFromHere").trigger();
+        QCOMPARE(Proposed(), lost);
+        QVERIFY2(Feedback(*dialog_).startsWith("Select a bar line after the first one"),
+                 qPrintable(Feedback(*dialog_)));
+
+        QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, Handle(from));
+        QTest::keyClick(dialog_.get(), Qt::Key_End, Qt::AltModifier);
+        ExpectTheSungBars();
+        for (std::size_t i = 0; i <= from; ++i) {
+            QCOMPARE(Proposed()[i], lost[i]);
+        }
+        QCOMPARE(View().selectedProposedLine(), from);
+        QVERIFY2(Feedback(*dialog_).contains(
+                     QString("%1 bars after bar 7").arg(song_.barStarts.size() - from - 1)),
+                 qPrintable(Feedback(*dialog_)));
+        QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Proposed(), lost);
+    }
+
     void acceptingThenCreatingWritesTheProposedBars_data() {
         QTest::addColumn<int>("bars");
         QTest::addColumn<bool>("precise");

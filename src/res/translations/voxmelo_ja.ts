@@ -209,6 +209,38 @@ There is no song yet: import one with File &gt; Import a song… (or drop a reco
         <translation>提案された小節を破棄(&amp;D)</translation>
     </message>
     <message>
+        <source>Shift the bars a beat &amp;earlier</source>
+        <translation>小節を 1 拍前へずらす(&amp;e)</translation>
+    </message>
+    <message>
+        <source>Shift the bars a beat &amp;later</source>
+        <translation>小節を 1 拍後ろへずらす(&amp;l)</translation>
+    </message>
+    <message>
+        <source>D&amp;ouble the bar length</source>
+        <translation>小節の長さを 2 倍にする(&amp;o)</translation>
+    </message>
+    <message>
+        <source>&amp;Halve the bar length</source>
+        <translation>小節の長さを半分にする(&amp;H)</translation>
+    </message>
+    <message>
+        <source>Complete from he&amp;re</source>
+        <translation>ここから補完(&amp;r)</translation>
+    </message>
+    <message>
+        <source>Complete from here</source>
+        <translation>ここから補完</translation>
+    </message>
+    <message>
+        <source>Select a bar line after the first one (click its handle above the notes), then complete from there: the bars after it follow the singing.</source>
+        <translation>最初以外の小節線を選択し(音符の上のつまみをクリック)、そこから補完してください: その後の小節が歌声に沿って配置されます。</translation>
+    </message>
+    <message>
+        <source>%1 bars after bar %2 now follow the singing from its line.</source>
+        <translation>小節 %2 の後の %1 小節を、その小節線から歌声に沿って配置しました。</translation>
+    </message>
+    <message>
         <source>Delete this bar line</source>
         <translation>この小節線を削除</translation>
     </message>
@@ -739,6 +771,22 @@ No drops it; Cancel asks again next time.</source>
     <message>
         <source>Propose the bars again</source>
         <translation>小節の再提案</translation>
+    </message>
+    <message>
+        <source>Shift the bars a beat earlier</source>
+        <translation>小節を 1 拍前へずらす</translation>
+    </message>
+    <message>
+        <source>Shift the bars a beat later</source>
+        <translation>小節を 1 拍後ろへずらす</translation>
+    </message>
+    <message>
+        <source>Double the bar length</source>
+        <translation>小節の長さを 2 倍にする</translation>
+    </message>
+    <message>
+        <source>Halve the bar length</source>
+        <translation>小節の長さを半分にする</translation>
     </message>
 </context>
 <context>
