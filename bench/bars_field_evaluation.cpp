@@ -2,6 +2,9 @@
 // (within 70 ms, one to one) of the bar starts found from the singing alone, followed from the
 // first four taps and snapped from every tap, and what went wrong where a song missed.
 //   bars_field_evaluation [--held-out] [--songs N] [--kind NAME] [--threads N] [--detail]
+//                         [--readings FILE]
+// --readings writes every reading of each song's bars the finder weighed, with its cues and
+// F-measure, as CSV lines.
 // Development songs have seeds from 1000, held-out ones from 900000: tune on the first only.
 // A song's transcription is kept under the temporary folder, so a second run is quick.
 #include <algorithm>
@@ -219,6 +222,23 @@ struct SongResult {
     bool sure = true;              // the finder said it was sure
 };
 
+// Where --readings writes each reading the finder weighed, its cues and its F-measure.
+std::FILE* readingsOut = nullptr;
+std::mutex readingsMutex;
+
+void WriteReadings(const FieldSong& song, const Notes& notes, std::uint32_t seed) {
+    const std::vector<bars::BarHypothesis> hypotheses =
+        bars::FindBarHypotheses(notes, song.meter.stepsPerBar);
+    const std::lock_guard lock(readingsMutex);
+    for (std::size_t i = 0; i < hypotheses.size(); ++i) {
+        const bars::HypothesisCues c = bars::CuesOf(notes, hypotheses[i]);
+        std::fprintf(readingsOut, "%u,%s,%d,%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f\n", seed,
+                     song.meter.name, hypotheses[i].beatGrid, hypotheses[i].beats, c.barSeconds,
+                     c.entries, c.longNotes, c.phraseEnds, c.repeats, c.onsets, c.split,
+                     FMeasure(song.barStarts, hypotheses[i].starts));
+    }
+}
+
 SongResult Evaluate(const FieldSong& song, const Notes& notes) {
     SongResult result;
     const int steps = song.meter.stepsPerBar;
@@ -329,10 +349,12 @@ int main(int argc, char** argv) {
             only = argv[++i];
         } else if (std::strcmp(argv[i], "--detail") == 0) {
             detail = true;
+        } else if (std::strcmp(argv[i], "--readings") == 0 && i + 1 < argc) {
+            readingsOut = std::fopen(argv[++i], "w");
         } else {
             std::fprintf(stderr,
                          "usage: %s [--held-out] [--songs N] [--kind NAME] [--threads N] "
-                         "[--detail]\n",
+                         "[--detail] [--readings FILE]\n",
                          argv[0]);
             return 2;
         }
@@ -368,6 +390,9 @@ int main(int argc, char** argv) {
                     .string();
             const auto notes = Transcribe(song, name);
             results[j] = Evaluate(song, notes);
+            if (readingsOut != nullptr) {
+                WriteReadings(song, notes, jobs[j].seed);
+            }
             if (detail) {
                 const std::lock_guard lock(printing);
                 const SongResult& r = results[j];
@@ -404,5 +429,8 @@ int main(int argc, char** argv) {
         totals.Print(kinds[k].name);
     }
     all.Print("all");
+    if (readingsOut != nullptr) {
+        std::fclose(readingsOut);
+    }
     return 0;
 }

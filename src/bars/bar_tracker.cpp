@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "bars/meter_choice.h"
 #include "bars/onset_curves.h"
 #include "bars/phrase_entries.h"
 #include "bars/tap_snap.h"
@@ -386,8 +387,49 @@ std::pair<int, int> SungFrames(const OnsetCurves& curves, const Span& span) {
     return {FrameOf(curves, span.first - kEdgeSeconds), FrameOf(curves, span.last + kEdgeSeconds)};
 }
 
+// The meters a bar of stepsPerBar steps may be felt in, as beats to the bar: twelve steps are
+// three beats (3/4) or two (6/8), sixteen four (4/4) or two (2/4).
 std::vector<int> BeatsIn(int stepsPerBar) {
-    return stepsPerBar == 12 ? std::vector<int>{3, 2} : std::vector<int>{4};
+    return stepsPerBar == 12 ? std::vector<int>{3, 2} : std::vector<int>{4, 2};
+}
+
+// The best chain of bars of `beats` beats, as bar starts in seconds.
+std::vector<double> ChainOf(const OnsetCurves& curves, const Span& span, int stepsPerBar, int beats,
+                            double beatSeconds) {
+    const BarScorer scorer(curves, SungFrames(curves, span), stepsPerBar, beats,
+                           beatSeconds > 0.0 ? beatSeconds : kFreeTempoBeat,
+                           beatSeconds > 0.0 ? kHintedTempoCost : kFreeTempoCost, {0.0, 1e9});
+    BarChain chain(scorer, static_cast<int>(curves.Frames()));
+    std::vector<double> starts;
+    for (int f : chain.Forward(std::nullopt, FrameOf(curves, span.first + kEdgeSeconds),
+                               FrameOf(curves, span.last + kEdgeSeconds))) {
+        starts.push_back(curves.SecondsOf(f));
+    }
+    return starts;
+}
+
+// A chain's beats, from a bar before its first to two after its last.
+std::vector<double> BeatsOf(const std::vector<double>& bars, int beats) {
+    std::vector<double> grid;
+    if (bars.empty()) {
+        return grid;
+    }
+    std::vector<double> extended = bars;
+    const double first = bars.size() > 1 ? bars[1] - bars[0] : 0.0;
+    const double last = bars.size() > 1 ? bars.back() - bars[bars.size() - 2] : 0.0;
+    if (first <= 0.0) {
+        return grid;
+    }
+    extended.insert(extended.begin(), bars.front() - first);
+    extended.push_back(bars.back() + last);
+    extended.push_back(bars.back() + 2.0 * last);
+    for (std::size_t i = 0; i + 1 < extended.size(); ++i) {
+        for (int k = 0; k < beats; ++k) {
+            grid.push_back(extended[i] + (extended[i + 1] - extended[i]) * k / beats);
+        }
+    }
+    grid.push_back(extended.back());
+    return grid;
 }
 
 // A followed bar may be divided as 2/4 too: the taps fix its length, not its beats.
@@ -397,34 +439,52 @@ std::vector<int> FollowedBeatsIn(int stepsPerBar) {
 
 }  // namespace
 
-std::vector<double> FindBarStarts(const Notes& notes, int stepsPerBar, double beatSeconds) {
+std::vector<BarHypothesis> FindBarHypotheses(const Notes& notes, int stepsPerBar,
+                                             double beatSeconds) {
+    std::vector<BarHypothesis> hypotheses;
     if (notes.empty()) {
-        return {};
+        return hypotheses;
     }
     const Span span{notes.front().onsetSeconds, notes.back().onsetSeconds};
     const OnsetCurves curves = CurvesAround(notes, span.first, span.last);
-    // Twelve steps are three beats of four, or two of six (6/8): the meter whose best chain is
-    // worth most.
-    std::vector<int> frames;
-    float value = kUnreached;
-    for (const int beats : BeatsIn(stepsPerBar)) {
-        const BarScorer scorer(curves, SungFrames(curves, span), stepsPerBar, beats,
-                               beatSeconds > 0.0 ? beatSeconds : kFreeTempoBeat,
-                               beatSeconds > 0.0 ? kHintedTempoCost : kFreeTempoCost, {0.0, 1e9});
-        BarChain chain(scorer, static_cast<int>(curves.Frames()));
-        std::vector<int> found =
-            chain.Forward(std::nullopt, FrameOf(curves, span.first + kEdgeSeconds),
-                          FrameOf(curves, span.last + kEdgeSeconds));
-        if (chain.Value() > value) {
-            value = chain.Value();
-            frames = std::move(found);
+    const std::vector<int> meters = BeatsIn(stepsPerBar);
+    for (int chain = 0; chain < int(meters.size()); ++chain) {
+        const int chainBeats = meters[std::size_t(chain)];
+        const std::vector<double> grid =
+            BeatsOf(ChainOf(curves, span, stepsPerBar, chainBeats, beatSeconds), chainBeats);
+        // Every grouping of the chain's beats into bars, from every beat.
+        for (const int beats : meters) {
+            for (int phase = 0; phase < beats; ++phase) {
+                std::vector<double> starts;
+                for (std::size_t b = std::size_t(phase); b < grid.size(); b += std::size_t(beats)) {
+                    const double start = grid[b];
+                    if (start > span.last + kEdgeSeconds) {
+                        break;
+                    }
+                    // From the bar that holds the first onset.
+                    if (!starts.empty() && start <= span.first + kEdgeSeconds) {
+                        starts.clear();
+                    }
+                    starts.push_back(start);
+                }
+                if (!starts.empty()) {
+                    hypotheses.push_back(
+                        {stepsPerBar, chain, beats,
+                         PlaceOnOnsets(notes, starts, std::vector<bool>(starts.size()))});
+                }
+            }
         }
     }
-    std::vector<double> starts;
-    for (int f : frames) {
-        starts.push_back(curves.SecondsOf(f));
+    return hypotheses;
+}
+
+std::vector<double> FindBarStarts(const Notes& notes, int stepsPerBar, double beatSeconds) {
+    const std::vector<BarHypothesis> hypotheses =
+        FindBarHypotheses(notes, stepsPerBar, beatSeconds);
+    if (hypotheses.empty()) {
+        return {};
     }
-    return PlaceOnOnsets(notes, starts, std::vector<bool>(starts.size(), false));
+    return hypotheses[ChooseHypothesis(notes, hypotheses)].starts;
 }
 
 std::vector<double> FollowBarStarts(const Notes& notes, const std::vector<double>& tapped,

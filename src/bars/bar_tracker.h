@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "analysis/precise/precise_analysis.h"
+#include "bars/meter_choice.h"
 
 namespace voxmelo::bars {
 
@@ -14,6 +15,11 @@ namespace voxmelo::bars {
 // singer knows it: bars near its length are much preferred.
 std::vector<double> FindBarStarts(const std::vector<precise::NoteAsSung>& notes, int stepsPerBar,
                                   double beatSeconds = 0.0);
+
+// The readings FindBarStarts chooses from (ChooseHypothesis): bars found with each meter the
+// steps allow, their beats grouped into bars of each meter from each beat.
+std::vector<BarHypothesis> FindBarHypotheses(const std::vector<precise::NoteAsSung>& notes,
+                                             int stepsPerBar, double beatSeconds = 0.0);
 
 // The bars of the whole song carried on from tap times (seconds, at least two, in order) that
 // came an unknown time after the bar starts: the taps are moved to the bar starts they mark

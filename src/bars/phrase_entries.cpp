@@ -56,9 +56,13 @@ float EntryPlaceScore(double beatsIntoBar, int beats) {
     const double at = 2.0 * beatsIntoBar;
     const int half = static_cast<int>(std::lround(at)) % halves;
     const double off = std::abs(at - std::round(at)) / 2.0;  // beats from the half beat
+    // In a bar of two beats the beat before the first is the beat after it.
+    const double beatAround = beats == 2 ? kBeatBefore + kBeatAfter : 0.0;
     double share;
     if (half == 0) {
         share = kOnFirst;
+    } else if (beats == 2 && half == 2) {
+        share = beatAround;
     } else if (half == halves - 2) {
         share = kBeatBefore;
     } else if (half == 2) {
@@ -66,7 +70,8 @@ float EntryPlaceScore(double beatsIntoBar, int beats) {
     } else if (half == halves - 1) {
         share = kHalfBefore;
     } else {
-        share = (1.0 - kOnFirst - kBeatBefore - kBeatAfter - kHalfBefore) / (halves - 4);
+        const int others = beats == 2 ? halves - 3 : halves - 4;
+        share = (1.0 - kOnFirst - kBeatBefore - kBeatAfter - kHalfBefore) / others;
     }
     // Between the half beats, the place is as likely as the nearer one's share and the rarest
     // place's, in proportion.
