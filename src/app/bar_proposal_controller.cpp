@@ -10,8 +10,10 @@
 #include "app/message_boxes.h"
 #include "app/playback_controller.h"
 #include "app/translation.h"
+#include "bars/bar_confidence.h"
 #include "bars/follow_from_line.h"
 #include "bars/tap_values.h"
+#include "musicfiles/count_file.h"
 #include "musicfiles/meter_file.h"
 #include "noteeditor/bar_proposal_editor.h"
 #include "noteeditor/note_editor_view.h"
@@ -79,6 +81,7 @@ BarProposalController::BarProposalController(Workspace& workspace, const Creatio
         const int before = workspace_.Unsaved().proposedBars;
         const int count = editor_->Pending() ? int(editor_->starts().size()) : 0;
         workspace_.SetProposedBars(count);
+        Judge();
         // The line below counts the bars of a proposal as the singer deletes and adds them.
         if (before > 0 && count > 0 && count != before) {
             emit feedback(ProposedText(count));
@@ -170,6 +173,29 @@ void BarProposalController::ShowLineMenu(QPoint at, double seconds, int line) {
     menu->popup(at);
 }
 
+void BarProposalController::Judge() {
+    if (!editor_->Pending() || notes_.empty()) {
+        judgement_ = {};
+    } else {
+        judgement_ = bars::JudgeBars(notes_, editor_->starts(), stepsPerBar_);
+    }
+    view_.SetUncertainStretches(judgement_.uncertain);
+}
+
+QString BarProposalController::JudgementText() const {
+    const QString count = QString::number(editor_->starts().size());
+    if (judgement_.sure) {
+        return Tr(strings::kBarsSure).arg(count);
+    }
+    if (judgement_.uncertain.size() == 1) {
+        return Tr(strings::kBarsUnsure)
+            .arg(count)
+            .arg(judgement_.uncertain.front().first, 0, 'f', 1)
+            .arg(judgement_.uncertain.front().second, 0, 'f', 1);
+    }
+    return Tr(strings::kBarsUnsureWhole).arg(count);
+}
+
 void BarProposalController::EnableItems() {
     const bool searching = search_->Running();
     const bool pending = editor_->Pending();
@@ -192,6 +218,11 @@ void BarProposalController::OnCompleteBars() {
     if (tapped.size() < 2) {
         emit feedback(Tr(strings::kCompleteNeedsTaps));
         return;
+    }
+    // A round is the recorder's own; count.bin passes the gate every rhythm passes.
+    if (!workspace_.taps().Capturing()) {
+        RequireRhythm(workspace_.taps().Beats(), std::uint64_t(workspace_.SongSamples()), 2,
+                      workspace_.paths().beatPath, workspace_.paths().songPath);
     }
     Search(std::move(tapped));
 }
@@ -226,7 +257,7 @@ void BarProposalController::Show(std::vector<double> starts,
     const int count = int(starts.size());
     editor_->Propose(std::move(starts), workspace_.SongSamples() / kSongRate);
     undoGroup_.setActiveStack(&editor_->undoStack());
-    emit feedback(ProposedText(count));
+    emit feedback(ProposedText(count) + " " + JudgementText());
 }
 
 void BarProposalController::OnAcceptBars() {

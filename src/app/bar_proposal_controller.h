@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/precise/precise_analysis.h"
+#include "bars/bar_confidence.h"
 
 class QAction;
 class QUndoGroup;
@@ -60,6 +61,10 @@ class BarProposalController : public QObject {
     // (line >= 0) or add one at `seconds`; accept or discard.
     void ShowLineMenu(QPoint at, double seconds, int line);
     void EnableItems();
+    // How well the lines stand on the singing: the doubtful stretches hatched in the view, and
+    // in words.
+    void Judge();
+    QString JudgementText() const;
     // The items that shift, double or halve the proposed bars, each one undoable edit.
     void AddGridItems();
 
@@ -80,6 +85,7 @@ class BarProposalController : public QObject {
     // The meter the proposal was searched in, and the notes it was found on.
     int stepsPerBar_ = 16;
     std::vector<precise::NoteAsSung> notes_;
+    bars::BarsJudgement judgement_;
 };
 
 }  // namespace voxmelo

@@ -30,6 +30,7 @@
 #include "app/message_boxes.h"
 #include "app/note_editor_controller.h"
 #include "app/playback_controller.h"
+#include "app/snap_preview.h"
 #include "app/song_display.h"
 #include "app/tap_controller.h"
 #include "app/translation.h"
@@ -108,6 +109,7 @@ CVoiceEditDlg::CVoiceEditDlg(std::string root, TapClock& tapClock, WaveOutDevice
                                               m_noteEditing->undoGroup(), *this);
     const WindowParts parts{*this,       *m_controls,  *m_values,  *m_pageView,
                             *m_noteView, *m_workbench, *m_counters};
+    m_snapPreview = new SnapPreview(m_workspace, m_options, *m_noteView, *m_barProposal, this);
     m_songDisplay = new SongDisplay(m_workspace, m_options, parts, *m_playback, *m_barProposal);
     m_listening =
         new ListeningCommands(m_workspace, m_options, *m_playback, *m_tapping, *m_noteEditing,
@@ -231,6 +233,11 @@ void CVoiceEditDlg::ConnectControllers() {
         });
     });
     connect(m_barProposal, &BarProposalController::feedback, this, &CVoiceEditDlg::ShowFeedback);
+    // The preview of the snap follows the taps and the proposal, which draws its own lines.
+    connect(m_tapping, &TapController::tapsChanged, m_snapPreview, &SnapPreview::Refresh);
+    connect(m_creation, &CreationCommands::tapsChanged, m_snapPreview, &SnapPreview::Refresh);
+    connect(m_barProposal, &BarProposalController::changed, m_snapPreview, &SnapPreview::Refresh);
+    connect(m_snapPreview, &SnapPreview::feedback, this, &CVoiceEditDlg::ShowFeedback);
     connect(m_barProposal, &BarProposalController::changed, this, &CVoiceEditDlg::ShowTitle);
     connect(m_barProposal, &BarProposalController::accepted, this, [this] {
         // As for a round tapped over a stored rhythm, the music data stays in use until a
@@ -316,6 +323,16 @@ void CVoiceEditDlg::SetProcessExit(std::function<void(int)> exitProcess) {
 
 void CVoiceEditDlg::TapTheBars() {
     Dispatch([this] { m_tapping->TapTheBars(); });
+}
+
+void CVoiceEditDlg::SetAnalysis(Analysis analysis) {
+    m_workspace.creation().SetAnalysis(analysis);
+    m_snapPreview->Refresh();
+}
+
+void CVoiceEditDlg::SetSnapTaps(bool snap) {
+    m_workspace.creation().SetSnapTaps(snap);
+    m_snapPreview->Refresh();
 }
 
 QList<QAction*> CVoiceEditDlg::BarProposalItems() const {

@@ -19,6 +19,7 @@ class QMenu;
 namespace voxmelo {
 
 class BarProposalController;
+class SnapPreview;
 class CounterLabels;
 class CreationCommands;
 class DialogControls;
@@ -70,8 +71,8 @@ class CVoiceEditDlg : public QDialog {
 
     // What the window shows; the menus set the analysis and the snap of its creation.
     Workspace& workspace() { return m_workspace; }
-    void SetAnalysis(Analysis analysis) { m_workspace.creation().SetAnalysis(analysis); }
-    void SetSnapTaps(bool snap) { m_workspace.creation().SetSnapTaps(snap); }
+    void SetAnalysis(Analysis analysis);
+    void SetSnapTaps(bool snap);
     // "Tap the bars": plays the song and takes taps whatever count.bin holds; count.bin keeps
     // the old rhythm until a creation uses the new taps.
     void TapTheBars();
@@ -157,6 +158,7 @@ class CVoiceEditDlg : public QDialog {
     TapController* m_tapping = nullptr;
     NoteEditorController* m_noteEditing = nullptr;
     BarProposalController* m_barProposal = nullptr;
+    SnapPreview* m_snapPreview = nullptr;
     SongDisplay* m_songDisplay = nullptr;
     ListeningCommands* m_listening = nullptr;
     CreationCommands* m_creation = nullptr;

@@ -86,6 +86,11 @@ void NoteEditorView::SetProposedBarLines(std::vector<double> seconds,
     viewport()->update();
 }
 
+void NoteEditorView::SetUncertainStretches(std::vector<std::pair<double, double>> stretches) {
+    shown_.uncertain = std::move(stretches);
+    viewport()->update();
+}
+
 void NoteEditorView::SetGrid(BarGrid grid) {
     shown_.grid = std::move(grid);
     shown_.writtenBars = shown_.grid.bars();

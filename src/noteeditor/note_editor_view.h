@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "noteeditor/axis_scroll_bar.h"
@@ -40,6 +41,8 @@ class NoteEditorView : public QAbstractScrollArea {
     static const QColor kProposedLineColour;
     // The hatching and label of a bar the note text cannot hold.
     static const QColor kUnwrittenColour;
+    // The hatching over proposed bars whose first beat the singing leaves in doubt.
+    static const QColor kUncertainColour;
 
     explicit NoteEditorView(PitchCurveCache cache, QWidget* parent = nullptr);
     ~NoteEditorView() override;
@@ -58,6 +61,12 @@ class NoteEditorView : public QAbstractScrollArea {
     void SetProposedBarLines(std::vector<double> seconds, std::optional<std::size_t> selected);
     const std::vector<double>& proposedBarLines() const { return shown_.proposed; }
     std::optional<std::size_t> selectedProposedLine() const { return shown_.proposedSelected; }
+    // Stretches of the proposal (seconds, from a bar start to a later one's) where a grid a beat
+    // off fits the singing as well, hatched in the bar-number strip.
+    void SetUncertainStretches(std::vector<std::pair<double, double>> stretches);
+    const std::vector<std::pair<double, double>>& uncertainStretches() const {
+        return shown_.uncertain;
+    }
     void SetGrid(BarGrid grid);
     // The bars of the grid that the note text holds; those after them are drawn as not written.
     void SetWrittenBars(int bars);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "noteeditor/bar_grid.h"
@@ -25,6 +26,7 @@ struct NoteViewContent {
     std::vector<double> barLines;  // sorted
     std::vector<double> proposed;
     std::optional<std::size_t> proposedSelected;
+    std::vector<std::pair<double, double>> uncertain;  // stretches of the proposal in doubt
     std::vector<ViewNote> notes;
     std::size_t selectedFirst = 0;
     std::size_t selectedEnd = 0;

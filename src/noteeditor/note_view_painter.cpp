@@ -22,6 +22,7 @@ const QColor NoteEditorView::kCursorColour(26, 158, 58);
 const QColor NoteEditorView::kTapLineColour(214, 138, 0);
 const QColor NoteEditorView::kUnwrittenColour(150, 60, 60);
 const QColor NoteEditorView::kProposedLineColour(0, 118, 138);
+const QColor NoteEditorView::kUncertainColour(214, 120, 0);
 
 namespace {
 
@@ -261,13 +262,22 @@ void NoteViewPainter::Status() const {
 }
 
 // Dashed, so that they never pass for the bars in use, with a handle in the bar-number strip
-// where they are dragged.
+// where they are dragged; the bars whose first beat is in doubt hatched in the strip, under the
+// numbers' handles.
 void NoteViewPainter::ProposedLines() const {
     if (shown_.proposed.empty()) {
         return;
     }
     const double end = axis_.start() + axis_.span();
     const double left = NoteViewGeometry::kKeyboardWidth;
+    for (const auto& [from, to] : shown_.uncertain) {
+        if (to > axis_.start() && from < end) {
+            const double x0 = std::max(left, geometry_.XOf(from));
+            painter_.fillRect(QRectF(x0, 0, std::max(0.0, geometry_.XOf(to) - x0),
+                                     NoteViewGeometry::kRulerHeight),
+                              QBrush(NoteEditorView::kUncertainColour, Qt::BDiagPattern));
+        }
+    }
     auto first = std::lower_bound(shown_.proposed.begin(), shown_.proposed.end(), axis_.start());
     for (auto it = first; it != shown_.proposed.end() && *it <= end; ++it) {
         const double x = geometry_.XOf(*it);

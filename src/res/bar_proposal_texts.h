@@ -55,6 +55,9 @@ inline constexpr const char* kOnlyFirstBarsTaken =
 inline constexpr const char* kBarsDiscarded = "The proposed bars are discarded.";
 // %1: milliseconds, from -100 to 400.
 inline constexpr const char* kTapsCameLate = "Your taps came %1 ms after the bar starts.";
+// After kTapsCameLate, while a round of taps waits for its creation.
+inline constexpr const char* kSnapPreviewShown =
+    "The dashed lines show where \"Create a music data\" will put the bars.";
 // %1: the last bar, the odd one out.
 inline constexpr const char* kLastBarNotWritten =
     "Bar %1 is not written: the note text holds bars in pairs; tap one more bar.";

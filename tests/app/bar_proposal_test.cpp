@@ -57,8 +57,9 @@ class BarProposalTest : public QObject {
     int clickTiming_ = 0;
 
     // The window on a root whose song is sung from `shape`, whose sta.pmt gives its meter and
-    // whose count.bin holds a tap on each of the first `taps` bars; the song displayed.
-    void Start(const SongShape& shape, double beatsPerMinute, int taps) {
+    // whose count.bin holds a tap on each of the first `taps` bars (the second and third
+    // swapped when `outOfOrder`); the song displayed.
+    void Start(const SongShape& shape, double beatsPerMinute, int taps, bool outOfOrder = false) {
         std::mt19937 random(1);
         song_ = ComposeBarredSong(shape, beatsPerMinute, random);
         root_ = std::make_unique<WorkRoot>();
@@ -71,6 +72,9 @@ class BarProposalTest : public QObject {
         for (int b = 0; b < taps; ++b) {
             beats[std::size_t(b) + 1] =
                 bars::TapForBarStart(song_.barStarts[std::size_t(b)], clickTiming_);
+        }
+        if (outOfOrder) {
+            std::swap(beats[2], beats[3]);
         }
         root_->WriteBeats(beats);
         answerer_ = std::make_unique<ModalAnswerer>();
@@ -369,6 +373,63 @@ class BarProposalTest : public QObject {
         QCOMPARE(Proposed(), lost);
     }
 
+    // Bars a beat off the singing are hatched in the bar-number strip as doubtful, and the line
+    // below says so; put back, they are not.
+    void barsABeatOffAreMarkedAsDoubtful() {
+        Start(Shape(16, 1.0, 1.0, 0), 96.0, 0);
+        Propose("findBars");
+        ExpectTheSungBars();
+        QVERIFY2(Feedback(*dialog_).contains(QString("%1 bars, ").arg(Proposed().size())),
+                 qPrintable(Feedback(*dialog_)));
+        const std::vector<double> found = Proposed();
+        // Bars 9 to 12 a beat late.
+        std::vector<double> off = found;
+        for (std::size_t i = 8; i < 12; ++i) {
+            off[i] += (found[i + 1] - found[i]) / 4.0;
+        }
+        const double middle = (off[9] + off[10]) / 2.0;
+        const auto covered = [&] {
+            for (const auto& [from, to] : View().uncertainStretches()) {
+                if (from <= middle && middle <= to) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(!covered());
+        QVERIFY(Proposal().ReplaceLines(off, "off"));
+        QVERIFY(covered());
+
+        // Hatched in the strip there, as it is nowhere outside the doubtful stretches.
+        View().ScrollToSeconds(off[7]);
+        const QImage image = View().viewport()->grab().toImage();
+        const auto hatched = [&](double seconds) {
+            const int x = int(std::lround(View().XOf(seconds)));
+            int count = 0;
+            for (int dx = -8; dx <= 8; ++dx) {
+                for (int y = 0; y < NoteEditorView::kRulerHeight; ++y) {
+                    count += image.pixelColor(x + dx, y) == NoteEditorView::kUncertainColour;
+                }
+            }
+            return count > 10;
+        };
+        QVERIFY(hatched(middle));
+        for (std::size_t i = 7; i + 1 < off.size() && View().XOf(off[i + 1]) < image.width(); ++i) {
+            const double mid = (off[i] + off[i + 1]) / 2.0;
+            bool inStretch = false;
+            for (const auto& [from, to] : View().uncertainStretches()) {
+                inStretch = inStretch || (from <= mid && mid <= to);
+            }
+            QCOMPARE(hatched(mid), inStretch);
+        }
+
+        QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Proposed(), found);
+        QVERIFY(!covered());
+        Item("discardBars").trigger();
+        QVERIFY(View().uncertainStretches().empty());
+    }
+
     void acceptingThenCreatingWritesTheProposedBars_data() {
         QTest::addColumn<int>("bars");
         QTest::addColumn<bool>("precise");
@@ -449,6 +510,8 @@ class BarProposalTest : public QObject {
                                                 << "Too few bars were found";
         QTest::newRow("no sta.pmt") << "no meter"
                                     << "sta.pmt";
+        QTest::newRow("completing taps out of order") << "out of order"
+                                                      << "count.bin";
         QTest::newRow("accepting three bars")
             << "three bars"
             << "A rhythm needs at least 4 bars; the proposal holds 3.";
@@ -456,7 +519,11 @@ class BarProposalTest : public QObject {
     void refusesWhatItCannotDoAndKeepsTheRhythm() {
         QFETCH(QString, what);
         QFETCH(QString, said);
-        Start(Shape(16, 1.0, 1.0), 96.0, what == "one tap" ? 1 : 0);
+        Start(Shape(16, 1.0, 1.0), 96.0,
+              what == "one tap"        ? 1
+              : what == "out of order" ? 4
+                                       : 0,
+              what == "out of order");
         const auto countFile = CountFile();
         QString told;
         if (what == "one tap") {
@@ -469,6 +536,20 @@ class BarProposalTest : public QObject {
             Item("findBars").trigger();
             QTRY_VERIFY_WITH_TIMEOUT(Item("findBars").isEnabled(), 30000);
             told = Feedback(*dialog_);
+        } else if (what == "out of order") {
+            Item("completeBars").trigger();
+            QCOMPARE(answerer_->boxes.size(), std::size_t{1});
+            told = answerer_->boxes[0].text;
+            QVERIFY2(told.contains("tap 3 (") && told.contains(") does not come after tap 2 ("),
+                     qPrintable(told));
+            QVERIFY(Item("findBars").isEnabled());
+            // Nor is the music data created from them.
+            const auto notes = root_->Read(root_->paths.notesPath);
+            ClickItem(*dialog_, IDC_CREATE_MUSIC);
+            QCOMPARE(answerer_->boxes.size(), std::size_t{2});
+            QVERIFY2(answerer_->boxes[1].text.contains("does not come after tap 2"),
+                     qPrintable(answerer_->boxes[1].text));
+            QCOMPARE(root_->Read(root_->paths.notesPath), notes);
         } else if (what == "no meter") {
             std::filesystem::remove(root_->paths.meterPath);
             Item("findBars").trigger();

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -366,6 +367,69 @@ class BarsMenuTest : public QObject {
             QVERIFY2(onOnset, qPrintable(QString("tap %1").arg(tap)));
         }
         QCOMPARE(TapsShown(*dialog_), int(tapped.size()));
+    }
+
+    // With the snap on, a round of taps shows before its creation where the bars will go,
+    // dashed, and the line below says how late the taps came; the creation stores the taps
+    // whose bars start there, and the preview goes. Turning the snap off takes it away.
+    void aHeldRoundShowsWhereTheSnapPutsTheBars_data() {
+        QTest::addColumn<int>("clickTiming");
+        QTest::addColumn<Analysis>("analysis");
+        QTest::newRow("classic") << 0 << Analysis::kClassic;
+        QTest::newRow("precise, click timing 25") << 25 << Analysis::kPrecise;
+    }
+    void aHeldRoundShowsWhereTheSnapPutsTheBars() {
+        QFETCH(int, clickTiming);
+        QFETCH(Analysis, analysis);
+        const testing::BarredSong song = SingInto(*root_, clickTiming);
+        Start(true);
+        dialog_->SetAnalysis(analysis);
+        auto* view = dialog_->findChild<NoteEditorView*>();
+        // Bars 2 to 7 tapped 250 ms late, +-20 ms.
+        PressT(50000);
+        const std::size_t bars = 6;
+        for (std::size_t bar = 1; bar <= bars; ++bar) {
+            const double late = 0.250 + (bar % 2 == 0 ? 0.020 : -0.020);
+            SpaceAt(50000 + std::int32_t(std::lround((song.barStarts[bar] + late) * 1000.0)));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(view->proposedBarLines().size(), bars, 30000);
+        const std::vector<double> preview = view->proposedBarLines();
+        for (std::size_t i = 0; i < bars; ++i) {
+            QVERIFY2(std::abs(preview[i] - song.barStarts[i + 1]) < 0.070,
+                     qPrintable(QString("bar %1 previewed at %2 s, sung at %3 s")
+                                    .arg(i + 2)
+                                    .arg(preview[i])
+                                    .arg(song.barStarts[i + 1])));
+        }
+        const QString said = Feedback(*dialog_);
+        const QRegularExpressionMatch late =
+            QRegularExpression(R"(^Your taps came (-?\d+) ms after the bar starts\. The dashed )")
+                .match(said);
+        QVERIFY2(late.hasMatch(), qPrintable(said));
+        QVERIFY2(std::abs(late.captured(1).toInt() - 250) <= 40, qPrintable(said));
+
+        // Off and on again: the preview goes and comes back as it was.
+        Item("snapTaps")->trigger();
+        QVERIFY(view->proposedBarLines().empty());
+        Item("snapTaps")->trigger();
+        QCOMPARE(view->proposedBarLines(), preview);
+
+        ClickItem(*dialog_, IDC_CREATE_MUSIC);
+        QVERIFY(view->proposedBarLines().empty());
+        const BeatTable saved = Saved();
+        for (std::size_t i = 0; i < bars; ++i) {
+            // Where the analysis writes the notes of the bar from.
+            BeatTable one{};
+            one[1] = saved[i + 1];
+            const double start = analysis == Analysis::kClassic
+                                     ? ClassicBarStarts(one, clickTiming)[0] / 44100.0
+                                     : bars::BarStartOfTap(one[1], clickTiming);
+            QVERIFY2(std::abs(start - preview[i]) < 0.0006,
+                     qPrintable(QString("bar %1 created at %2 s, previewed at %3 s")
+                                    .arg(i + 2)
+                                    .arg(start)
+                                    .arg(preview[i])));
+        }
     }
 
     // Off, the taps are stored as tapped and the creation writes what the command-line tool

@@ -269,6 +269,10 @@ There is no song yet: import one with File &gt; Import a song… (or drop a reco
         <translation>タップは小節の頭より %1 ミリ秒遅れていました。</translation>
     </message>
     <message>
+        <source>The dashed lines show where &quot;Create a music data&quot; will put the bars.</source>
+        <translation>破線は「音楽データ作成」で小節が置かれる位置です。</translation>
+    </message>
+    <message>
         <source>No singing to find bars in.</source>
         <translation>小節を探す歌声がありません。</translation>
     </message>
