@@ -111,19 +111,23 @@ void BarProposalController::AddGridItems() {
         item->setObjectName(name);
         item->setShortcut(QKeySequence(key));
         connect(item, &QAction::triggered, this, [this, gesture] {
-            RunHandler(&window_, workspace_.paths().songPath,
-                       [this, gesture] { gesture(*editor_, stepsPerBar_ == 12 ? 3 : 4); });
+            RunHandler(&window_, workspace_.paths().songPath, [this, gesture] {
+                // How sure the moved bars are tells whether to move them again.
+                if (gesture(*editor_, stepsPerBar_ == 12 ? 3 : 4)) {
+                    emit feedback(JudgementText());
+                }
+            });
         });
         gridItems_.append(item);
     };
     add("shiftBarsEarlier", strings::kShiftBarsEarlierItem, Qt::ALT | Qt::Key_Left,
-        [](BarProposalEditor& editor, int beats) { editor.ShiftBeats(-1, beats); });
+        [](BarProposalEditor& editor, int beats) { return editor.ShiftBeats(-1, beats); });
     add("shiftBarsLater", strings::kShiftBarsLaterItem, Qt::ALT | Qt::Key_Right,
-        [](BarProposalEditor& editor, int beats) { editor.ShiftBeats(1, beats); });
+        [](BarProposalEditor& editor, int beats) { return editor.ShiftBeats(1, beats); });
     add("doubleBars", strings::kDoubleBarsItem, Qt::ALT | Qt::Key_Up,
-        [](BarProposalEditor& editor, int) { editor.DoubleBarLength(); });
+        [](BarProposalEditor& editor, int) { return editor.DoubleBarLength(); });
     add("halveBars", strings::kHalveBarsItem, Qt::ALT | Qt::Key_Down,
-        [](BarProposalEditor& editor, int) { editor.HalveBarLength(); });
+        [](BarProposalEditor& editor, int) { return editor.HalveBarLength(); });
     completeFromHere_ = new QAction(Tr(strings::kCompleteFromHereItem), this);
     completeFromHere_->setObjectName("completeFromHere");
     completeFromHere_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_End));
@@ -144,7 +148,8 @@ void BarProposalController::OnCompleteFromHere() {
     const std::size_t after = followed.size() - (*line + 1);
     editor_->ReplaceLines(std::move(followed), Tr(strings::kCompleteFromHereEdit));
     editor_->Select(line);
-    emit feedback(Tr(strings::kCompletedFromHere).arg(after).arg(*line + 1));
+    emit feedback(Tr(strings::kCompletedFromHere).arg(after).arg(*line + 1) + " " +
+                  JudgementText());
 }
 
 QList<QAction*> BarProposalController::Items() const {

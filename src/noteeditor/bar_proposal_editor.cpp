@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QUndoCommand>
 
 #include "bars/grid_gestures.h"
@@ -257,6 +258,25 @@ bool BarProposalEditor::OnContextMenu(QContextMenuEvent& event) {
     }
     emit menuRequested(event.globalPos(), view_.SecondsAt(x), line ? int(*line) : -1);
     return true;
+}
+
+bool BarProposalEditor::OnToolTip(QHelpEvent& event) {
+    if (event.pos().y() >= NoteEditorView::kRulerHeight ||
+        event.pos().x() < NoteEditorView::kKeyboardWidth) {
+        return false;
+    }
+    const double seconds = view_.SecondsAt(event.pos().x());
+    for (const auto& [from, to] : view_.uncertainStretches()) {
+        if (from <= seconds && seconds <= to) {
+            QToolTip::showText(event.globalPos(),
+                               tr("The singing leaves in doubt which beat is the first of these "
+                                  "bars: if they sound off, shift them a beat (Alt+Left or "
+                                  "Alt+Right)."),
+                               viewport_);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace voxmelo

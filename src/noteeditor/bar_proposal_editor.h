@@ -9,6 +9,7 @@
 #include "noteeditor/view_gestures.h"
 
 class QContextMenuEvent;
+class QHelpEvent;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -20,7 +21,8 @@ class NoteEditorView;
 // accepts or discards them, and edited there: a press on a line's handle in the bar-number
 // strip selects it and dragging moves it; Delete removes the selected line; the right button
 // asks for a menu (whoever shows it offers deleting the line near or adding one); Enter in the
-// view accepts the proposal. Every edit is on the
+// view accepts the proposal; the hatching over doubtful bars explains itself as a tooltip.
+// Every edit is on the
 // proposal's own undo stack, which starts afresh with each proposal.
 class BarProposalEditor : public ViewGestures {
     Q_OBJECT
@@ -82,6 +84,8 @@ class BarProposalEditor : public ViewGestures {
     bool OnRelease(QMouseEvent& event) override;
     bool OnDoubleClick(QMouseEvent& event) override;
     bool OnContextMenu(QContextMenuEvent& event) override;
+    // Over a doubtful stretch in the bar-number strip: what the hatching means.
+    bool OnToolTip(QHelpEvent& event) override;
 
     QUndoStack undo_;
     std::vector<double> starts_;

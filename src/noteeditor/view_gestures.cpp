@@ -1,6 +1,7 @@
 #include "noteeditor/view_gestures.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -36,6 +37,8 @@ bool ViewGestures::eventFilter(QObject* watched, QEvent* event) {
             return OnDoubleClick(*static_cast<QMouseEvent*>(event));
         case QEvent::ContextMenu:
             return OnContextMenu(*static_cast<QContextMenuEvent*>(event));
+        case QEvent::ToolTip:
+            return OnToolTip(*static_cast<QHelpEvent*>(event));
         default:
             return false;
     }

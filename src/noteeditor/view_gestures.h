@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QContextMenuEvent;
+class QHelpEvent;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -27,6 +28,7 @@ class ViewGestures : public QObject {
     virtual bool OnRelease(QMouseEvent& event) = 0;
     virtual bool OnDoubleClick(QMouseEvent& event) = 0;
     virtual bool OnContextMenu(QContextMenuEvent&) { return false; }
+    virtual bool OnToolTip(QHelpEvent&) { return false; }
 
     NoteEditorView& view_;
     // Kept apart from view_: while the view is being destroyed its viewport still sends events

@@ -4,8 +4,10 @@
 // count.bin as it was.
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QSettings>
+#include <QToolTip>
 #include <QtTest/QTest>
 #include <filesystem>
 #include <random>
@@ -326,6 +328,9 @@ class BarProposalTest : public QObject {
             return text.join(' ');
         };
         QVERIFY2(same(Proposed(), expected), qPrintable(shown(Proposed())));
+        // The line below says how sure the moved bars are.
+        QVERIFY2(Feedback(*dialog_).startsWith(QString("%1 bars, ").arg(expected.size())),
+                 qPrintable(Feedback(*dialog_)));
         QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Proposed(), lines);
         QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -414,6 +419,14 @@ class BarProposalTest : public QObject {
             return count > 10;
         };
         QVERIFY(hatched(middle));
+        // The hatching says what it means.
+        const QPoint over(int(std::lround(View().XOf(middle))), 5);
+        QHelpEvent help(QEvent::ToolTip, over, View().viewport()->mapToGlobal(over));
+        QApplication::sendEvent(View().viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().startsWith("The singing leaves in doubt which beat is the first"),
+                 qPrintable(QToolTip::text()));
+        QToolTip::hideText();
         for (std::size_t i = 7; i + 1 < off.size() && View().XOf(off[i + 1]) < image.width(); ++i) {
             const double mid = (off[i] + off[i + 1]) / 2.0;
             bool inStretch = false;

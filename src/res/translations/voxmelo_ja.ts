@@ -792,6 +792,10 @@ No drops it; Cancel asks again next time.</source>
         <source>Halve the bar length</source>
         <translation>小節の長さを半分にする</translation>
     </message>
+    <message>
+        <source>The singing leaves in doubt which beat is the first of these bars: if they sound off, shift them a beat (Alt+Left or Alt+Right).</source>
+        <translation>歌声からは、これらの小節のどの拍が 1 拍目かはっきりしません: ずれて聞こえるなら 1 拍ずらしてください (Alt+Left または Alt+Right)。</translation>
+    </message>
 </context>
 <context>
     <name>voxmelo::BarsMenu</name>
