@@ -18,6 +18,7 @@
 
 #include "analysis/create_music.h"
 #include "analysis/precise/step_placement.h"
+#include "bar_scores.h"
 #include "barred_song.h"
 #include "bars/tap_values.h"
 #include "bars/work_folder_bars.h"
@@ -82,31 +83,6 @@ std::vector<Kind> Kinds() {
     threeMixed.pickupSteps = 4;
     kinds.push_back({"3/4 mixed", threeMixed, plain});
     return kinds;
-}
-
-// Matches estimated to reference events one to one within the window, as the beat F-measure
-// does: with events over twice the window apart, the nearest free match is the best one.
-double FMeasure(const std::vector<double>& reference, const std::vector<double>& estimated,
-                double window = 0.07) {
-    if (reference.empty() && estimated.empty()) {
-        return 1.0;
-    }
-    std::vector<bool> used(estimated.size(), false);
-    int matched = 0;
-    for (double r : reference) {
-        int best = -1;
-        for (std::size_t i = 0; i < estimated.size(); ++i) {
-            if (!used[i] && std::abs(estimated[i] - r) <= window &&
-                (best < 0 || std::abs(estimated[i] - r) < std::abs(estimated[best] - r))) {
-                best = int(i);
-            }
-        }
-        if (best >= 0) {
-            used[std::size_t(best)] = true;
-            ++matched;
-        }
-    }
-    return 2.0 * matched / double(reference.size() + estimated.size());
 }
 
 struct NoteScore {

@@ -3,8 +3,8 @@
 // first four taps and snapped from every tap, and what went wrong where a song missed.
 //   bars_field_evaluation [--held-out] [--songs N] [--kind NAME] [--threads N] [--detail]
 //                         [--readings FILE]
-// --readings writes every reading of each song's bars the finder weighed, with its cues and
-// F-measure, as CSV lines.
+// --readings writes every reading of each song's bars the finder weighed, as CSV lines: seed,
+// meter, beat grid, beats, then HypothesisCues in order (bar seconds first) and its F-measure.
 // Development songs have seeds from 1000, held-out ones from 900000: tune on the first only.
 // A song's transcription is kept under the temporary folder, so a second run is quick.
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "analysis/precise/precise_analysis.h"
+#include "bar_scores.h"
 #include "bars/bar_confidence.h"
 #include "bars/bar_tracker.h"
 #include "bars/round_snap.h"
@@ -97,45 +98,8 @@ std::vector<FieldKind> Kinds() {
     return kinds;
 }
 
-// Matches estimated to reference events one to one within the window.
-double FMeasure(const std::vector<double>& reference, const std::vector<double>& estimated,
-                double window = 0.07) {
-    if (reference.empty() && estimated.empty()) {
-        return 1.0;
-    }
-    std::vector<bool> used(estimated.size(), false);
-    int matched = 0;
-    for (double r : reference) {
-        int best = -1;
-        for (std::size_t i = 0; i < estimated.size(); ++i) {
-            if (!used[i] && std::abs(estimated[i] - r) <= window &&
-                (best < 0 || std::abs(estimated[i] - r) < std::abs(estimated[best] - r))) {
-                best = int(i);
-            }
-        }
-        if (best >= 0) {
-            used[std::size_t(best)] = true;
-            ++matched;
-        }
-    }
-    return 2.0 * matched / double(reference.size() + estimated.size());
-}
-
 enum Miss { kFine, kDouble, kHalf, kOtherLength, kBeatOff, kNothing, kDrift, kMisses };
 const char* const kMissNames[] = {"", "x2", "x1/2", "len", "beat", "none", "drift"};
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-std::vector<double> Lengths(const std::vector<double>& starts) {
-    std::vector<double> lengths;
-    for (std::size_t i = 1; i < starts.size(); ++i) {
-        lengths.push_back(starts[i] - starts[i - 1]);
-    }
-    return lengths;
-}
 
 // What went wrong with bars that scored f.
 Miss Classify(const FieldSong& song, const std::vector<double>& found, double f) {
@@ -232,10 +196,10 @@ void WriteReadings(const FieldSong& song, const Notes& notes, std::uint32_t seed
     const std::lock_guard lock(readingsMutex);
     for (std::size_t i = 0; i < hypotheses.size(); ++i) {
         const bars::HypothesisCues c = bars::CuesOf(notes, hypotheses[i]);
-        std::fprintf(readingsOut, "%u,%s,%d,%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f\n", seed,
-                     song.meter.name, hypotheses[i].beatGrid, hypotheses[i].beats, c.barSeconds,
-                     c.entries, c.longNotes, c.phraseEnds, c.repeats, c.onsets, c.split,
-                     FMeasure(song.barStarts, hypotheses[i].starts));
+        std::fprintf(readingsOut, "%u,%s,%d,%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f\n",
+                     seed, song.meter.name, hypotheses[i].beatGrid, hypotheses[i].beats,
+                     c.barSeconds, c.entries, c.longNotes, c.phraseEnds, c.repeats, c.onsets,
+                     c.split, c.rests, FMeasure(song.barStarts, hypotheses[i].starts));
     }
 }
 

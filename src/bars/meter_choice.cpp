@@ -13,6 +13,8 @@ namespace {
 
 using Notes = std::vector<precise::NoteAsSung>;
 
+// An onset this near a beat's time (seconds) is on it.
+constexpr double kNear = 0.07;
 // A place this many beats or less from a beat is on it.
 constexpr double kOnBeat = 0.2;
 // Rests longer than a breath end a phrase.
@@ -38,11 +40,14 @@ constexpr double kEntryWeight = 4.0;
 constexpr double kEndWeight = 0.5;
 constexpr double kRepeatWeight = 0.5;
 constexpr double kSplitWeight = 1.0;
-// Its downbeat: mostly which beat holds onsets, as phrases may start with a pickup as often as
-// on the downbeat; long notes, which many singers hold on any beat, tell a little.
-constexpr double kDownbeatEntryWeight = 0.5;
-constexpr double kDownbeatLongWeight = 0.25;
-constexpr double kDownbeatOnsetWeight = 10.0;
+// Its downbeat: mostly which beat the singing comes in on after a silence, and which holds
+// onsets. Phrases that all start with a pickup make the beat before the downbeat look like it:
+// there, where long notes start and phrases end tell them apart.
+constexpr double kDownbeatEntryWeight = 0.1;
+constexpr double kDownbeatLongWeight = 1.0;
+constexpr double kDownbeatEndWeight = 0.2;
+constexpr double kDownbeatOnsetWeight = 2.0;
+constexpr double kDownbeatRestWeight = 4.0;
 
 // A reading's place of a time: the bar's index and the fraction into it, running on before the
 // first and after the last bar at their lengths.
@@ -88,11 +93,12 @@ double Median(std::vector<double> values) {
     return *middle;
 }
 
-bool OnsetNear(const Notes& notes, double t) {
+// The first note whose onset is within kNear of t, or the end.
+Notes::const_iterator OnsetNear(const Notes& notes, double t) {
     const auto first = std::lower_bound(
-        notes.begin(), notes.end(), t - 0.07,
+        notes.begin(), notes.end(), t - kNear,
         [](const precise::NoteAsSung& note, double at) { return note.onsetSeconds < at; });
-    return first != notes.end() && first->onsetSeconds <= t + 0.07;
+    return first != notes.end() && first->onsetSeconds <= t + kNear ? first : notes.end();
 }
 
 // Stretches of melody sung again: the first notes of both, where the stretch is longest.
@@ -182,12 +188,14 @@ HypothesisCues CuesOf(const Notes& notes, const BarHypothesis& h) {
     }
     const double usual = Median(spacings);
     const int tonic = notes.back().semitone % 12;
+    double longNotes = 0.0;
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const precise::NoteAsSung& note = notes[i];
         const bool last = i + 1 == notes.size();
         const double end = note.onsetSeconds + note.durationSeconds;
         if (note.durationSeconds >= kLongSteps * usual) {
             cues.longNotes += FirstBeatScore(h, note.onsetSeconds, kLongOnFirst);
+            longNotes += 1.0;
         }
         if (last || notes[i + 1].onsetSeconds - end > kBreathSeconds) {
             const double weight = note.semitone % 12 == tonic ? 1.0 : 0.5;
@@ -195,6 +203,9 @@ HypothesisCues CuesOf(const Notes& notes, const BarHypothesis& h) {
         }
     }
 
+    if (longNotes > 0.0) {
+        cues.longNotes /= longNotes;
+    }
     cues.repeats = RepeatScore(notes, h, cues.barSeconds);
 
     // Beats split in three only in 6/8: two beats to a bar of twelve steps.
@@ -208,26 +219,41 @@ HypothesisCues CuesOf(const Notes& notes, const BarHypothesis& h) {
         }
     }
 
-    // Bar starts and other beats that lie within the singing.
-    int starts = 0;
-    int heldStarts = 0;
-    int beats = 0;
-    int heldBeats = 0;
-    const double first = notes.front().onsetSeconds - 0.07;
-    const double lastOnset = notes.back().onsetSeconds + 0.07;
+    // Bar starts and other beats that lie within the singing: whether an onset is on them, and
+    // how much of a beat is silent before it (a phrase coming in).
+    double starts = 0.0;
+    double heldStarts = 0.0;
+    double restBeforeStarts = 0.0;
+    double beats = 0.0;
+    double heldBeats = 0.0;
+    double restBeforeBeats = 0.0;
+    const double first = notes.front().onsetSeconds - kNear;
+    const double lastOnset = notes.back().onsetSeconds + kNear;
     for (std::size_t i = 0; i + 1 < h.starts.size(); ++i) {
+        const double beat = (h.starts[i + 1] - h.starts[i]) / h.beats;
         for (int k = 0; k < h.beats; ++k) {
-            const double t = h.starts[i] + (h.starts[i + 1] - h.starts[i]) * k / h.beats;
+            const double t = h.starts[i] + beat * k;
             if (t < first || t > lastOnset) {
                 continue;
             }
-            const bool held = OnsetNear(notes, t);
-            (k == 0 ? starts : beats) += 1;
-            (k == 0 ? heldStarts : heldBeats) += held ? 1 : 0;
+            const auto note = OnsetNear(notes, t);
+            double rest = 0.0;
+            if (note != notes.end() && note != notes.begin()) {
+                const auto before = note - 1;
+                const double end = before->onsetSeconds + before->durationSeconds;
+                const double gap = note->onsetSeconds - end;
+                rest = gap > kBreathSeconds ? std::min(1.0, gap / beat) : 0.0;
+            } else if (note == notes.begin()) {
+                rest = 1.0;
+            }
+            (k == 0 ? starts : beats) += 1.0;
+            (k == 0 ? heldStarts : heldBeats) += note != notes.end() ? 1.0 : 0.0;
+            (k == 0 ? restBeforeStarts : restBeforeBeats) += rest;
         }
     }
-    if (starts > 0 && beats > 0) {
-        cues.onsets = double(heldStarts) / starts - double(heldBeats) / beats;
+    if (starts > 0.0 && beats > 0.0) {
+        cues.onsets = heldStarts / starts - heldBeats / beats;
+        cues.rests = restBeforeStarts / starts - restBeforeBeats / beats;
     }
     return cues;
 }
@@ -240,7 +266,8 @@ double MeterPlausibility(const HypothesisCues& cues) {
 
 double DownbeatPlausibility(const HypothesisCues& cues) {
     return kDownbeatEntryWeight * cues.entries + kDownbeatLongWeight * cues.longNotes +
-           kDownbeatOnsetWeight * cues.onsets;
+           kDownbeatEndWeight * cues.phraseEnds + kDownbeatOnsetWeight * cues.onsets +
+           kDownbeatRestWeight * cues.rests;
 }
 
 std::size_t ChooseHypothesis(const Notes& notes, const std::vector<BarHypothesis>& hypotheses) {

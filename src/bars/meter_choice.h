@@ -20,13 +20,15 @@ struct BarHypothesis {
 // lengths and downbeats.
 struct HypothesisCues {
     double barSeconds = 0.0;  // the middle bar's length
-    // Log-likelihood ratios against a bar-blind reading, summed over the song's events.
+    // Log-likelihood ratios against a bar-blind reading, summed over the song's events (long
+    // notes: their mean).
     double entries = 0.0;     // phrase entries after rests: on the downbeat or a pickup to it
     double longNotes = 0.0;   // long notes begin on the downbeat
     double phraseEnds = 0.0;  // a phrase's last note, above all on the tonic, lands on one
     double repeats = 0.0;     // the melody comes back a whole number of bars later
     double onsets = 0.0;      // share of bar starts that hold an onset, less the other beats'
     double split = 0.0;       // onsets between beats split the beat as the meter does
+    double rests = 0.0;       // share of a beat silent before bar starts, less other beats'
 };
 
 // notes in time order.

@@ -77,7 +77,9 @@ std::vector<double> Workspace::BarLineSamples(int clickTiming) const {
                            kSongRate
                      : ClassicBarStart(ms, clickTiming));
     }
-    if (taps_.Capturing() || taps_.HoldsUnusedTaps() || samples.empty()) {
+    // A round a creation has used is count.bin's now: its bars stand where the creation placed
+    // them, as a stored rhythm's do.
+    if (taps_.HoldsUnusedTaps() || samples.empty()) {
         return samples;
     }
     try {

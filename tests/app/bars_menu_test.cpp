@@ -416,6 +416,15 @@ class BarsMenuTest : public QObject {
 
         ClickItem(*dialog_, IDC_CREATE_MUSIC);
         QVERIFY(view->proposedBarLines().empty());
+        // Drawn where the preview showed them.
+        QCOMPARE(view->barLines().size(), bars);
+        for (std::size_t i = 0; i < bars; ++i) {
+            QVERIFY2(std::abs(view->barLines()[i] - preview[i]) < 0.0006,
+                     qPrintable(QString("bar %1 drawn at %2 s, previewed at %3 s")
+                                    .arg(i + 2)
+                                    .arg(view->barLines()[i])
+                                    .arg(preview[i])));
+        }
         const BeatTable saved = Saved();
         for (std::size_t i = 0; i < bars; ++i) {
             // Where the analysis writes the notes of the bar from.
