@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "bench_song.h"
 #include "transcription/transcriber.h"
 #include "workfiles/byte_source.h"
+#include "workfiles/song_rate.h"
 #include "workfiles/work_paths.h"
 
 namespace voxmelo::bench {
@@ -41,35 +43,49 @@ const BenchSong& Song() {
     return song;
 }
 
+// How far behind the song fed something was given, over a run: the mean and the worst.
+struct Lag {
+    double worst = 0.0;
+    double sum = 0.0;
+    std::size_t count = 0;
+
+    void Add(double seconds) {
+        worst = std::max(worst, seconds);
+        sum += seconds;
+        ++count;
+    }
+    void Report(benchmark::State& state, const std::string& name) const {
+        state.counters[name + "_lag_ms_mean"] =
+            1000.0 * sum / double(std::max<std::size_t>(1, count));
+        state.counters[name + "_lag_ms_worst"] = 1000.0 * worst;
+    }
+};
+
+// The song's length over the time each iteration took.
+void CountRealTime(benchmark::State& state) {
+    state.counters["x_real_time"] = benchmark::Counter(kMinutes * 60.0 * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate);
+}
+
 void FeedLive(benchmark::State& state, const char* analysis) {
     const auto block = std::size_t(state.range(0));
     const std::vector<std::int16_t>& samples = Song().samples;
     const auto transcriber = transcription::MakeTranscriber(analysis);
-    double worstLag = 0.0;
-    double lagSum = 0.0;
-    std::size_t blocks = 0;
-    double worstNoteLag = 0.0;
-    double noteLagSum = 0.0;
-    std::size_t notes = 0;
+    Lag frameLag;
+    Lag noteLag;
     for (auto _ : state) {
         const auto live = transcriber->StartLive(0);
         for (std::size_t at = 0; at < samples.size(); at += block) {
             const std::size_t count = std::min(block, samples.size() - at);
             const std::size_t had = live->Notes().size();
             live->Feed(std::span(samples).subspan(at, count));
-            const double fed = double(at + count) / 44100.0;
+            const double fed = double(at + count) / kSongRate;
             if (!live->Frames().empty()) {
-                const double lag = fed - live->Frames().back().seconds;
-                worstLag = std::max(worstLag, lag);
-                lagSum += lag;
-                ++blocks;
+                frameLag.Add(fed - live->Frames().back().seconds);
             }
             for (std::size_t i = had; i < live->Notes().size(); ++i) {
                 const auto& note = live->Notes()[i];
-                const double lag = fed - note.onsetSeconds - note.durationSeconds;
-                worstNoteLag = std::max(worstNoteLag, lag);
-                noteLagSum += lag;
-                ++notes;
+                noteLag.Add(fed - note.onsetSeconds - note.durationSeconds);
             }
         }
         live->Finish();
@@ -80,14 +96,9 @@ void FeedLive(benchmark::State& state, const char* analysis) {
     state.counters["per_block"] =
         benchmark::Counter(blocksPerRun * double(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["frame_lag_ms_mean"] =
-        1000.0 * lagSum / double(std::max<std::size_t>(1, blocks));
-    state.counters["frame_lag_ms_worst"] = 1000.0 * worstLag;
-    state.counters["note_lag_ms_mean"] =
-        1000.0 * noteLagSum / double(std::max<std::size_t>(1, notes));
-    state.counters["note_lag_ms_worst"] = 1000.0 * worstNoteLag;
-    state.counters["x_real_time"] = benchmark::Counter(kMinutes * 60.0 * double(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    frameLag.Report(state, "frame");
+    noteLag.Report(state, "note");
+    CountRealTime(state);
 }
 
 void TranscribeWhole(benchmark::State& state, const char* analysis) {
@@ -96,30 +107,24 @@ void TranscribeWhole(benchmark::State& state, const char* analysis) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(transcriber->Transcribe(song, 44, Song().bytes.size(), 0));
     }
-    state.counters["x_real_time"] = benchmark::Counter(kMinutes * 60.0 * double(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    CountRealTime(state);
 }
 
-BENCHMARK_CAPTURE(FeedLive, precise, "precise")
-    ->ArgName("block")
-    ->Arg(441)
-    ->Arg(4410)
-    ->Arg(44100)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(FeedLive, learned, "learned")
-    ->ArgName("block")
-    ->Arg(441)
-    ->Arg(4410)
-    ->Arg(44100)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(TranscribeWhole, precise, "precise")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(TranscribeWhole, learned, "learned")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// Timed by the clock on the wall, in milliseconds.
+void InWallMilliseconds(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// Blocks of 10 ms, 100 ms and 1 s of the song.
+void InBlocks(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("block")->Arg(kSongRate / 100)->Arg(kSongRate / 10)->Arg(kSongRate);
+    InWallMilliseconds(benchmark);
+}
+
+BENCHMARK_CAPTURE(FeedLive, precise, "precise")->Apply(InBlocks);
+BENCHMARK_CAPTURE(FeedLive, learned, "learned")->Apply(InBlocks);
+BENCHMARK_CAPTURE(TranscribeWhole, precise, "precise")->Apply(InWallMilliseconds);
+BENCHMARK_CAPTURE(TranscribeWhole, learned, "learned")->Apply(InWallMilliseconds);
 
 }  // namespace
 }  // namespace voxmelo::bench

@@ -17,6 +17,7 @@
 #include "res/dialog_texts.h"
 #include "res/recording_texts.h"
 #include "res/strings.h"
+#include "workfiles/song_rate.h"
 #include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 
@@ -77,7 +78,7 @@ void RecordingController::OfferLeftTake() {
         const WorkFolderLock lock(paths);
         const recording::SavedTake saved = recording::SaveSpooledTake(paths, lock);
         QString text = Tr(strings::kTakeSaved)
-                           .arg(double(saved.song.frames) / 44100, 0, 'f', 1)
+                           .arg(double(saved.song.frames) / kSongRate, 0, 'f', 1)
                            .arg(saved.taps);
         if (!saved.keptFolder.empty()) {
             text += "\n\n" + Tr(strings::kReplacedSongKept)

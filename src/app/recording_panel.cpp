@@ -28,6 +28,7 @@
 #include "res/recording_texts.h"
 #include "res/strings.h"
 #include "workfiles/file_error.h"
+#include "workfiles/song_rate.h"
 #include "workfiles/work_folder_lock.h"
 
 namespace voxmelo {
@@ -356,13 +357,13 @@ void RecordingPanel::Finish() {
     if (outcome.end == TakeEnd::kDeviceLost || outcome.end == TakeEnd::kDiskFailed) {
         text = Tr(strings::kTakeCutShort)
                    .arg(QString::fromStdString(outcome.reason))
-                   .arg(double(outcome.frames) / 44100, 0, 'f', 1) +
+                   .arg(outcome.seconds, 0, 'f', 1) +
                "\n\n";
     }
     try {
         const SavedTake saved = SaveSpooledTake(paths_, *lock_);
         text += Tr(strings::kTakeSaved)
-                    .arg(double(saved.song.frames) / 44100, 0, 'f', 1)
+                    .arg(double(saved.song.frames) / kSongRate, 0, 'f', 1)
                     .arg(saved.taps);
         for (const std::string& notice : saved.song.notices) {
             text += "\n\n" + QString::fromStdString(notice);

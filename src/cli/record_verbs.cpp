@@ -18,6 +18,7 @@
 #include "recording/take_recorder.h"
 #include "recording/take_saving.h"
 #include "recording/take_spool.h"
+#include "workfiles/song_rate.h"
 #include "workfiles/work_folder_lock.h"
 #include "workfiles/work_paths.h"
 
@@ -94,7 +95,7 @@ void TellSaved(const WorkPaths& paths, const SavedTake& saved, bool quiet) {
     }
     if (!quiet) {
         std::fprintf(stderr, "%s: %.2f s at 44.1 kHz, 16-bit mono; %d bars stored in %s%s\n",
-                     paths.songPath.c_str(), double(saved.song.frames) / 44100.0, saved.taps,
+                     paths.songPath.c_str(), double(saved.song.frames) / kSongRate, saved.taps,
                      paths.beatPath.c_str(),
                      saved.meterChanged ? " (sta.pmt now holds the take's meter)" : "");
     }
@@ -177,7 +178,7 @@ int RunRecord(const CliOptions& options) {
                                  interrupted);
         }
         device.reset();
-        const double seconds = double(outcome.frames) / 44100.0;
+        const double seconds = outcome.seconds;
         switch (outcome.end) {
             case TakeEnd::kCompleted:
                 break;

@@ -180,7 +180,7 @@ bool NoteEditor::InsertAt(QPointF point) {
     const int beat = std::max(1, model_->stepsPerBar() / 4);
     const int restEnd = rest->first + rest->second;
     const Note note{step->first, step->second, std::min(beat, restEnd - step->second),
-                    std::clamp(view_.KeyAt(point.y()), kLowestKey, kHighestKey)};
+                    std::clamp(view_.geometry().KeyAt(point.y()), kLowestKey, kHighestKey)};
     return Apply(Insert(*model_, note), tr("Add a note"));
 }
 

@@ -98,7 +98,7 @@ bool NoteEditor::OnPress(QMouseEvent& event) {
     }
     view_.setFocus(Qt::MouseFocusReason);
     mouse_ = at;
-    const auto hit = view_.NoteAt(at);
+    const auto hit = view_.geometry().NoteAt(view_.notes(), at);
     if (!hit) {
         if (!(event.modifiers() & Qt::ShiftModifier)) {
             Select(0, 0);
@@ -121,7 +121,7 @@ bool NoteEditor::OnPress(QMouseEvent& event) {
 bool NoteEditor::OnMove(QMouseEvent& event) {
     mouse_ = event.position();
     if (drag_.kind == DragKind::kNone) {
-        const auto hit = view_.NoteAt(mouse_);
+        const auto hit = view_.geometry().NoteAt(view_.notes(), mouse_);
         const DragKind zone = hit ? ZoneAt(*hit, mouse_) : DragKind::kNone;
         view_.viewport()->setCursor(zone == DragKind::kLeftEdge || zone == DragKind::kRightEdge
                                         ? Qt::SizeHorCursor
@@ -130,7 +130,8 @@ bool NoteEditor::OnMove(QMouseEvent& event) {
     }
     const Note& note = model_->notes()[drag_.note];
     if (drag_.kind == DragKind::kPitch) {
-        const int keys = view_.KeyAt(mouse_.y()) - view_.KeyAt(drag_.from.y());
+        const NoteViewGeometry where = view_.geometry();
+        const int keys = where.KeyAt(mouse_.y()) - where.KeyAt(drag_.from.y());
         if (keys != drag_.keys) {
             drag_.keys = keys;
             sounder_->Sound(std::clamp(note.key + keys, kLowestKey, kHighestKey));
@@ -176,7 +177,8 @@ bool NoteEditor::OnRelease(QMouseEvent& event) {
 }
 
 bool NoteEditor::OnDoubleClick(QMouseEvent& event) {
-    if (event.button() != Qt::LeftButton || view_.NoteAt(event.position())) {
+    if (event.button() != Qt::LeftButton ||
+        view_.geometry().NoteAt(view_.notes(), event.position())) {
         return false;
     }
     const auto step = StepUnder(event.position().x());

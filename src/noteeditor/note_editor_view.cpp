@@ -1,23 +1,18 @@
 #include "noteeditor/note_editor_view.h"
 
-#include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <algorithm>
-#include <cmath>
+
+#include "noteeditor/note_view_painter.h"
+#include "noteeditor/view_navigation.h"
 
 namespace voxmelo {
 
-namespace {
-
-int Milliseconds(double seconds) {
-    return int(std::lround(seconds * 1000.0));
-}
-
-}  // namespace
-
 NoteEditorView::NoteEditorView(PitchCurveCache cache, QWidget* parent)
-    : QAbstractScrollArea(parent), loader_(std::move(cache)) {
+    : QAbstractScrollArea(parent),
+      loader_(std::move(cache)),
+      scrollBar_(*horizontalScrollBar(), axis_, [this] { viewport()->update(); }) {
     setObjectName("noteEditorView");
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -26,26 +21,26 @@ NoteEditorView::NoteEditorView(PitchCurveCache cache, QWidget* parent)
     // Rows of at least 3 px, a few bars across.
     setMinimumSize(kKeyboardWidth + 160,
                    kRulerHeight + kEnvelopeHeight + 3 * (kHighestKey - kLowestKey + 1));
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &NoteEditorView::OnScrollBar);
+    new ViewNavigation(*this);
     connect(&loader_, &SongLayerLoader::envelopeReady, this,
             [this](std::shared_ptr<const SongEnvelopeLayer> layer) {
-                envelope_ = std::move(layer);
+                shown_.envelope = std::move(layer);
                 viewport()->update();
             });
     connect(&loader_, &SongLayerLoader::curveProgress, this, [this](double share) {
-        curveShare_ = share;
+        shown_.curveShare = share;
         viewport()->update();
     });
     connect(&loader_, &SongLayerLoader::curveReady, this,
             [this](std::shared_ptr<const PitchCurveLayer> layer) {
-                curve_ = std::move(layer);
-                curveShare_.reset();
+                shown_.curve = std::move(layer);
+                shown_.curveShare.reset();
                 viewport()->update();
                 emit curveLoaded();
             });
     connect(&loader_, &SongLayerLoader::failed, this, [this](const QString& message) {
-        failure_ = message;
-        curveShare_.reset();
+        shown_.failure = message;
+        shown_.curveShare.reset();
         viewport()->update();
     });
     axis_.SetWidth(viewport()->width() - kKeyboardWidth);
@@ -54,78 +49,79 @@ NoteEditorView::NoteEditorView(PitchCurveCache cache, QWidget* parent)
 NoteEditorView::~NoteEditorView() = default;
 
 void NoteEditorView::OpenSong(const SongSource& song, double seconds) {
-    envelope_.reset();
-    curve_.reset();
-    failure_.clear();
-    curveShare_ = 0.0;
-    hasSong_ = true;
+    shown_.envelope.reset();
+    shown_.curve.reset();
+    shown_.failure.clear();
+    shown_.curveShare = 0.0;
+    shown_.hasSong = true;
     axis_.SetSong(seconds);
-    UpdateScrollBar();
+    scrollBar_.Show();
     viewport()->update();
     loader_.Load(song);
 }
 
 void NoteEditorView::CloseSong() {
     loader_.Stop();
-    hasSong_ = false;
-    envelope_.reset();
-    curve_.reset();
-    curveShare_.reset();
-    failure_.clear();
-    cursor_.reset();
+    shown_.hasSong = false;
+    shown_.envelope.reset();
+    shown_.curve.reset();
+    shown_.curveShare.reset();
+    shown_.failure.clear();
+    shown_.cursor.reset();
     axis_.SetSong(0.0);
     viewport()->update();
 }
 
 void NoteEditorView::SetBarLines(std::vector<double> seconds) {
-    barLines_ = std::move(seconds);
-    std::sort(barLines_.begin(), barLines_.end());
+    shown_.barLines = std::move(seconds);
+    std::sort(shown_.barLines.begin(), shown_.barLines.end());
     viewport()->update();
 }
 
 void NoteEditorView::SetProposedBarLines(std::vector<double> seconds,
                                          std::optional<std::size_t> selected) {
-    proposed_ = std::move(seconds);
-    proposedSelected_ = selected && *selected < proposed_.size() ? selected : std::nullopt;
+    shown_.proposed = std::move(seconds);
+    shown_.proposedSelected =
+        selected && *selected < shown_.proposed.size() ? selected : std::nullopt;
     viewport()->update();
 }
 
 void NoteEditorView::SetUncertainStretches(std::vector<std::pair<double, double>> stretches) {
-    uncertain_ = std::move(stretches);
+    shown_.uncertain = std::move(stretches);
     viewport()->update();
 }
 
 void NoteEditorView::SetGrid(BarGrid grid) {
-    grid_ = std::move(grid);
-    writtenBars_ = grid_.bars();
+    shown_.grid = std::move(grid);
+    shown_.writtenBars = shown_.grid.bars();
     viewport()->update();
 }
 
 void NoteEditorView::SetWrittenBars(int bars) {
-    writtenBars_ = bars;
+    shown_.writtenBars = bars;
     viewport()->update();
 }
 
 void NoteEditorView::SetNotes(std::vector<ViewNote> notes) {
-    notes_ = std::move(notes);
-    selectedFirst_ = std::min(selectedFirst_, notes_.size());
-    selectedEnd_ = std::min(selectedEnd_, notes_.size());
+    shown_.notes = std::move(notes);
+    shown_.selectedFirst = std::min(shown_.selectedFirst, shown_.notes.size());
+    shown_.selectedEnd = std::min(shown_.selectedEnd, shown_.notes.size());
     viewport()->update();
 }
 
 void NoteEditorView::SetSelection(std::size_t first, std::size_t end) {
-    selectedFirst_ = std::min(first, notes_.size());
-    selectedEnd_ = std::clamp(end, selectedFirst_, notes_.size());
+    shown_.selectedFirst = std::min(first, shown_.notes.size());
+    shown_.selectedEnd = std::clamp(end, shown_.selectedFirst, shown_.notes.size());
     viewport()->update();
 }
 
 void NoteEditorView::SetCursor(std::optional<double> seconds) {
-    cursor_ = seconds;
-    if (cursor_ && followCursor_) {
+    shown_.cursor = seconds;
+    if (shown_.cursor) {
         const double before = axis_.start();
-        axis_.BringIntoView(*cursor_);
+        axis_.BringIntoView(*shown_.cursor);
         if (axis_.start() != before) {
-            UpdateScrollBar();
+            scrollBar_.Show();
         }
     }
     viewport()->update();
@@ -133,124 +129,30 @@ void NoteEditorView::SetCursor(std::optional<double> seconds) {
 
 void NoteEditorView::ZoomAt(double factor, double x) {
     axis_.Zoom(factor, x - kKeyboardWidth);
-    UpdateScrollBar();
+    scrollBar_.Show();
     viewport()->update();
 }
 
 void NoteEditorView::ScrollToSeconds(double start) {
     axis_.ScrollTo(start);
-    UpdateScrollBar();
+    scrollBar_.Show();
     viewport()->update();
 }
 
-void NoteEditorView::UpdateScrollBar() {
-    settingScrollBar_ = true;
-    QScrollBar* bar = horizontalScrollBar();
-    bar->setRange(0, Milliseconds(std::max(0.0, axis_.songSeconds() - axis_.span())));
-    bar->setPageStep(std::max(1, Milliseconds(axis_.span())));
-    bar->setSingleStep(std::max(1, Milliseconds(axis_.span() / 10)));
-    bar->setValue(Milliseconds(axis_.start()));
-    settingScrollBar_ = false;
-}
-
-void NoteEditorView::OnScrollBar(int value) {
-    if (!settingScrollBar_) {
-        axis_.ScrollTo(value / 1000.0);
-        viewport()->update();
-    }
+void NoteEditorView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    const NoteViewGeometry where = geometry();
+    NoteViewPainter(painter, shown_, where, axis_).Paint();
 }
 
 void NoteEditorView::scrollContentsBy(int, int) {
-    // The scroll bar's value is read in OnScrollBar; nothing is moved as pixels.
+    // The scroll bar moves the axis (AxisScrollBar); nothing is moved as pixels.
 }
 
 void NoteEditorView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     axis_.SetWidth(viewport()->width() - kKeyboardWidth);
-    UpdateScrollBar();
-}
-
-void NoteEditorView::wheelEvent(QWheelEvent* event) {
-    const QPoint delta = event->angleDelta();
-    const int notches = delta.y() != 0 ? delta.y() : delta.x();
-    if (event->modifiers() & Qt::ControlModifier) {
-        ZoomAt(std::pow(0.8, notches / 120.0), event->position().x());
-    } else {
-        ScrollToSeconds(axis_.start() - axis_.span() * 0.1 * notches / 120.0);
-    }
-    event->accept();
-}
-
-void NoteEditorView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (hasSong_ && event->button() == Qt::LeftButton && event->position().x() >= kKeyboardWidth) {
-        emit playFromRequested(std::max(0.0, SecondsAt(event->position().x())));
-    }
-}
-
-QRect NoteEditorView::RowsRect() const {
-    const QRect all = viewport()->rect();
-    return QRect(kKeyboardWidth, kRulerHeight, std::max(1, all.width() - kKeyboardWidth),
-                 std::max(1, all.height() - kRulerHeight - kEnvelopeHeight));
-}
-
-QRect NoteEditorView::EnvelopeRect() const {
-    const QRect rows = RowsRect();
-    return QRect(rows.left(), rows.bottom() + 1, rows.width(), kEnvelopeHeight);
-}
-
-double NoteEditorView::XOf(double seconds) const {
-    return kKeyboardWidth + axis_.XOf(seconds);
-}
-
-double NoteEditorView::SecondsAt(double x) const {
-    return axis_.SecondsAt(x - kKeyboardWidth);
-}
-
-double NoteEditorView::RowHeight() const {
-    return double(RowsRect().height()) / (kHighestKey - kLowestKey + 1);
-}
-
-double NoteEditorView::YOfKey(double key) const {
-    const QRect rows = RowsRect();
-    return rows.top() + rows.height() - (key - kLowestKey + 0.5) * RowHeight();
-}
-
-int NoteEditorView::KeyAt(double y) const {
-    const QRect rows = RowsRect();
-    const int key = kLowestKey + int(std::floor((rows.top() + rows.height() - y) / RowHeight()));
-    return std::clamp(key, kLowestKey, kHighestKey);
-}
-
-QRectF NoteEditorView::NoteRect(const ViewNote& note) const {
-    const double left = XOf(grid_.StepTime(note.bar, note.step));
-    const double right = XOf(grid_.StepTime(note.bar, note.step + note.steps));
-    const double top = YOfKey(note.key + 0.5);
-    return QRectF(left, top, std::max(1.0, right - left), RowHeight());
-}
-
-std::pair<std::size_t, std::size_t> NoteEditorView::NotesInSight() const {
-    if (grid_.bars() == 0) {
-        return {0, 0};
-    }
-    const int firstBar = grid_.FirstBarEndingAfter(axis_.start());
-    const double end = axis_.start() + axis_.span();
-    const auto byBar = [](const ViewNote& note, int bar) { return note.bar < bar; };
-    const auto first = std::lower_bound(notes_.begin(), notes_.end(), firstBar, byBar);
-    auto last = first;
-    while (last != notes_.end() && grid_.BarStart(last->bar) < end) {
-        ++last;
-    }
-    return {std::size_t(first - notes_.begin()), std::size_t(last - notes_.begin())};
-}
-
-std::optional<std::size_t> NoteEditorView::NoteAt(QPointF point) const {
-    const auto [first, end] = NotesInSight();
-    for (std::size_t i = first; i < end; ++i) {
-        if (NoteRect(notes_[i]).contains(point)) {
-            return i;
-        }
-    }
-    return std::nullopt;
+    scrollBar_.Show();
 }
 
 }  // namespace voxmelo

@@ -1,6 +1,7 @@
 #include "recording/live_steps.h"
 
 #include "analysis/precise/step_placement.h"
+#include "workfiles/song_rate.h"
 
 namespace voxmelo::recording {
 
@@ -11,14 +12,14 @@ StepNoteTable NotesOnTakeSteps(const std::vector<precise::NoteAsSung>& notes,
     }
     std::vector<precise::TimedNote> timed;
     for (const precise::NoteAsSung& note : notes) {
-        timed.push_back({note.onsetSeconds * 44100,
-                         (note.onsetSeconds + note.durationSeconds) * 44100, note.semitone});
+        timed.push_back({note.onsetSeconds * kSongRate,
+                         (note.onsetSeconds + note.durationSeconds) * kSongRate, note.semitone});
     }
     const double heardUntil = notes.back().onsetSeconds + notes.back().durationSeconds;
     // The bars up to the one the last note ends in, and the start after it, which ends it.
     std::vector<double> taps;
     for (double start : barStarts) {
-        taps.push_back(start * 44100);
+        taps.push_back(start * kSongRate);
         if (start > heardUntil) {
             break;
         }

@@ -102,6 +102,7 @@ TakeOutcome RecordTake(SoundDuplex& device, const RecordingPlan& plan, double un
         outcome.reason = error.what();
     }
     outcome.frames = spool.flushedFrames();
+    outcome.seconds = double(outcome.frames) / rate;
     return outcome;
 }
 

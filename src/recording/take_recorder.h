@@ -62,6 +62,7 @@ struct TakeOutcome {
     TakeEnd end = TakeEnd::kCompleted;
     std::string reason;       // why a device or the disk failed
     std::int64_t frames = 0;  // kept in the spool
+    double seconds = 0;       // the same at the device's rate
     TakeFacts facts;
 };
 

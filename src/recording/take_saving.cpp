@@ -16,6 +16,7 @@
 #include "recording/take_spool.h"
 #include "workfiles/atomic_file.h"
 #include "workfiles/file_error.h"
+#include "workfiles/song_rate.h"
 
 namespace voxmelo::recording {
 
@@ -94,7 +95,7 @@ SavedTake SaveSpooledTake(const WorkPaths& paths, const WorkFolderLock&) {
             WriteFileAtomically(paths.meterPath, std::span(&meter, 1));
             saved.meterChanged = true;
         }
-        const double songSeconds = double(saved.song.frames) / 44100.0;
+        const double songSeconds = double(saved.song.frames) / kSongRate;
         std::vector<double> starts;
         for (double start : facts.barStarts) {
             if (start < songSeconds) {

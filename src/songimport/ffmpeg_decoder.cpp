@@ -25,6 +25,9 @@ namespace voxmelo {
 namespace {
 
 constexpr int kIoBufferBytes = 65536;
+// Timestamps stated in coarse units (Matroska's milliseconds) stray by a unit or so; a gap
+// between decoded frames is held silence only beyond that.
+constexpr double kTimestampSlackSeconds = 0.005;
 
 // The libraries read through these callbacks from a ByteSource; a read error is kept for the
 // message.
@@ -152,9 +155,13 @@ class FfmpegDecoder final : public RecordingDecoder {
             return false;
         }
         const AVStream* stream = format_->streams[stream_];
+        timeBase_ = stream->time_base;
         codec_.reset(avcodec_alloc_context3(codec));
-        if (!codec_ || avcodec_parameters_to_context(codec_.get(), stream->codecpar) < 0 ||
-            avcodec_open2(codec_.get(), codec, nullptr) < 0) {
+        if (!codec_ || avcodec_parameters_to_context(codec_.get(), stream->codecpar) < 0) {
+            return false;
+        }
+        codec_->pkt_timebase = timeBase_;
+        if (avcodec_open2(codec_.get(), codec, nullptr) < 0) {
             return false;
         }
         packet_.reset(av_packet_alloc());
@@ -180,10 +187,26 @@ class FfmpegDecoder final : public RecordingDecoder {
     std::size_t ReadMono(std::span<float> mono) override {
         std::size_t filled = 0;
         while (filled < mono.size()) {
+            if (silenceAhead_ > 0) {
+                const auto count = static_cast<std::size_t>(std::min<std::int64_t>(
+                    silenceAhead_, static_cast<std::int64_t>(mono.size() - filled)));
+                std::fill_n(mono.begin() + static_cast<std::ptrdiff_t>(filled), count, 0.0f);
+                silenceAhead_ -= static_cast<std::int64_t>(count);
+                filled += count;
+                continue;
+            }
             if (pendingAt_ == pending_.size()) {
                 pending_.clear();
                 pendingAt_ = 0;
                 if (!NextFrame()) {
+                    // Packets refused after the last sound still take their time.
+                    const std::int64_t end = InSamples(refusedUntil_, rate_);
+                    if (nextSample_ != AV_NOPTS_VALUE && end != AV_NOPTS_VALUE &&
+                        end > nextSample_) {
+                        silenceAhead_ = end - nextSample_;
+                        nextSample_ = end;
+                        continue;
+                    }
                     break;
                 }
             }
@@ -230,6 +253,7 @@ class FfmpegDecoder final : public RecordingDecoder {
                 if (frame_->nb_samples <= 0) {
                     continue;
                 }
+                KeepTime();
                 Convert();
                 return true;
             }
@@ -251,13 +275,55 @@ class FfmpegDecoder final : public RecordingDecoder {
                 avcodec_send_packet(codec_.get(), nullptr);
                 continue;
             }
-            if (packet_->stream_index == stream_) {
-                // A damaged packet is passed over, as players do; the rest of the stream
-                // still decodes.
-                avcodec_send_packet(codec_.get(), packet_.get());
+            if (packet_->stream_index == stream_ &&
+                avcodec_send_packet(codec_.get(), packet_.get()) < 0) {
+                // A packet the decoder refuses (damaged, or a speech codec's frame without
+                // data) is passed over, as players do, and becomes silence of its length.
+                NoteRefused(*packet_);
             }
             av_packet_unref(packet_.get());
         }
+    }
+
+    // A timestamp of the stream in samples at rate; AV_NOPTS_VALUE when unknown.
+    std::int64_t InSamples(std::int64_t timestamp, int rate) const {
+        if (timestamp == AV_NOPTS_VALUE || rate <= 0) {
+            return AV_NOPTS_VALUE;
+        }
+        return av_rescale_q(timestamp, timeBase_, AVRational{1, rate});
+    }
+
+    void NoteRefused(const AVPacket& packet) {
+        const std::int64_t start = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+        if (start == AV_NOPTS_VALUE || packet.duration <= 0) {
+            return;
+        }
+        if (firstRefused_ == AV_NOPTS_VALUE && !soundBegun_) {
+            firstRefused_ = start;
+        }
+        refusedUntil_ = start + packet.duration;
+    }
+
+    // Where the frame's timestamp lies beyond the end of the sound so far (frames without
+    // data between them, or refused before the first), the gap is silence: the sound after
+    // it keeps its time.
+    void KeepTime() {
+        const int rate = frame_->sample_rate;
+        const std::int64_t start = InSamples(frame_->best_effort_timestamp, rate);
+        refusedUntil_ = AV_NOPTS_VALUE;
+        if (start == AV_NOPTS_VALUE) {
+            soundBegun_ = true;
+            nextSample_ = AV_NOPTS_VALUE;
+            return;
+        }
+        const std::int64_t soundSoFar = soundBegun_ ? nextSample_ : InSamples(firstRefused_, rate);
+        soundBegun_ = true;
+        const std::int64_t slack = std::max<std::int64_t>(
+            static_cast<std::int64_t>(kTimestampSlackSeconds * rate), 2 * InSamples(1, rate));
+        if (soundSoFar != AV_NOPTS_VALUE && start - soundSoFar > slack) {
+            silenceAhead_ = start - soundSoFar;
+        }
+        nextSample_ = start + frame_->nb_samples;
     }
 
     // The frame as mono float samples, the channels averaged.
@@ -313,6 +379,16 @@ class FfmpegDecoder final : public RecordingDecoder {
     int converterFormat_ = -1;
     int converterChannels_ = 0;
     int stream_ = -1;
+    AVRational timeBase_{1, 1};
+    // Where the sound decoded so far ends, in samples on the stream's clock; where the
+    // packets refused before the first frame begin, and those refused since the last frame
+    // end, as timestamps.
+    bool soundBegun_ = false;
+    std::int64_t nextSample_ = AV_NOPTS_VALUE;
+    std::int64_t firstRefused_ = AV_NOPTS_VALUE;
+    std::int64_t refusedUntil_ = AV_NOPTS_VALUE;
+    // Zeros to give before the pending frame.
+    std::int64_t silenceAhead_ = 0;
     bool flushed_ = false;
     bool damaged_ = false;
     std::vector<float> interleaved_;

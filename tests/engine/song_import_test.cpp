@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,80 @@ TEST_F(SongImport, ASilentRecordingIsImportedWithANotice) {
                                                         take + " --root " + root.path().string());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find(take + ": is silent"), std::string::npos) << run.err;
+}
+
+// A phone's AMR-NB recording as its storage format has it: each 20 ms frame a header byte
+// (frame type in bits 3-6, quality bit 2) and its payload. 's' is a 12.2 kbit/s speech frame
+// of arbitrary bits (some sound), 'n' a frame without data and 'd' a comfort-noise frame,
+// both of which a recording that pauses sends.
+std::vector<std::uint8_t> AmrRecording(const std::string& frames) {
+    std::vector<std::uint8_t> bytes{'#', '!', 'A', 'M', 'R', '\n'};
+    std::minstd_rand bits(7);
+    for (char kind : frames) {
+        if (kind == 's') {
+            bytes.push_back(0x3C);
+            for (int n = 0; n < 31; ++n) {
+                bytes.push_back(static_cast<std::uint8_t>(bits() >> 8));
+            }
+        } else if (kind == 'n') {
+            bytes.push_back(0x7C);
+        } else {
+            bytes.insert(bytes.end(), {0x44, 0, 0, 0, 0, 0});
+        }
+    }
+    return bytes;
+}
+
+// The frames a recording pauses with keep their time: the song is as long as the recording
+// and each sound after a pause begins where it was sung.
+TEST_F(SongImport, AnAmrRecordingThatPausesKeepsItsLengthAndOnsets) {
+    constexpr double kFrame = 0.02;
+    struct Case {
+        const char* name;
+        std::string frames;  // of 20 ms each, in runs of 50 frames (1 s) or 35 (0.7 s)
+        bool in3gp;
+    };
+    const auto run = [](char kind, int count) { return std::string(std::size_t(count), kind); };
+    const Case cases[] = {
+        {"frames without data between sounds", run('s', 50) + run('n', 35) + run('s', 50), false},
+        {"comfort noise between sounds", run('s', 50) + run('d', 35) + run('s', 50), false},
+        {"frames without data first", run('n', 35) + run('s', 50), false},
+        {"frames without data last", run('s', 50) + run('n', 35), false},
+        {"in 3GP, frames without data between sounds", run('s', 50) + run('n', 35) + run('s', 50),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string input = scratch.File("phone.amr");
+        WriteBytes(input, AmrRecording(c.frames));
+        if (c.in3gp) {
+            const std::string amr = input;
+            input = scratch.File("phone.3gp");
+            RunTool("ffmpeg -nostdin -loglevel error -y -i " + amr + " -c copy " + input);
+        }
+        const SongImportResult result = ImportSong(input, paths);
+        const Song song = ReadSong(paths.songPath);
+        EXPECT_NEAR(double(song.samples.size()) / 44100, kFrame * double(c.frames.size()), kFrame);
+        // Beyond the dither and the resampler's ringing at the edges.
+        const auto loud = [&](std::size_t n) { return std::abs(song.samples[n]) > 100; };
+        for (std::size_t pause = c.frames.find_first_of("nd"); pause != std::string::npos;) {
+            const std::size_t sound = c.frames.find('s', pause);
+            auto onset = std::size_t((double(pause) + 1) * kFrame * 44100);
+            while (onset < song.samples.size() && !loud(onset)) {
+                ++onset;
+            }
+            if (sound == std::string::npos) {
+                EXPECT_EQ(onset, song.samples.size()) << "sound in the pause at the end";
+            } else {
+                EXPECT_NEAR(double(onset) / 44100, double(sound) * kFrame, kFrame)
+                    << "sound after the pause from " << double(pause) * kFrame << " s";
+            }
+            pause = sound == std::string::npos ? sound : c.frames.find_first_of("nd", sound);
+        }
+        // Not cut short: the pauses are all there. The arbitrary bits decode loud.
+        ASSERT_EQ(result.notices.size(), 1u);
+        EXPECT_NE(result.notices[0].find("lowered by"), std::string::npos) << result.notices[0];
+    }
 }
 
 // The longest song import takes is the longest whose practice mix creation can write.

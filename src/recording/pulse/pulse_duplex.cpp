@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "workfiles/song_rate.h"
+
 namespace voxmelo::recording {
 
 namespace {
 
-constexpr pa_sample_spec kSpec{PA_SAMPLE_FLOAT32LE, 44100, 1};
+// At the song's rate, a take becomes the song without resampling.
+constexpr pa_sample_spec kSpec{PA_SAMPLE_FLOAT32LE, kSongRate, 1};
 constexpr std::uint32_t kAsServerLikes = std::uint32_t(-1);
 
 std::string Named(const std::string& kind, const std::optional<std::string>& name) {
@@ -216,6 +219,10 @@ double PulseDuplex::Latency(pa_stream* stream) {
 }
 
 // What was taken from the server but not yet read is part of the input's latency.
+int PulseDuplex::rate() const {
+    return static_cast<int>(kSpec.rate);
+}
+
 double PulseDuplex::InputLatency() {
     return Latency(input_) + double(unread_.size() - unreadFrom_) / rate();
 }

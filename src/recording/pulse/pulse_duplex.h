@@ -12,9 +12,9 @@ struct pa_threaded_mainloop;
 
 namespace voxmelo::recording {
 
-// A take's input and output on the sound server: 44.1 kHz mono 32-bit float streams (the
-// server converts from what the devices give), the input in fragments of 10 ms, the output
-// kept up to 200 ms ahead. Neither stream follows its device elsewhere: a device that goes
+// A take's input and output on the sound server: mono 32-bit float streams at the song's
+// rate (the server converts from what the devices give), the input in fragments of 10 ms, the
+// output kept up to 200 ms ahead. Neither stream follows its device elsewhere: a device that goes
 // away fails the take rather than carrying on with another. An input or output of
 // std::nullopt is the server's default.
 class PulseDuplex final : public SoundDuplex {
@@ -27,7 +27,7 @@ class PulseDuplex final : public SoundDuplex {
     PulseDuplex(const PulseDuplex&) = delete;
     PulseDuplex& operator=(const PulseDuplex&) = delete;
 
-    int rate() const override { return 44100; }
+    int rate() const override;
     void Read(std::span<float> out) override;
     void Write(std::span<const float> samples) override;
     double InputLatency() override;
